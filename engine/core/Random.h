@@ -1,0 +1,24 @@
+#pragma once
+// Random: the one seeded generator of a run. Range(int, int) excludes its upper bound;
+// Range(float, float) includes both ends. The same seed gives the same run on every machine,
+// so the mapping from raw bits to ranges is ours, not the standard library's.
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+class Random {
+public:
+    static void Seed(uint64_t seed) { s_Engine.seed(seed); }
+    // [min, max) for integers; min when max <= min.
+    static int Range(int min, int max);
+    // [min, max] for reals.
+    static float Range(float min, float max);
+    static float Value() { return Range(0.0f, 1.0f); }  // [0, 1]
+    static uint64_t Bits() { return s_Engine(); }
+
+private:
+    static inline std::mt19937_64 s_Engine{0x5eed};
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+// The persistent data directory and whole-file I/O. Writes go to a temporary file that is then
+// renamed over the target, so a crash mid-write never leaves a half-written file.
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Files {
+public:
+    // $XDG_DATA_HOME/buzzcut, else ~/.local/share/buzzcut, unless overridden (--data-dir).
+    static std::string DataDirectory();
+    static void SetDataDirectory(std::string dir) { s_Override = std::move(dir); }
+    // Creates the directory (and parents); false with a reason when it cannot be made or written.
+    static bool EnsureWritableDirectory(const std::string& dir, std::string* why = nullptr);
+    static std::string PathIn(const std::string& name) { return DataDirectory() + "/" + name; }
+
+    static std::optional<std::string> Read(const std::string& path);
+    static bool WriteAtomic(const std::string& path, const std::string& data);
+    static bool Exists(const std::string& path);
+    static bool Remove(const std::string& path);
+
+private:
+    static inline std::string s_Override;
+};
+
+}  // namespace engine
