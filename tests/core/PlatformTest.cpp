@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Preferences.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(Preferences, StoreReadsDefaultsPersistsAndDeletes) {
+    auto dir = std::filesystem::temp_directory_path() / ("buzzcut-prefs-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    Files::SetDataDirectory(dir.string());
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("MusicActive", 1), 1) << "a missing key reads as the caller's default";
+    Preferences::SetInt("MusicActive", 0);
+    Preferences::SetInt("03_levelStart", 1);
+    EXPECT_FALSE(std::filesystem::exists(Preferences::FilePath())) << "nothing is written before a flush";
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("MusicActive", 1), 0);
+    Preferences::DeleteAll();
+    Preferences::Save();
+    Preferences::Reload();
+    EXPECT_FALSE(Preferences::HasKey("03_levelStart"));
+    // A damaged file falls back to defaults instead of stopping the game.
+    Files::WriteAtomic(Preferences::FilePath(), "{not json");
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("MusicActive", 1), 1);
+    std::filesystem::remove_all(dir);
+    Files::SetDataDirectory("");
+}
+
+TEST(Files, DataDirectoryMustBeWritable) {
+    std::string why;
+    EXPECT_FALSE(Files::EnsureWritableDirectory("/proc/buzzcut-nope", &why));
+    EXPECT_FALSE(why.empty());
+}
+
+TEST(InputScript, ParsesEventsInFrameOrder) {
+    std::string err;
+    auto s = InputScript::Parse("# a tap\n\n3 down 10 20\n4 up\n3 move 11 21\n  \n9 back\n10 pause\n11 resume\n12 quit\n", err);
+    ASSERT_TRUE(s) << err;
+    auto at3 = s->EventsAt(3);
+    ASSERT_EQ(at3.size(), 2u);
+    EXPECT_EQ(at3[0].Type, ScriptEvent::Kind::Down);
+    EXPECT_EQ(at3[1].Position, glm::vec2(11, 21)) << "file order within a frame";
+    EXPECT_EQ(s->Events().size(), 7u);
+    EXPECT_TRUE(s->EventsAt(5).empty());
+}
+
+TEST(InputScript, BadLinesAreNamedWithTheirNumber) {
+    struct Case { const char* text; const char* expect; };
+    for (const Case& c : {Case{"1 down 5\n", "line 1: expected X and Y"}, Case{"0 up\nx up\n", "line 2: frame must be"},
+                          Case{"\n\n2 jump\n", "line 3: unknown event 'jump'"}, Case{"1 up now\n", "line 1: unexpected 'now'"},
+                          Case{"-1 up\n", "line 1: frame must be"}, Case{"4\n", "line 1: missing event"}}) {
+        std::string err;
+        EXPECT_FALSE(InputScript::Parse(c.text, err)) << c.text;
+        EXPECT_EQ(err.rfind(c.expect, 0), 0u) << err;
+    }
+}
+
+TEST(Input, TouchPhasesAcrossFrames) {
+    Input::Reset();
+    Input::FingerDown(0, {1, 1});
+    EXPECT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).Phase, TouchPhase::Began);
+    Input::EndFrame();
+    EXPECT_EQ(Input::GetTouch(0).Phase, TouchPhase::Stationary);
+    Input::FingerMove(0, {4, 5});
+    EXPECT_EQ(Input::GetTouch(0).Phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).DeltaPosition, glm::vec2(3, 4));
+    Input::EndFrame();
+    Input::FingerUp(0);
+    EXPECT_EQ(Input::TouchCount(), 1) << "a lifted finger still counts in the frame it was lifted";
+    EXPECT_EQ(Input::GetTouch(0).Phase, TouchPhase::Ended);
+    Input::PressBack();
+    EXPECT_TRUE(Input::BackPressed());
+    Input::EndFrame();
+    EXPECT_EQ(Input::TouchCount(), 0);
+    EXPECT_FALSE(Input::BackPressed());
+}
+
+}  // namespace
