@@ -1,0 +1,94 @@
+#pragma once
+// RectTransform: the rectangle of a UI element, a component beside its object's Transform. The
+// Transform keeps the parent/child structure, rotation, scale and local z; the RectTransform
+// decides the x, y of the Transform's local position from the parent's rectangle:
+//
+//   size           = parentSize * (AnchorMax - AnchorMin) + SizeDelta
+//   Rect()         = (-Pivot * size, size): local units, the pivot at the origin
+//   local position = parentRect.min + parentSize * mix(AnchorMin, AnchorMax, Pivot) + AnchoredPosition
+//
+// The parent's rectangle is that of the RectTransform on the parent object; a root Canvas gives
+// the screen's rectangle in canvas units. Rectangles are computed from the parent on every use,
+// never cached, so a new screen size reaches every element at its next query (and the event
+// system lays out every canvas at the start of its phase). Without a parent rectangle the
+// anchored position is simply the local position.
+//
+// Writing the Transform's local position directly (a marker placed by the game, a re-parent that
+// keeps the world position, Instantiate at a position) is honoured: the next query sees that the
+// local position differs from the one the layout last wrote and takes the anchored position from
+// it, in the parent's current rectangle.
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+
+enum class Axis { Horizontal = 0, Vertical = 1 };
+
+// An axis-aligned rectangle: X, Y the minimum corner.
+struct RectF {
+    float X = 0, Y = 0, Width = 0, Height = 0;
+    glm::vec2 Min() const { return {X, Y}; }
+    glm::vec2 Max() const { return {X + Width, Y + Height}; }
+    glm::vec2 Size() const { return {Width, Height}; }
+    glm::vec2 Center() const { return {X + Width * 0.5f, Y + Height * 0.5f}; }
+    bool Contains(glm::vec2 p) const { return p.x >= X && p.y >= Y && p.x <= X + Width && p.y <= Y + Height; }
+};
+
+class RectTransform final : public ComponentT<RectTransform> {
+public:
+    glm::vec2 AnchorMin() const { return m_AnchorMin; }
+    glm::vec2 AnchorMax() const { return m_AnchorMax; }
+    glm::vec2 Pivot() const { return m_Pivot; }
+    glm::vec2 SizeDelta() const { return m_SizeDelta; }
+    glm::vec2 AnchoredPosition() const;
+    void SetAnchorMin(glm::vec2 a);
+    void SetAnchorMax(glm::vec2 a);
+    void SetAnchors(glm::vec2 min, glm::vec2 max);
+    void SetPivot(glm::vec2 p);
+    void SetSizeDelta(glm::vec2 s);
+    void SetAnchoredPosition(glm::vec2 p);
+
+    glm::vec2 Size() const;  // the rect's size in local units
+    RectF Rect() const;      // local, relative to the pivot
+    // Makes the size along one axis `size`, whatever the anchors stretch by.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+
+    // Corners in the order bottom-left, top-left, top-right, bottom-right.
+    void GetLocalCorners(glm::vec3 out[4]) const;
+    void GetWorldCorners(glm::vec3 out[4]) const;
+    // Screen pixels, seen the way the element's canvas is seen (camera or overlay).
+    void GetScreenCorners(glm::vec2 out[4]) const;
+    RectF GetScreenRect() const;  // bounds of the screen corners
+
+    // Lays out this rect and every rect above it, then returns the object's local-to-world
+    // matrix. World space of an overlay canvas is screen pixels (z = 0 is the screen).
+    glm::mat4 LocalToWorld() const;
+    // Brings the Transform of this rect and of its ancestors in line with the layout.
+    void Layout() const;
+
+    RectTransform* ParentRect() const;
+    Canvas* GetCanvas() const;  // the root canvas above (or on) this object, or null
+
+    // The rectangle an object offers its children; false when it offers none.
+    static bool RectOf(const SceneObject& o, RectF& rect);
+
+private:
+    Canvas* DrivingCanvas() const;
+    glm::vec2 AnchorReference(const RectF& parent) const;
+    void Adopt() const;  // takes over a direct write of the Transform's local position
+    void Push() const;   // writes the local position from the anchored position
+
+    glm::vec2 m_AnchorMin{0.5f};
+    glm::vec2 m_AnchorMax{0.5f};
+    glm::vec2 m_Pivot{0.5f};
+    glm::vec2 m_SizeDelta{100, 100};
+    mutable glm::vec2 m_AnchoredPosition{0};
+    mutable glm::vec2 m_Pushed{0};  // the local x, y the layout last wrote
+    mutable bool m_HasPushed = false;
+};
+
+}  // namespace engine

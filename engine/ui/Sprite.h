@@ -1,0 +1,38 @@
+#pragma once
+// Sprite: a picture an Image shows, shared between every Image that shows it (hold a SpritePtr).
+// Either a texture the backend owns (Texture id, optionally with Pixels to upload) or a shape the
+// backend draws itself (Kind other than Texture), so generated art needs no image files.
+// Border is the 9-slice inset in pixels of Size (left, bottom, right, top): a Sliced image keeps
+// those margins at their pixel size and stretches only the middle.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class SpriteKind {
+    Texture,      // Texture / Pixels
+    Solid,        // a filled rectangle
+    Circle,       // a filled disc inscribed in the rect
+    Ring,         // a circle outline, Param = thickness in pixels
+    RoundedRect,  // Param = corner radius in pixels
+};
+
+struct Sprite {
+    std::string Name;
+    SpriteKind Kind = SpriteKind::Texture;
+    uint32_t Texture = 0;          // backend handle; 0 until uploaded
+    std::vector<uint8_t> Pixels;   // optional RGBA8, Size.x * Size.y * 4 bytes, bottom row first
+    glm::vec2 Size{0};             // pixels; what SetNativeSize and PreserveAspect use
+    glm::vec4 Border{0};           // left, bottom, right, top
+    float Param = 0;
+
+    bool HasBorder() const { return Border != glm::vec4(0); }
+};
+
+using SpritePtr = std::shared_ptr<const Sprite>;
+
+}  // namespace engine
