@@ -1,1 +1,82 @@
-int main(){return 0;}
+// buzzcut: command line and front-end choice. Everything that can be wrong with the arguments is
+// found before the first frame runs, so a bad call never leaves a half-made run behind.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <unistd.h>
+
+#include "app/Options.h"
+#include "engine/platform/Files.h"
+
+namespace fs = std::filesystem;
+
+static bool WritableFilePath(const std::string& path, std::string& why) {
+    fs::path p = fs::absolute(path);
+    std::error_code ec;
+    if (fs::is_directory(p, ec)) { why = "is a directory"; return false; }
+    fs::path dir = p.parent_path();
+    if (!fs::is_directory(dir, ec)) { why = "its folder does not exist"; return false; }
+    if (access(dir.c_str(), W_OK) != 0) { why = "its folder is not writable"; return false; }
+    if (fs::exists(p, ec) && access(p.c_str(), W_OK) != 0) { why = "is not writable"; return false; }
+    return true;
+}
+
+int main(int argc, char** argv) {
+    app::Options o;
+    CLI::App cli{"buzzcut: throw spinning saws, cut everything in two"};
+    std::string screen = "1080x1920";
+    long long seed = -1;
+    cli.add_flag("--headless", o.Headless, "run with no window, audio or device, at a fixed time step");
+    cli.add_option("--frames", o.Frames, "number of frames to run (default: until quit)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--dt", o.Dt, "fixed time step in seconds (headless; default 1/60)")->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--seed", seed, "seed of the random generator (default: fixed headless, fresh in the window)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", o.DataDir, "where the save file and preferences live");
+    cli.add_option("--screen", screen, "screen size in pixels, WxH (default 1080x1920)");
+    cli.add_option("--input", o.InputFile, "scripted input file")->check(CLI::ExistingFile);
+    cli.add_option("--dump", o.DumpFile, "write the game state as JSON here when the run ends");
+    cli.add_option("--screenshot", o.Screenshot, "render the last frame and write it as a PNG, then exit");
+    cli.add_flag("--fullscreen", o.Fullscreen, "open the window full screen");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+
+    std::smatch m;
+    static const std::regex wh(R"(^(\d{2,5})x(\d{2,5})$)");
+    if (!std::regex_match(screen, m, wh)) {
+        std::fprintf(stderr, "buzzcut: --screen wants WxH in pixels, e.g. 1080x1920, not '%s'\n", screen.c_str());
+        return 2;
+    }
+    o.ScreenW = std::stoi(m[1]);
+    o.ScreenH = std::stoi(m[2]);
+    if (seed >= 0) o.Seed = static_cast<uint64_t>(seed);
+
+    if (!o.DataDir.empty()) engine::Files::SetDataDirectory(o.DataDir);
+    std::string why;
+    if (!engine::Files::EnsureWritableDirectory(engine::Files::DataDirectory(), &why)) {
+        std::fprintf(stderr, "buzzcut: data directory %s cannot be used: %s\n", engine::Files::DataDirectory().c_str(), why.c_str());
+        return 2;
+    }
+    if (!o.DumpFile.empty() && !WritableFilePath(o.DumpFile, why)) {
+        std::fprintf(stderr, "buzzcut: cannot write the dump to %s: %s\n", o.DumpFile.c_str(), why.c_str());
+        return 2;
+    }
+    std::string script;
+    if (!o.InputFile.empty()) {
+        auto text = engine::Files::Read(o.InputFile);
+        if (!text) {
+            std::fprintf(stderr, "buzzcut: cannot read input file %s\n", o.InputFile.c_str());
+            return 2;
+        }
+        script = *text;
+    }
+    if (!o.Headless) {
+        std::fprintf(stderr, "buzzcut: the window is not built yet; running headless\n");
+        o.Headless = true;
+    }
+    return app::RunHeadless(o, script);
+}

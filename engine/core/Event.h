@@ -6,6 +6,7 @@
 // during the raise is still called, one added is not. A listener whose target (a component or
 // scene object) has been destroyed is skipped. Copying an event copies no listeners, so a
 // cloned component starts with none.
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <type_traits>

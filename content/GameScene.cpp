@@ -1,0 +1,122 @@
+#include "content/GameScene.h"
+
+#include "content/Layout.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "game/core/ArenaColorController.h"
+#include "game/core/GameController.h"
+#include "game/core/LevelsSystem.h"
+#include "game/core/PropsSpawner.h"
+#include "game/fighters/CameraFollower.h"
+#include "game/fighters/EnemySpawner.h"
+#include "game/fighters/Grower.h"
+#include "game/fighters/Joystick.h"
+#include "game/fighters/Player.h"
+#include "game/fighters/ScoreController.h"
+#include "game/persistence/CoinsSystem.h"
+#include "game/persistence/SaveSystem.h"
+#include "game/persistence/ShopData.h"
+#include "game/slicing/SlicedObject.h"
+#include "game/ui/StartScreen.h"
+
+namespace content {
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+struct Built {
+    SceneObject* Canvas = nullptr;
+    Joystick* Stick = nullptr;
+    SceneObject* SawTutorial = nullptr;
+};
+
+void BuildUi(Scene& scene, Built& b) {
+    SceneObject& canvas = MakeCanvas(scene, "Canvas");
+    b.Canvas = &canvas;
+
+    SceneObject& stickArea = MakeRect(canvas, "Joystick", Stretch());
+    b.Stick = &stickArea.AddComponent<Joystick>();
+
+    SceneObject& tutorial = MakeRect(canvas, "SawTutorial", Anchored({0.5f, 0.75f}, {800, 120}));
+    MakeLabel(tutorial, "Grab a saw!", 64, Palette::Text);
+    tutorial.SetActive(false);
+    b.SawTutorial = &tutorial;
+
+    // The start screen covers the play area so a tap anywhere starts; it sits above the stick.
+    SceneObject& start = MakeRect(canvas, "StartScreen", Stretch());
+    Image& veil = start.AddComponent<Image>();
+    veil.SetColor({0, 0, 0, 0.001f});  // invisible but still hit by taps
+    Button& btn = start.AddComponent<Button>();
+    btn.SetTransition(ButtonTransition::None);
+    SceneObject& hint = MakeRect(start, "Hint", Anchored({0.5f, 0.3f}, {900, 160}));
+    MakeLabel(hint, "Tap to play", 88, Palette::Text);
+    start.AddComponent<StartScreen>().m_Btn = &btn;
+}
+
+void BuildServices(Scene& scene, const Built& b, const SceneArt& art) {
+    SceneObject& services = scene.CreateObject("Services");
+    auto service = [&](const char* name) -> SceneObject& { return services.AddChild(name); };
+
+    service("SaveSystem").AddComponent<SaveSystem>();
+    service("CoinsSystem").AddComponent<CoinsSystem>();
+    service("ShopData").AddComponent<ShopData>();
+    service("EnemySpawner").AddComponent<EnemySpawner>();
+    service("ScoreController").AddComponent<ScoreController>();
+
+    // The arena: centre and edge surfaces whose materials change together each level.
+    SceneObject& arena = scene.CreateObject("Arena");
+    MeshRenderer& center = AddMesh(arena.AddChild("Center"), art.ArenaCenter, {art.ArenaCenters[0]});
+    MeshRenderer& edge = AddMesh(arena.AddChild("Edge"), art.ArenaEdge, {art.ArenaEdges[0]});
+    auto& colors = service("ArenaColorController").AddComponent<ArenaColorController>();
+    colors.m_Centers = art.ArenaCenters;
+    colors.m_Edges = art.ArenaEdges;
+    colors.m_Center = &center;
+    colors.m_Edge = &edge;
+
+    // Prop spots: two rings around the middle, clear of the player's spawn point.
+    SceneObject& spots = scene.CreateObject("PropSpots");
+    auto& props = service("PropsSpawner").AddComponent<PropsSpawner>();
+    for (int i = 0; i < Arena::PropSpotCount; ++i) {
+        SceneObject& s = spots.AddChild("Spot" + std::to_string(i));
+        s.GetTransform().SetPosition(Arena::PropSpot(i));
+        props.m_SpawnPos.emplace_back(&s.GetTransform());
+    }
+    for (auto* tpl : BuildPropTemplates(scene, art)) props.m_Props.emplace_back(tpl);
+
+    SceneObject& spawn = scene.CreateObject("PlayerSpawn");
+    spawn.GetTransform().SetPosition(Arena::PlayerSpawn);
+
+    SceneObject& cam = scene.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.GetTransform().SetPosition(Arena::PlayerSpawn + Arena::CameraOffset);
+    cam.GetTransform().SetEulerAngles({Arena::CameraPitch, 0, 0});
+    cam.AddComponent<Camera>().SetFieldOfView(Arena::CameraFov);
+    auto& follower = cam.AddComponent<CameraFollower>();
+
+    SceneObject& rootTpl = scene.CreateTemplate("LevelRoot");
+    Player& playerTpl = BuildPlayerTemplate(scene, art);
+
+    auto& levels = service("LevelsSystem").AddComponent<LevelsSystem>();
+    levels.m_Joystick = b.Stick;
+    levels.m_SpawnPoint = &spawn.GetTransform();
+    levels.m_Prefab = &playerTpl;
+    levels.m_Camera = &follower;
+    levels.m_SawTutorial = b.SawTutorial;
+    levels.m_GlobalRootPrefab = &rootTpl.GetTransform();
+
+    // Last, as in the scene file: its creation hook sets up the first level and reads them all.
+    service("GameController").AddComponent<GameController>();
+}
+
+}  // namespace
+
+void BuildGameScene(Scene& scene) {
+    const SceneArt& art = SceneArt::Get();
+    Built b;
+    BuildUi(scene, b);
+    BuildServices(scene, b, art);
+}
+
+}  // namespace content

@@ -1,0 +1,54 @@
+#include "content/Layout.h"
+
+#include <cmath>
+
+namespace content {
+
+using namespace engine;
+
+glm::vec3 Arena::PropSpot(int i) {
+    // Two staggered rings: the inner one at 45 % of the radius, the outer at 75 %.
+    bool outer = i % 2 == 1;
+    float r = Radius * (outer ? 0.75f : 0.45f);
+    float a = (static_cast<float>(i) / PropSpotCount) * 6.2831853f + (outer ? 0.26f : 0.0f);
+    return {r * std::sin(a), 0, r * std::cos(a)};
+}
+
+SceneObject& MakeCanvas(Scene& scene, const std::string& name, int sortingOrder) {
+    SceneObject& o = scene.CreateObject(name);
+    Canvas& c = o.AddComponent<Canvas>();
+    c.SetRenderMode(RenderMode::ScreenSpaceOverlay);
+    c.SetScaleMode(ScaleMode::ScaleWithScreenSize);
+    c.SetReferenceResolution({1080, 1920});
+    c.SetMatchWidthOrHeight(0.5f);
+    c.SetSortingOrder(sortingOrder);
+    return o;
+}
+
+SceneObject& MakeRect(SceneObject& parent, const std::string& name, const RectSpec& s) {
+    SceneObject& o = parent.AddChild(name);
+    RectTransform& r = o.AddComponent<RectTransform>();
+    r.SetAnchors(s.AnchorMin, s.AnchorMax);
+    r.SetPivot(s.Pivot);
+    r.SetSizeDelta(s.Size);
+    r.SetAnchoredPosition(s.Position);
+    return o;
+}
+
+Text& MakeLabel(SceneObject& o, const std::string& text, float size, glm::vec4 color) {
+    Text& t = o.AddComponent<Text>();
+    t.SetText(text);
+    t.SetFontSize(size);
+    t.SetColor(color);
+    t.SetAlignment(TextAnchor::MiddleCenter);
+    return t;
+}
+
+MeshRenderer& AddMesh(SceneObject& o, MeshPtr mesh, std::vector<MaterialPtr> materials) {
+    o.AddComponent<MeshFilter>().SharedMesh = std::move(mesh);
+    MeshRenderer& r = o.AddComponent<MeshRenderer>();
+    r.Materials = std::move(materials);
+    return r;
+}
+
+}  // namespace content

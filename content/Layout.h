@@ -1,0 +1,72 @@
+#pragma once
+// Building blocks for the scene: UI rect shorthands, the arena's measures, and the art the
+// scene hands to its components.
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/Mesh.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderers.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace game { class Player; class SlicedObject; }
+
+namespace content {
+
+// Where things stand on the arena (world units; the arena's middle is the origin, +Z away from
+// the camera).
+struct Arena {
+    static constexpr float Radius = 9.0f;
+    static constexpr float EdgeWidth = 1.2f;
+    static constexpr int PropSpotCount = 12;
+    static inline const glm::vec3 PlayerSpawn{0, 0, -4};
+    static inline const glm::vec3 CameraOffset{0, 13, -9};
+    static constexpr float CameraPitch = 55;
+    static constexpr float CameraFov = 50;
+    static glm::vec3 PropSpot(int i);
+};
+
+struct Palette {
+    static inline const glm::vec4 Text{1, 1, 1, 1};
+    static inline const glm::vec4 Shadow{0, 0, 0, 0.35f};
+};
+
+struct RectSpec {
+    glm::vec2 AnchorMin{0.5f}, AnchorMax{0.5f}, Pivot{0.5f}, Position{0}, Size{100};
+};
+inline RectSpec Stretch() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
+inline RectSpec Anchored(glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = {0, 0}) {
+    return {anchor, anchor, {0.5f, 0.5f}, offset, size};
+}
+
+engine::SceneObject& MakeCanvas(engine::Scene& scene, const std::string& name, int sortingOrder = 0);
+engine::SceneObject& MakeRect(engine::SceneObject& parent, const std::string& name, const RectSpec& spec);
+engine::Text& MakeLabel(engine::SceneObject& o, const std::string& text, float size, glm::vec4 color);
+engine::MeshRenderer& AddMesh(engine::SceneObject& o, engine::MeshPtr mesh, std::vector<engine::MaterialPtr> materials);
+
+// The generated art the scene uses, made once per process.
+struct SceneArt {
+    engine::MeshPtr ArenaCenter, ArenaEdge;
+    std::vector<engine::MaterialPtr> ArenaCenters, ArenaEdges;  // matching pairs
+    struct Prop {
+        std::string Name;
+        engine::MeshPtr Mesh;
+        std::vector<engine::MaterialPtr> Materials;
+        float Height = 1;
+    };
+    std::vector<Prop> Props;
+    engine::MaterialPtr CutFace;
+    static const SceneArt& Get();
+};
+
+std::vector<game::SlicedObject*> BuildPropTemplates(engine::Scene& scene, const SceneArt& art);
+game::Player& BuildPlayerTemplate(engine::Scene& scene, const SceneArt& art);
+
+}  // namespace content

@@ -1,0 +1,44 @@
+#pragma once
+// GameController: the level loop. Sets a level up, waits for the first tap, lets the fighters
+// act, and ends the level as won or lost exactly once; each moment is announced by an event.
+//
+//   state       CanPlayBots CanPlayPlayer   entered by            left by
+//   set-up      false       false           OnAwake / Restart     end of SetupLevel
+//   waiting     false       false           PlayLevel step 1      a tap seen on a later frame
+//   playing     true        true            PlayLevel             WinLevel / LoseLevel
+//   won, lost   true        false           WinLevel / LoseLevel  Restart
+#include "engine/core/Event.h"
+#include "engine/core/Sequence.h"
+#include "game/core/Singleton.h"
+
+namespace game {
+
+class GameController : public Singleton<GameController> {
+public:
+    engine::Event<> LevelPassed;
+    engine::Event<> LevelFailed;
+    engine::Event<> LevelStarted;
+    engine::Event<> LevelSetuped;
+
+    bool CanPlayBots() const { return m_CanPlayBots; }
+    bool CanPlayPlayer() const { return m_CanPlayPlayer; }
+
+    void StartLevel();
+    void WinLevel();
+    void LoseLevel();
+    void Restart();
+
+protected:
+    void OnAwake() override;
+
+private:
+    void SetupLevel();
+    engine::Sequence PlayLevel();
+    void Raise(const engine::Event<>& e, const char* name);
+
+    bool m_CanPlayBots = false;
+    bool m_CanPlayPlayer = false;
+    bool m_FirstTouched = false;
+};
+
+}  // namespace game

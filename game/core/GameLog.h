@@ -1,0 +1,25 @@
+#pragma once
+// GameLog: the ordered record of the game's notable events (level flow, kills, pickups), kept
+// for the headless dump, replays and tests. One entry per raise.
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct GameLogEntry {
+    long long Frame;
+    std::string Name;
+    std::string Detail;  // e.g. the name of what was cut; empty when the event has none
+};
+
+class GameLog {
+public:
+    static void Record(std::string name, std::string detail = {});
+    static const std::vector<GameLogEntry>& Entries() { return s_Entries; }
+    static void Clear() { s_Entries.clear(); }
+
+private:
+    static inline std::vector<GameLogEntry> s_Entries;
+};
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+// LevelsSystem: replaces the level root at every set-up, spawns the player under it, hooks the
+// player up to the stick, the saw hint and the camera, and keeps the two saved level counters.
+// Everything of one level lives under GlobalRoot, so destroying it clears the level.
+#include <glm/glm.hpp>
+
+#include "engine/core/Ref.h"
+#include "game/core/Singleton.h"
+#include "game/persistence/ISaveable.h"
+
+namespace game {
+
+class Joystick;
+class Player;
+class CameraFollower;
+
+class LevelsSystem : public Singleton<LevelsSystem>, public ISaveable {
+public:
+    struct SaveData : ISaveData {
+        int32_t CurrentLevelIndex = 0;
+        int32_t LevelCount = 0;
+    };
+
+    // Configured in the scene.
+    engine::Ref<Joystick> m_Joystick;
+    engine::Ref<engine::Transform> m_SpawnPoint;
+    engine::Ref<Player> m_Prefab;
+    engine::Ref<CameraFollower> m_Camera;
+    engine::Ref<engine::SceneObject> m_SawTutorial;
+    engine::Ref<engine::Transform> m_GlobalRootPrefab;
+
+    int LevelCount = 0;         // levels started, losses and repeats included
+    int CurrentLevelIndex = 0;  // zero-based; equals the number of levels won
+    int TotalLevelNumber() const { return CurrentLevelIndex + 1; }
+    engine::Transform* GlobalRoot() const { return m_GlobalRoot.Get(); }
+    Player* PlayerInstance() const;
+    glm::vec3 StartCameraOffset() const { return m_StartCameraOffset; }
+
+    void SetupLevel();  // GameController only
+
+    std::shared_ptr<ISaveData> Serialize() override;
+    void Deserialize(std::shared_ptr<ISaveData> saveData) override;
+
+private:
+    glm::vec3 m_StartCameraOffset{0};
+    engine::Ref<engine::Transform> m_GlobalRoot;
+    engine::Ref<Player> m_PlayerInstance;
+};
+
+}  // namespace game

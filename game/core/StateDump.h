@@ -1,0 +1,21 @@
+#pragma once
+// StateDump: each subsystem adds its own section to the end-of-run JSON document of the headless
+// game (tests and replays read it). A section is a name and a function that fills it.
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace game {
+
+class StateDump {
+public:
+    using Writer = std::function<nlohmann::ordered_json()>;
+    static void Register(std::string section, Writer writer);
+    static nlohmann::ordered_json Build();
+
+private:
+    static std::vector<std::pair<std::string, Writer>>& Sections();
+};
+
+}  // namespace game
