@@ -21,6 +21,8 @@ struct Material {
     std::string Texture;              // name of a texture asset multiplied into BaseColor; empty for none
     bool Unlit = false;               // shown in BaseColor alone, untouched by light
     bool Transparent = false;         // blended, drawn after the opaque surfaces
+    float Metallic = 0;               // 0 matte .. 1 metal; a shading hint
+    float Smoothness = 0.2f;          // 0 rough .. 1 mirror-like; a shading hint
 
     static MaterialPtr Create(std::string name, glm::vec4 color = glm::vec4(1));
     MaterialPtr Copy() const;

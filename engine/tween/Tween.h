@@ -19,6 +19,7 @@
 //   exact end value and its OnComplete runs once, inside the tween phase.
 // - Kill(false) leaves the value where it is and runs no callback; Kill(true) jumps to the end
 //   value and runs the callback once, at the call.
+// - A tween runs whether or not its target's object is active; only destruction ends it.
 // - Default easing is OutQuad; snapping (rounding to whole units) is off unless asked for.
 // - Handles are ids, never pointers: a handle to a finished or killed tween, or to a tween of a
 //   scene that is gone, quietly does nothing.
