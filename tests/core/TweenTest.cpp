@@ -103,7 +103,9 @@ TEST_F(TweenTest, ShortestWayCrossesZeroNotOneEighty) {
         for (int i = 0; i < 60; ++i) {
             Step(1, Dt);
             widest = std::max(widest, std::abs(SignedYaw(t)));
-            if (i == 29) EXPECT_NEAR(std::abs(SignedYaw(t)), c.midYaw, 0.05f);
+            if (i == 29) {
+                EXPECT_NEAR(std::abs(SignedYaw(t)), c.midYaw, 0.05f);
+            }
         }
         EXPECT_NEAR(widest, c.maxAbsYaw, 0.05f);
         EXPECT_NEAR(SignedYaw(t), 10, 1e-3f);
@@ -137,8 +139,11 @@ TEST_F(TweenTest, PunchScaleShakesAboutTheStartAndReturnsExactly) {
         }
         EXPECT_GT(hi, 2.1f);
         EXPECT_LE(hi, 2.25f + 1e-5f);
-        if (c.goesBelow) EXPECT_LT(lo, 1.95f);
-        else EXPECT_GE(lo, 2.0f - 1e-6f);
+        if (c.goesBelow) {
+            EXPECT_LT(lo, 1.95f);
+        } else {
+            EXPECT_GE(lo, 2.0f - 1e-6f);
+        }
         Step(1, Dt);
         EXPECT_EQ(t.LocalScale(), glm::vec3(2));
         EXPECT_FALSE(Tween::IsTweening(t));
@@ -189,7 +194,9 @@ TEST_F(TweenTest, CatmullRomPathIsSmoothAndEndsOnTheLastPoint) {
             float cosine = glm::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f);
             turn = std::max(turn, glm::degrees(std::acos(cosine)));
         }
-        if (c.type == PathType::Linear) EXPECT_GT(turn, 30);  // the corners show
+        if (c.type == PathType::Linear) {
+            EXPECT_GT(turn, 30);  // the corners show
+        }
         EXPECT_LT(turn, c.maxTurnDegrees);
         for (auto& w : way) {  // the curve still goes through each waypoint
             float nearest = 1e9f;
@@ -295,8 +302,11 @@ TEST_F(TweenTest, SnappingOnlyWhenAsked) {
             .SetEase(Ease::Linear)
             .SetSnapping(snap);
         Step(5, Dt);  // 5/6 and -0.25
-        if (snap) EXPECT_EQ(anchored, glm::vec2(1, -0));
-        else EXPECT_NEAR(glm::length(anchored - glm::vec2(10.0f / 12, -0.25f)), 0, 1e-5f);
+        if (snap) {
+            EXPECT_EQ(anchored, glm::vec2(1, -0));
+        } else {
+            EXPECT_NEAR(glm::length(anchored - glm::vec2(10.0f / 12, -0.25f)), 0, 1e-5f);
+        }
         Step(55, Dt);
         EXPECT_EQ(anchored, glm::vec2(10, -3));
     }
