@@ -11,7 +11,7 @@ TouchPoint* Input::Find(int id) {
 }
 
 void Input::FingerDown(int id, glm::vec2 p) {
-    if (TouchPoint* t = Find(id)) {  // a down without an up: treat as a move
+    if (Find(id)) {  // a down without an up: treat as a move
         FingerMove(id, p);
         return;
     }
