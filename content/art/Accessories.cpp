@@ -85,7 +85,7 @@ engine::Mesh MakeAccessoryMesh(Accessory a) {
                 float u = float(i) / 4.f;  // front to back over the crown of the head
                 float ang = -50.f + 115.f * u;
                 glm::vec3 base(0, 0.085f + 0.12f * std::cos(glm::radians(ang)), 0.01f + 0.12f * std::sin(glm::radians(ang)));
-                Cone(mb, i % 2, At(base, Rx(ang + 8)), 0.04f, 0.11f + 0.04f * std::sin(3.14159f * u), 5, {0.45f, 1});
+                Cone(mb, i % 2, At(base, Rx(ang + 8)), 0.04f, 0.15f + 0.05f * std::sin(3.14159f * u), 5, {0.45f, 1});
             }
             break;
         }

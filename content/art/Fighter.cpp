@@ -128,13 +128,13 @@ engine::Mesh MakeFighterMesh() {
             if (p.y < yS) return Two(B::Hips, B::Spine, (p.y - yH) / (yS - yH));
             return Two(B::Spine, B::Chest, (p.y - yS) / (yC - yS));
         });
-        const ProfilePoint torso[] = {{0.86f, 0},     {0.875f, 0.12f}, {0.92f, 0.17f}, {1.02f, 0.175f}, {1.15f, 0.19f},
-                                      {1.28f, 0.21f}, {1.37f, 0.205f}, {1.44f, 0.17f}, {1.49f, 0.10f},  {1.51f, 0}};
+        const ProfilePoint torso[] = {{0.86f, 0},     {0.875f, 0.12f}, {0.92f, 0.17f}, {1.02f, 0.18f}, {1.15f, 0.198f},
+                                      {1.28f, 0.22f}, {1.37f, 0.215f}, {1.44f, 0.17f}, {1.49f, 0.10f},  {1.51f, 0}};
         mb.Lathe(kShirt, glm::mat4(1), torso, 16, {1.0f, 0.68f});
     }
     // Pelvis: the waistband shows below the shirt hem.
     mb.SetWeights([](glm::vec3) { return One(B::Hips); });
-    mb.Ellipsoid(kPants, At({0, 0.93f, 0}), {0.185f, 0.13f, 0.135f}, 16, 8);
+    mb.Ellipsoid(kPants, At({0, 0.95f, 0}), {0.19f, 0.11f, 0.13f}, 16, 8);
 
     // Neck and head.
     mb.SetWeights(Limb(B::Chest, B::Neck, B::Head, at(B::Neck), at(B::Head), 0.5f));
@@ -153,11 +153,11 @@ engine::Mesh MakeFighterMesh() {
         B upper = B(I(shoulder) + 1), lower = B(I(shoulder) + 2), hand = B(I(shoulder) + 3);
         glm::vec3 s = at(upper), e = at(lower), w = at(hand);
         mb.SetWeights(Limb(shoulder, upper, lower, s, e));
-        mb.Lathe(kShirt, Between(s, e), Capsule(glm::distance(s, e), 0.075f, 0.06f), 12);
+        mb.Lathe(kShirt, Between(s, e), Capsule(glm::distance(s, e), 0.08f, 0.068f), 12);
         mb.SetWeights(Limb(upper, lower, hand, e, w));
-        mb.Lathe(kSkin, Between(e, w), Capsule(glm::distance(e, w), 0.055f, 0.045f), 10);
+        mb.Lathe(kSkin, Between(e, w), Capsule(glm::distance(e, w), 0.062f, 0.052f), 10);
         mb.SetWeights([=](glm::vec3 p) { return p.y > w.y ? Two(lower, hand, 0.5f + (w.y - p.y) / 0.03f) : One(hand); });
-        mb.Ellipsoid(kSkin, At(w + glm::vec3(0, -0.06f, 0.005f)), {0.045f, 0.068f, 0.055f}, 10, 6);
+        mb.Ellipsoid(kSkin, At(w + glm::vec3(0, -0.06f, 0.005f)), {0.05f, 0.072f, 0.06f}, 10, 6);
     }
     // Legs and shoes.
     for (int side = 0; side < 2; ++side) {
@@ -165,12 +165,13 @@ engine::Mesh MakeFighterMesh() {
         B lower = B(I(upper) + 1), foot = B(I(upper) + 2);
         glm::vec3 h = at(upper), k = at(lower), a = at(foot);
         mb.SetWeights(Limb(B::Hips, upper, lower, h, k));
-        mb.Lathe(kPants, Between(h, k), Capsule(glm::distance(h, k), 0.105f, 0.085f, 3, 4), 12);
+        mb.Lathe(kPants, Between(h, k), Capsule(glm::distance(h, k), 0.115f, 0.095f, 3, 4), 12);
         mb.SetWeights(Limb(upper, lower, foot, k, a));
-        mb.Lathe(kPants, Between(k, a), Capsule(glm::distance(k, a), 0.085f, 0.07f, 3, 4), 12);
+        mb.Lathe(kPants, Between(k, a), Capsule(glm::distance(k, a), 0.095f, 0.08f, 3, 4), 12);
         mb.SetWeights([=](glm::vec3) { return One(foot); });
-        mb.Ellipsoid(kShoes, At({a.x, 0.075f, 0.04f}), {0.075f, 0.065f, 0.145f}, 12, 8);
-        mb.Box(kShoes, At({a.x, 0.016f, 0.04f}), {0.072f, 0.016f, 0.14f});
+        // Upper and a rounded sole whose lowest point is the floor.
+        mb.Ellipsoid(kShoes, At({a.x, 0.075f, 0.045f}), {0.08f, 0.065f, 0.15f}, 12, 8);
+        mb.Ellipsoid(kShoes, At({a.x, 0.025f, 0.045f}), {0.082f, 0.025f, 0.155f}, 12, 4);
     }
     return mb.Finish();
 }
