@@ -1,0 +1,36 @@
+#pragma once
+// CoinsSystem: the coin balance. Wins add to it directly through Coins(int) (no event); the shop
+// spends through TryToSpend, which raises CoinsSpent on success so the coin labels refresh.
+// The balance is a saved value: the save system replaces the scene's starting balance at start-up.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Event.h"
+#include "game/core/Singleton.h"
+#include "game/persistence/ISaveable.h"
+
+namespace game {
+
+class CoinsSystem : public Singleton<CoinsSystem>, public ISaveable {
+public:
+    struct SaveData : ISaveData {
+        int32_t Coins = 0;
+    };
+
+    engine::Event<> CoinsSpent;  // after every successful TryToSpend, also of 0 coins
+
+    int Coins() const { return m_Coins; }
+    void Coins(int value) { m_Coins = value; }  // no event, no check
+    // False, with nothing changed and nothing raised, for a negative amount or one above the
+    // balance.
+    bool TryToSpend(int count);
+
+    std::shared_ptr<ISaveData> Serialize() override;
+    void Deserialize(std::shared_ptr<ISaveData> saveData) override;
+
+private:
+    // The scene's starting balance for a first start; set by content through Coins(int).
+    int32_t m_Coins = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,65 @@
+#pragma once
+// SaveSystem: builds the one save file from LevelsSystem, CoinsSystem and ShopData (always in that
+// order) and restores them from it. It reads the file in its creation hook, at order -500, so the
+// counters, coins and skins are back before any order-0 service (GameController) uses them. It
+// writes on pause (not on resume), on quit and when GameController wins a level; nothing else.
+//
+// The document, in key order:
+//   {"Time":<local ticks>,"LevelsSystem":{"CurrentLevelIndex":i,"LevelCount":n},
+//    "CoinsSystem":{"Coins":c},"ShopData":{"PurchasedSkins":[...],"PlayerSkin":s}}
+// and its file encoding is SaveFormat's. "Time" is written and never read.
+//
+// Keeping progress safe:
+//   - the file is replaced atomically (temporary file, then rename), never left half-written;
+//   - a file that exists but cannot be read changes no service and is copied aside to
+//     "<file>.unreadable" before the next save replaces it, with one warning saying why;
+//   - the whole document is parsed before any service is touched, so a bad field anywhere leaves
+//     every service as it was;
+//   - nothing is written before the file has been read, or while a saved service is missing
+//     from the scene, since either would overwrite saved progress with defaults.
+#include <string>
+
+#include "game/core/Singleton.h"
+
+namespace game {
+
+class SaveSystem : public Singleton<SaveSystem> {
+public:
+    // Configured in the scene. The pass phrase derives the cipher key and IV; it must stay the
+    // same across versions or existing files become unreadable. It is never logged.
+    std::string m_Kek;
+    std::string m_SaveName;
+
+    int ExecutionOrder() const override { return -500; }
+
+    // True when the file was written (the game itself ignores the result).
+    bool SaveGame();
+    // The same read as at creation; true when a document was read and applied.
+    bool LoadGame();
+    // The document text built from the three saved services.
+    std::string Serialize();
+    // Maintenance: removes the file and every preference key, and resets the three services.
+    void DeleteSave();
+
+    std::string SaveFilePath() const;
+    std::string UnreadableCopyPath() const { return SaveFilePath() + ".unreadable"; }
+
+    struct SaveFile;  // the document's record; defined where it is read and written
+
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+protected:
+    void OnAwake() override;
+
+private:
+    bool WriteLocalSave(const std::string& jsonText);
+    bool ReadLocalSave();
+    void Deserialize(const std::string& jsonText);
+    void ClearSaveableData();
+    bool ConfigurationUsable() const;
+
+    bool m_ReadDone = false;  // a save before the read would replace progress with defaults
+};
+
+}  // namespace game

@@ -1,0 +1,700 @@
+// The save file, the coin balance and the wardrobe: the crypto primitives against published
+// vectors, the file's byte format, the save service in a small scene holding only the services it
+// talks to, and the two economy services on their own.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Crypto.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Preferences.h"
+#include "game/fighters/Joystick.h"
+#include "game/fighters/Player.h"
+#include "game/core/LevelsSystem.h"
+#include "game/persistence/CoinsSystem.h"
+#include "game/persistence/SaveFormat.h"
+#include "game/persistence/SaveSystem.h"
+#include "game/persistence/ShopData.h"
+
+using namespace game;
+using engine::Crypto;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Hex(std::string_view bytes) {
+    static const char* d = "0123456789abcdef";
+    std::string s;
+    for (unsigned char c : bytes) { s.push_back(d[c >> 4]); s.push_back(d[c & 15]); }
+    return s;
+}
+std::string Unhex(std::string_view hex) {
+    std::string s;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) s.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    return s;
+}
+Crypto::Block BlockOf(std::string_view hex) {
+    Crypto::Block b{};
+    std::string s = Unhex(hex);
+    std::copy(s.begin(), s.end(), b.begin());
+    return b;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Crypto primitives
+
+TEST(Crypto, Base64MatchesRfc4648Vectors) {
+    const std::pair<const char*, const char*> vectors[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+    };
+    for (auto [plain, encoded] : vectors) {
+        EXPECT_EQ(Crypto::Base64Encode(plain), encoded) << plain;
+        EXPECT_EQ(Crypto::Base64Decode(encoded), std::optional<std::string>(plain)) << encoded;
+    }
+    // Every byte value survives, including those that map to "+" and "/".
+    std::string all;
+    for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
+    EXPECT_EQ(Crypto::Base64Decode(Crypto::Base64Encode(all)), all);
+    EXPECT_EQ(Crypto::Base64Encode("\xfb\xff"), "+/8=");
+}
+
+TEST(Crypto, Base64RejectsWhatIsNotBase64AndSkipsWhitespace) {
+    for (const char* bad : {"Zg=", "Zg", "Z===", "====", "Zm9v!A==", "Zg==Zg==", "=Zg=", "Zm-v", "Zm9v\x80"})
+        EXPECT_EQ(Crypto::Base64Decode(bad), std::nullopt) << bad;
+    EXPECT_EQ(Crypto::Base64Decode("Zm9v\r\nYmFy\n"), std::optional<std::string>("foobar"));
+}
+
+TEST(Crypto, Md5MatchesRfc1321Vectors) {
+    const std::pair<const char*, const char*> vectors[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+    };
+    for (auto [text, digest] : vectors) {
+        Crypto::Block d = Crypto::Md5(text);
+        EXPECT_EQ(Hex(std::string_view(reinterpret_cast<const char*>(d.data()), d.size())), digest) << text;
+    }
+}
+
+// NIST SP 800-38A, F.2.1 (CBC-AES128.Encrypt) and F.2.2 (Decrypt).
+TEST(Crypto, AesCbcMatchesNistVectorAndPadsWithPkcs7) {
+    const Crypto::Block key = BlockOf("2b7e151628aed2a6abf7158809cf4f3c");
+    const Crypto::Block iv = BlockOf("000102030405060708090a0b0c0d0e0f");
+    const std::string plain = Unhex(
+        "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+        "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+    const std::string expected =
+        "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
+        "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7";
+    auto cipher = Crypto::AesCbcEncrypt(key, iv, plain);
+    ASSERT_TRUE(cipher);
+    // 64 bytes are whole blocks, so PKCS#7 appends a full block of padding after the vector.
+    ASSERT_EQ(cipher->size(), 80u);
+    EXPECT_EQ(Hex(cipher->substr(0, 64)), expected);
+    EXPECT_EQ(Crypto::AesCbcDecrypt(key, iv, *cipher), plain);
+
+    // Output length is the input rounded up to the next block, always at least one byte more.
+    for (auto [in, out] : {std::pair{0, 16}, {1, 16}, {15, 16}, {16, 32}, {17, 32}, {31, 32}, {32, 48}}) {
+        std::string p(static_cast<size_t>(in), 'x');
+        auto c = Crypto::AesCbcEncrypt(key, iv, p);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->size(), static_cast<size_t>(out)) << in;
+        EXPECT_EQ(Crypto::AesCbcDecrypt(key, iv, *c), p) << in;
+    }
+}
+
+TEST(Crypto, AesCbcDecryptRefusesBadPaddingAndPartialBlocks) {
+    const Crypto::Block key = BlockOf("2b7e151628aed2a6abf7158809cf4f3c");
+    const Crypto::Block iv = BlockOf("000102030405060708090a0b0c0d0e0f");
+    // The first cipher block of a 16-byte plaintext, decrypted on its own, ends in the
+    // plaintext's last byte, which the decryptor then reads as padding.
+    struct Case { char lastByte; bool valid; };
+    for (const Case& c : {Case{'\x01', true}, Case{'\x00', false}, Case{'\x11', false}, Case{'\x02', false}}) {
+        std::string plain = std::string(15, 'A') + c.lastByte;
+        auto cipher = Crypto::AesCbcEncrypt(key, iv, plain);
+        ASSERT_TRUE(cipher);
+        auto first = Crypto::AesCbcDecrypt(key, iv, cipher->substr(0, 16));
+        EXPECT_EQ(first.has_value(), c.valid) << int(c.lastByte);
+        if (c.valid) {
+            EXPECT_EQ(*first, std::string(15, 'A'));
+        }
+    }
+    auto cipher = Crypto::AesCbcEncrypt(key, iv, "hello");
+    EXPECT_EQ(Crypto::AesCbcDecrypt(key, iv, ""), std::nullopt);
+    EXPECT_EQ(Crypto::AesCbcDecrypt(key, iv, cipher->substr(0, 15)), std::nullopt);
+    EXPECT_EQ(Crypto::AesCbcDecrypt(key, iv, *cipher + "x"), std::nullopt);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file format
+
+const std::string kKek = "test pass phrase";
+
+std::string Prefix(int32_t n) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((static_cast<uint32_t>(n) >> (8 * i)) & 0xFF));
+    return s;
+}
+
+TEST(SaveFormat, TwelveByteDocumentMatchesIndependentlyMadeFile) {
+    // Made with the openssl command line, not this code:
+    //   K=$(printf '%s' 'test pass phrase' | openssl md5 -r | cut -d' ' -f1)
+    //   { printf '\x0c\x00\x00\x00'; printf '%s' '{"Time":123}'; } | openssl enc -aes-128-cbc -K $K -iv $K | base64 -w0
+    const std::string doc = "{\"Time\":123}";
+    ASSERT_EQ(doc.size(), 12u);
+    auto text = SaveFormat::Encode(doc, kKek);
+    ASSERT_TRUE(text);
+    // 16-byte payload: a full padding block, 32 bytes of ciphertext, 44 Base64 characters.
+    EXPECT_EQ(*text, "47eFcqZc7IyBfWSgOcqZzYFrJPXUy0vTE6+OB15PlXg=");
+    EXPECT_EQ(text->size(), 44u);
+    EXPECT_EQ(SaveFormat::Decode(*text, kKek).Document, doc);
+}
+
+TEST(SaveFormat, DecodeCases) {
+    const std::string doc = "{\"CoinsSystem\":{\"Coins\":5}}";
+    auto payload = [&](const std::string& p) { return *SaveFormat::EncodePayload(p, kKek); };
+    struct Case {
+        const char* name;
+        std::string file;
+        std::optional<std::string> document;
+    };
+    const std::string good = *SaveFormat::Encode(doc, kKek);
+    const Case cases[] = {
+        {"round trip", good, doc},
+        {"non-ASCII text stays UTF-8", *SaveFormat::Encode("{\"n\":\"\xc3\xa9\"}", kKek), "{\"n\":\"\xc3\xa9\"}"},
+        {"prefix larger than the bytes: the bytes there", payload(Prefix(1000) + doc), doc},
+        {"bytes after the document are ignored", payload(Prefix(static_cast<int32_t>(doc.size())) + doc + "trailing"), doc},
+        {"prefix 0: an empty document", payload(Prefix(0) + doc), std::string()},
+        {"negative prefix", payload(Prefix(-1) + doc), std::nullopt},
+        {"shorter than a prefix", payload("ab"), std::nullopt},
+        {"empty file", "", std::nullopt},
+        {"not Base64", "this is not base64!", std::nullopt},
+        {"another pass phrase", *SaveFormat::Encode(doc, "another pass phrase"), std::nullopt},
+        {"truncated mid-block", good.substr(0, good.size() - 8), std::nullopt},
+        {"last block missing", Crypto::Base64Encode(Crypto::Base64Decode(good)->substr(0, 16)), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SaveFormat::Decoded d = SaveFormat::Decode(c.file, kKek);
+        EXPECT_EQ(d.Document, c.document) << c.name;
+        EXPECT_EQ(d.Error.empty(), c.document.has_value()) << c.name;
+        EXPECT_EQ(d.Error.find(kKek), std::string::npos) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The save service in a scene
+
+std::vector<std::string>& Order() {
+    static std::vector<std::string> o;
+    return o;
+}
+
+// Saved services that note when the save service hands them a record.
+class OrderedLevels : public engine::ComponentT<OrderedLevels, LevelsSystem> {
+public:
+    void Deserialize(std::shared_ptr<ISaveData> d) override { Order().push_back("LevelsSystem"); LevelsSystem::Deserialize(d); }
+};
+class OrderedCoins : public engine::ComponentT<OrderedCoins, CoinsSystem> {
+public:
+    void Deserialize(std::shared_ptr<ISaveData> d) override { Order().push_back("CoinsSystem"); CoinsSystem::Deserialize(d); }
+};
+class OrderedShop : public engine::ComponentT<OrderedShop, ShopData> {
+public:
+    void Deserialize(std::shared_ptr<ISaveData> d) override { Order().push_back("ShopData"); ShopData::Deserialize(d); }
+};
+// An ordinary order-0 component: what it sees in its creation hook is what GameController sees.
+class Probe : public engine::ComponentT<Probe> {
+public:
+    int SeenCoins = -1;
+protected:
+    void Awake() override { Order().push_back("Probe"); SeenCoins = CoinsSystem::Instance()->Coins(); }
+};
+
+struct State {
+    int CurrentLevelIndex = 0, LevelCount = 0, Coins = 0;
+    std::vector<int32_t> Skins{0};
+    int PlayerSkin = 0;
+    bool operator==(const State&) const = default;
+};
+void PrintTo(const State& s, std::ostream* os) {
+    *os << "{level " << s.CurrentLevelIndex << ", count " << s.LevelCount << ", coins " << s.Coins << ", skins [";
+    for (auto k : s.Skins) *os << k << ' ';
+    *os << "], worn " << s.PlayerSkin << "}";
+}
+
+class SaveSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/buzzcut-persistence-XXXXXX";
+        ASSERT_TRUE(mkdtemp(tmpl));
+        dir = tmpl;
+        engine::Files::SetDataDirectory(dir);
+        engine::Preferences::Reload();
+        engine::Log::SetQuiet(true);
+        engine::Log::Captured().clear();
+        engine::Log::ResetOnce();
+        Order().clear();
+    }
+    void TearDown() override {
+        scene.reset();
+        engine::Files::SetDataDirectory("");
+        engine::Preferences::Reload();
+        engine::Log::SetQuiet(false);
+        fs::remove_all(dir);
+    }
+
+    std::string SavePath() const { return dir + "/save.dat"; }
+
+    // A fresh scene with the save service and the three saved services, placed as content places
+    // them; `before` sets the scene's own values (the starting state) before the creation hooks.
+    template <class L = LevelsSystem, class C = CoinsSystem, class S = ShopData>
+    void Boot(const State& start = {}, bool withLevels = true) {
+        scene.reset();
+        scene = std::make_unique<engine::Scene>();
+        // Save service last in scene order: only its execution order puts it first.
+        if (withLevels) levels = &scene->CreateObject("levels").AddComponent<L>();
+        else levels = nullptr;
+        coins = &scene->CreateObject("coins").AddComponent<C>();
+        shop = &scene->CreateObject("shop").AddComponent<S>();
+        save = &scene->CreateObject("save").AddComponent<SaveSystem>();
+        save->m_Kek = kKek;
+        save->m_SaveName = "save.dat";
+        Set(start);
+        scene->Load();
+    }
+    void Set(const State& s) {
+        if (levels) { levels->CurrentLevelIndex = s.CurrentLevelIndex; levels->LevelCount = s.LevelCount; }
+        coins->Coins(s.Coins);
+        shop->PurchasedSkins() = s.Skins;
+        shop->PlayerSkin(s.PlayerSkin);
+    }
+    State Get() const {
+        return {levels ? levels->CurrentLevelIndex : -1, levels ? levels->LevelCount : -1, coins->Coins(),
+                shop->PurchasedSkins(), shop->PlayerSkin()};
+    }
+    std::optional<std::string> FileText() const { return engine::Files::Read(SavePath()); }
+    void WriteDocument(const std::string& doc) { ASSERT_TRUE(engine::Files::WriteAtomic(SavePath(), *SaveFormat::Encode(doc, kKek))); }
+    std::string StoredDocument() const {
+        auto text = FileText();
+        if (!text) return "<no file>";
+        auto d = SaveFormat::Decode(*text, kKek);
+        return d.Document ? *d.Document : "<unreadable: " + d.Error + ">";
+    }
+    std::vector<std::string> Warnings() const {
+        std::vector<std::string> w;
+        for (auto& l : engine::Log::Captured())
+            if (l.rfind("W: ", 0) == 0 || l.rfind("E: ", 0) == 0) w.push_back(l);
+        return w;
+    }
+    bool LogMentionsKey() const {
+        for (auto& l : engine::Log::Captured())
+            if (l.find(kKek) != std::string::npos) return true;
+        return false;
+    }
+
+    std::string dir;
+    std::unique_ptr<engine::Scene> scene;
+    LevelsSystem* levels = nullptr;
+    CoinsSystem* coins = nullptr;
+    ShopData* shop = nullptr;
+    SaveSystem* save = nullptr;
+};
+
+const State kProgress{3, 7, 120, {0, 4, 2, 4}, 4};  // duplicates are kept as written
+
+TEST_F(SaveSystemTest, FirstStartWithoutFileKeepsSceneValues) {
+    Boot({0, 0, 35, {0}, 0});
+    EXPECT_EQ(Get(), (State{0, 0, 35, {0}, 0}));
+    EXPECT_FALSE(save->LoadGame());
+    EXPECT_FALSE(engine::Files::Exists(SavePath()));  // reading never creates the file
+    EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(SaveSystemTest, SaveThenLoadInANewRunRestoresEverything) {
+    Boot();
+    Set(kProgress);
+    ASSERT_TRUE(save->SaveGame());
+    Boot({0, 0, 35, {0}, 0});  // a new run: the scene's values, then the file's
+    EXPECT_EQ(Get(), kProgress);
+    EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(SaveSystemTest, FileIsBase64OfCipherOfLengthPrefixedCompactDocument) {
+    Boot();
+    Set(kProgress);
+    ASSERT_TRUE(save->SaveGame());
+    std::string text = *FileText();
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);  // no trailing newline either
+    auto cipher = Crypto::Base64Decode(text);
+    ASSERT_TRUE(cipher);
+    EXPECT_EQ(Crypto::Base64Encode(*cipher), text);
+    const Crypto::Block key = Crypto::Md5(kKek);
+    auto plain = Crypto::AesCbcDecrypt(key, key, *cipher);
+    ASSERT_TRUE(plain);
+    ASSERT_GE(plain->size(), 4u);
+    uint32_t n = 0;
+    for (int i = 0; i < 4; ++i) n |= static_cast<uint32_t>(static_cast<unsigned char>((*plain)[i])) << (8 * i);
+    EXPECT_EQ(n, plain->size() - 4);
+    EXPECT_EQ(cipher->size(), (plain->size() / 16 + 1) * 16);
+    const std::string doc = plain->substr(4);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(doc, m, std::regex(
+        R"(\{"Time":(\d+),"LevelsSystem":\{"CurrentLevelIndex":3,"LevelCount":7\},"CoinsSystem":\{"Coins":120\},)"
+        R"("ShopData":\{"PurchasedSkins":\[0,4,2,4\],"PlayerSkin":4\}\})"))) << doc;
+
+    // "Time" is local time in 100 ns ticks since 0001-01-01: its day must be today's local day.
+    const int64_t ticks = std::stoll(m[1]);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    using namespace std::chrono;
+    const auto today = sys_days(year(local.tm_year + 1900) / (local.tm_mon + 1) / local.tm_mday);
+    const int64_t daysSinceYearOne = (today - sys_days(year(1) / 1 / 1)).count();
+    EXPECT_NEAR(static_cast<double>(ticks / 864'000'000'000), static_cast<double>(daysSinceYearOne), 1.0);
+}
+
+TEST_F(SaveSystemTest, ReadAtCreationHandsRecordsInOrderBeforeOrderZeroComponents) {
+    Boot();
+    Set(kProgress);
+    ASSERT_TRUE(save->SaveGame());
+    scene.reset();
+    Order().clear();
+    // The probe comes first in scene order; execution order must still run the read before it.
+    scene = std::make_unique<engine::Scene>();
+    Probe& probe = scene->CreateObject("probe").AddComponent<Probe>();
+    scene->CreateObject("shop").AddComponent<OrderedShop>();
+    scene->CreateObject("coins").AddComponent<OrderedCoins>();
+    scene->CreateObject("levels").AddComponent<OrderedLevels>();
+    SaveSystem& s = scene->CreateObject("save").AddComponent<SaveSystem>();
+    s.m_Kek = kKek;
+    s.m_SaveName = "save.dat";
+    scene->Load();
+    EXPECT_THAT(Order(), ElementsAre("LevelsSystem", "CoinsSystem", "ShopData", "Probe"));
+    EXPECT_EQ(probe.SeenCoins, 120);
+}
+
+TEST_F(SaveSystemTest, WritesOnPauseAndQuitOnly) {
+    struct Case { const char* name; std::function<void(engine::Scene&)> act; bool writes; };
+    const Case cases[] = {
+        {"pause", [](engine::Scene& s) { s.Pause(true); }, true},
+        {"resume", [](engine::Scene& s) { s.Pause(false); }, false},
+        {"quit", [](engine::Scene& s) { s.Quit(); }, true},
+        {"frames", [](engine::Scene& s) { for (int i = 0; i < 30; ++i) s.Frame(1.0f / 60); }, false},
+    };
+    for (const Case& c : cases) {
+        fs::remove(SavePath());
+        Boot();
+        Set(kProgress);
+        c.act(*scene);
+        EXPECT_EQ(engine::Files::Exists(SavePath()), c.writes) << c.name;
+        if (c.writes) {
+            EXPECT_NE(StoredDocument().find("\"Coins\":120"), std::string::npos) << c.name;
+        }
+    }
+}
+
+TEST_F(SaveSystemTest, SaveFlushesPreferencesWithIt) {
+    Boot();
+    engine::Preferences::SetInt("MusicActive", 0);
+    ASSERT_FALSE(engine::Files::Exists(engine::Preferences::FilePath()));
+    ASSERT_TRUE(save->SaveGame());
+    engine::Preferences::Reload();
+    EXPECT_EQ(engine::Preferences::GetInt("MusicActive", 1), 0);
+}
+
+// Files the game would never write. Each leaves every service as it was, keeps the file on disk
+// with a copy aside, says why once (never with the pass phrase), and is replaced by the next save.
+TEST_F(SaveSystemTest, UnreadableFilesChangeNothingAndAreKeptAside) {
+    const std::string goodDoc =
+        R"({"Time":1,"LevelsSystem":{"CurrentLevelIndex":9,"LevelCount":9},"CoinsSystem":{"Coins":999},)"
+        R"("ShopData":{"PurchasedSkins":[0,1],"PlayerSkin":1}})";
+    const std::string good = *SaveFormat::Encode(goodDoc, kKek);
+    auto doc = [](const std::string& d) { return *SaveFormat::Encode(d, kKek); };
+    struct Case { const char* name; std::string file; };
+    const Case cases[] = {
+        {"not Base64", "not base64 at all!"},
+        {"truncated", good.substr(0, good.size() / 2 / 4 * 4)},
+        {"last block cut off", Crypto::Base64Encode(Crypto::Base64Decode(good)->substr(0, Crypto::Base64Decode(good)->size() - 16))},
+        {"another pass phrase", *SaveFormat::Encode(goodDoc, "the old pass phrase")},
+        {"negative length prefix", *SaveFormat::EncodePayload(Prefix(-5) + goodDoc, kKek)},
+        {"no length prefix", *SaveFormat::EncodePayload("ab", kKek)},
+        {"not JSON", doc(goodDoc.substr(0, 40))},
+        {"not an object", doc("[1,2,3]")},
+        {"record not an object", doc(R"({"LevelsSystem":5})")},
+        {"coins not an integer", doc(R"({"CoinsSystem":{"Coins":"lots"}})")},
+        {"coins a fraction", doc(R"({"CoinsSystem":{"Coins":1.5}})")},
+        {"coins beyond 32 bits", doc(R"({"CoinsSystem":{"Coins":4294967296}})")},
+        {"skins not an array", doc(R"({"ShopData":{"PurchasedSkins":3,"PlayerSkin":0}})")},
+        // The bad field comes last: the records before it must not have been applied either.
+        {"bad skin entry after good records",
+         doc(R"({"LevelsSystem":{"CurrentLevelIndex":9,"LevelCount":9},"CoinsSystem":{"Coins":999},)"
+             R"("ShopData":{"PurchasedSkins":[0,"x"],"PlayerSkin":0}})")},
+    };
+    const State start{2, 5, 70, {0, 3}, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir + "/save.dat.unreadable");
+        engine::Log::Captured().clear();
+        ASSERT_TRUE(engine::Files::WriteAtomic(SavePath(), c.file));
+        Boot(start);
+        EXPECT_EQ(Get(), start);
+        EXPECT_EQ(FileText(), c.file);
+        EXPECT_EQ(engine::Files::Read(save->UnreadableCopyPath()), c.file);
+        EXPECT_EQ(Warnings().size(), 1u);
+        EXPECT_FALSE(LogMentionsKey());
+        EXPECT_FALSE(save->LoadGame());
+        EXPECT_EQ(Get(), start);
+        ASSERT_TRUE(save->SaveGame());
+        EXPECT_NE(StoredDocument().find(R"("CoinsSystem":{"Coins":70})"), std::string::npos);
+    }
+}
+
+// Documents that parse: absent records leave their service alone, absent fields take the
+// record's default, extra keys are ignored, and skins no character can show are repaired.
+TEST_F(SaveSystemTest, ReadableDocumentCases) {
+    const State start{2, 5, 70, {0, 3}, 3};
+    struct Case { const char* name; std::string doc; State expected; bool repairs; };
+    const Case cases[] = {
+        {"only coins", R"({"CoinsSystem":{"Coins":9}})", {2, 5, 9, {0, 3}, 3}, false},
+        {"extra keys", R"({"Extra":[1],"CoinsSystem":{"Coins":9,"Bonus":3},"Time":"whenever"})", {2, 5, 9, {0, 3}, 3}, false},
+        {"field missing", R"({"LevelsSystem":{"LevelCount":4}})", {0, 4, 70, {0, 3}, 3}, false},
+        {"empty shop record", R"({"ShopData":{}})", {2, 5, 70, {0}, 0}, false},
+        {"order and duplicates kept", R"({"ShopData":{"PurchasedSkins":[0,4,2,4],"PlayerSkin":2}})", {2, 5, 70, {0, 4, 2, 4}, 2}, false},
+        {"skin 0 missing", R"({"ShopData":{"PurchasedSkins":[3,5],"PlayerSkin":5}})", {2, 5, 70, {0, 3, 5}, 5}, true},
+        {"indices out of range", R"({"ShopData":{"PurchasedSkins":[0,9,-1,2],"PlayerSkin":2}})", {2, 5, 70, {0, 2}, 2}, true},
+        {"worn skin not owned", R"({"ShopData":{"PurchasedSkins":[0,2],"PlayerSkin":7}})", {2, 5, 70, {0, 2}, 0}, true},
+        {"empty skin list", R"({"ShopData":{"PurchasedSkins":[],"PlayerSkin":0}})", {2, 5, 70, {0}, 0}, true},
+        {"length prefix beyond the bytes", "", {2, 5, 1, {0, 3}, 3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::Captured().clear();
+        if (c.doc.empty())
+            ASSERT_TRUE(engine::Files::WriteAtomic(SavePath(), *SaveFormat::EncodePayload(Prefix(500) + R"({"CoinsSystem":{"Coins":1}})", kKek)));
+        else
+            WriteDocument(c.doc);
+        Boot(start);
+        EXPECT_EQ(Get(), c.expected);
+        EXPECT_EQ(Warnings().size(), c.repairs ? 1u : 0u);
+        EXPECT_FALSE(engine::Files::Exists(save->UnreadableCopyPath()));
+    }
+}
+
+TEST_F(SaveSystemTest, EmptyDocumentIsNoSave) {
+    ASSERT_TRUE(engine::Files::WriteAtomic(SavePath(), *SaveFormat::Encode("", kKek)));
+    const State start{2, 5, 70, {0, 3}, 3};
+    Boot(start);
+    EXPECT_EQ(Get(), start);
+    EXPECT_FALSE(save->LoadGame());
+    EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(SaveSystemTest, FailedWriteKeepsOldFileAndSkipsPreferenceFlush) {
+    Boot();
+    Set(kProgress);
+    ASSERT_TRUE(save->SaveGame());
+    const std::string before = *FileText();
+    fs::remove(engine::Preferences::FilePath());
+    engine::Preferences::SetInt("SoundsActive", 0);
+    // A directory where the temporary file must go makes the write fail, whoever runs the test.
+    fs::create_directory(SavePath() + ".tmp");
+    Set({5, 9, 1, {0}, 0});
+    const bool saved = save->SaveGame();
+    fs::remove(SavePath() + ".tmp");
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(FileText(), before);
+    EXPECT_FALSE(engine::Files::Exists(engine::Preferences::FilePath()));
+    EXPECT_FALSE(Warnings().empty());
+    EXPECT_TRUE(save->SaveGame());  // the next save tries again
+    EXPECT_NE(StoredDocument().find(R"("CoinsSystem":{"Coins":1})"), std::string::npos);
+}
+
+// Writes that would put defaults over saved progress are refused; the file stays as it was.
+TEST_F(SaveSystemTest, RefusesToOverwriteProgressWithDefaults) {
+    Boot();
+    Set(kProgress);
+    ASSERT_TRUE(save->SaveGame());
+    const std::string before = *FileText();
+
+    // A saved service missing from the scene.
+    Boot({}, /*withLevels=*/false);
+    EXPECT_FALSE(save->SaveGame());
+    EXPECT_EQ(FileText(), before);
+
+    // A save service whose creation hook has not run (its object starts inactive), so the file
+    // has not been read.
+    scene.reset();
+    scene = std::make_unique<engine::Scene>();
+    scene->CreateObject("levels").AddComponent<LevelsSystem>();
+    scene->CreateObject("coins").AddComponent<CoinsSystem>();
+    scene->CreateObject("shop").AddComponent<ShopData>();
+    engine::SceneObject& o = scene->CreateObject("save");
+    SaveSystem& s = o.AddComponent<SaveSystem>();
+    s.m_Kek = kKek;
+    s.m_SaveName = "save.dat";
+    o.SetActive(false);
+    scene->Load();
+    EXPECT_FALSE(s.SaveGame());
+    EXPECT_EQ(FileText(), before);
+
+    // No pass phrase configured: nothing is read or written, and the fault is reported once.
+    engine::Log::Captured().clear();
+    scene.reset();
+    scene = std::make_unique<engine::Scene>();
+    levels = &scene->CreateObject("levels").AddComponent<LevelsSystem>();
+    scene->CreateObject("coins").AddComponent<CoinsSystem>();
+    scene->CreateObject("shop").AddComponent<ShopData>();
+    SaveSystem& unconfigured = scene->CreateObject("save").AddComponent<SaveSystem>();
+    unconfigured.m_SaveName = "save.dat";
+    scene->Load();
+    EXPECT_EQ(levels->LevelCount, 0);
+    EXPECT_FALSE(unconfigured.SaveGame());
+    EXPECT_FALSE(unconfigured.SaveGame());
+    EXPECT_EQ(FileText(), before);
+    EXPECT_EQ(Warnings().size(), 1u);
+}
+
+TEST_F(SaveSystemTest, DeleteSaveWipesFilePreferencesAndServices) {
+    Boot();
+    Set({4, 6, 300, {0, 1}, 1});
+    ASSERT_TRUE(save->SaveGame());
+    ASSERT_TRUE(engine::Files::WriteAtomic(save->UnreadableCopyPath(), "old"));
+    engine::Preferences::SetInt("MusicActive", 0);
+    engine::Preferences::SetInt("01_appLaunch", 1);
+    engine::Preferences::Save();
+
+    save->DeleteSave();
+    EXPECT_FALSE(engine::Files::Exists(SavePath()));
+    EXPECT_FALSE(engine::Files::Exists(save->UnreadableCopyPath()));
+    EXPECT_TRUE(engine::Preferences::All().empty());
+    engine::Preferences::Reload();
+    EXPECT_TRUE(engine::Preferences::All().empty());  // gone from storage too
+    EXPECT_EQ(Get(), (State{0, 0, 0, {0}, 0}));
+
+    ASSERT_TRUE(save->SaveGame());
+    EXPECT_NE(StoredDocument().find(
+                  R"("LevelsSystem":{"CurrentLevelIndex":0,"LevelCount":0},"CoinsSystem":{"Coins":0},)"
+                  R"("ShopData":{"PurchasedSkins":[0],"PlayerSkin":0}})"),
+              std::string::npos);
+}
+
+TEST_F(SaveSystemTest, ClearedServicesGetListsOfTheirOwn) {
+    Boot();
+    save->DeleteSave();
+    auto first = std::dynamic_pointer_cast<ShopData::SaveData>(shop->Serialize());
+    save->DeleteSave();
+    // Each clear hands over a new list, so a record kept from before is not changed by later play.
+    EXPECT_NE(first->PurchasedSkins.get(), &shop->PurchasedSkins());
+    shop->PurchasedSkins().push_back(3);
+    EXPECT_THAT(*first->PurchasedSkins, ElementsAre(0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Coins
+
+TEST(CoinsSystem, TryToSpendCases) {
+    struct Case { int balance, count; bool taken; int after; int events; };
+    const Case cases[] = {
+        {100, 30, true, 70, 1},
+        {100, 0, true, 100, 1},    // nothing to take, still announced
+        {100, 100, true, 0, 1},    // exactly the balance
+        {100, 101, false, 100, 0},
+        {100, -1, false, 100, 0},  // a negative amount would add coins
+        {0, 0, true, 0, 1},
+        {0, 1, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CoinsSystem coins;
+        coins.Coins(c.balance);
+        int events = 0, seenBalance = -1;
+        coins.CoinsSpent.Subscribe([&] { ++events; seenBalance = coins.Coins(); });
+        EXPECT_EQ(coins.TryToSpend(c.count), c.taken) << c.balance << " - " << c.count;
+        EXPECT_EQ(coins.Coins(), c.after) << c.balance << " - " << c.count;
+        EXPECT_EQ(events, c.events) << c.balance << " - " << c.count;
+        if (events) {
+            EXPECT_EQ(seenBalance, c.after);  // raised after the balance changed
+        }
+    }
+}
+
+TEST(CoinsSystem, SettingAndLoadingRaiseNoEvent) {
+    CoinsSystem coins;
+    int events = 0;
+    coins.CoinsSpent.Subscribe([&] { ++events; });
+    coins.Coins(coins.Coins() + 50);
+    auto record = std::make_shared<CoinsSystem::SaveData>();
+    EXPECT_EQ(record->Coins, 0);
+    record->Coins = 640;
+    coins.Deserialize(record);
+    EXPECT_EQ(coins.Coins(), 640);
+    EXPECT_EQ(events, 0);
+    auto out = std::dynamic_pointer_cast<CoinsSystem::SaveData>(coins.Serialize());
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->Coins, 640);
+    EXPECT_NE(out, record);  // a new record each time
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shop data
+
+TEST(ShopData, StartsOwningAndWearingSkinZero) {
+    ShopData shop;
+    EXPECT_THAT(shop.PurchasedSkins(), ElementsAre(0));
+    EXPECT_EQ(shop.PlayerSkin(), 0);
+    ShopData::SaveData a, b;
+    EXPECT_THAT(*a.PurchasedSkins, ElementsAre(0));
+    EXPECT_EQ(a.PlayerSkin, 0);
+    EXPECT_NE(a.PurchasedSkins, b.PurchasedSkins);  // every record makes its own default list
+}
+
+TEST(ShopData, RecordsShareTheServicesList) {
+    ShopData shop;
+    // Deserialize adopts the record's list object; Serialize hands that same object back.
+    auto in = std::make_shared<ShopData::SaveData>();
+    *in->PurchasedSkins = {0, 6, 2};
+    in->PlayerSkin = 6;
+    shop.Deserialize(in);
+    EXPECT_EQ(&shop.PurchasedSkins(), in->PurchasedSkins.get());
+    auto out = std::dynamic_pointer_cast<ShopData::SaveData>(shop.Serialize());
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->PurchasedSkins, in->PurchasedSkins);
+    EXPECT_EQ(out->PlayerSkin, 6);
+    // A purchase after the snapshot shows through the record: it is the same list.
+    shop.PurchasedSkins().push_back(8);
+    EXPECT_THAT(*out->PurchasedSkins, ElementsAre(0, 6, 2, 8));
+    // The worn skin is copied, not shared.
+    shop.PlayerSkin(2);
+    EXPECT_EQ(out->PlayerSkin, 6);
+}
+
+TEST(ShopData, CloneHasAListOfItsOwn) {
+    ShopData shop;
+    shop.PurchasedSkins().push_back(5);
+    auto copy = shop.Clone();
+    auto* clone = dynamic_cast<ShopData*>(copy.get());
+    ASSERT_TRUE(clone);
+    EXPECT_THAT(clone->PurchasedSkins(), ElementsAre(0, 5));
+    clone->PurchasedSkins().push_back(7);
+    EXPECT_THAT(shop.PurchasedSkins(), ElementsAre(0, 5));
+}
+
+}  // namespace
