@@ -1,7 +1,5 @@
-// The templates that level set-up clones: the player and the props.
+// What can be cut: the prop templates.
 #include "content/Layout.h"
-#include "game/fighters/Grower.h"
-#include "game/fighters/Player.h"
 #include "game/slicing/SlicedObject.h"
 
 namespace content {
@@ -17,13 +15,6 @@ std::vector<game::SlicedObject*> BuildPropTemplates(Scene& scene, const SceneArt
         out.push_back(&t.AddComponent<game::SlicedObject>());
     }
     return out;
-}
-
-game::Player& BuildPlayerTemplate(Scene& scene, const SceneArt&) {
-    SceneObject& t = scene.CreateTemplate("Player");
-    t.SetTag("Slice");
-    t.AddComponent<game::Grower>();
-    return t.AddComponent<game::Player>();
 }
 
 }  // namespace content
