@@ -145,6 +145,7 @@ engine::Mesh MakeFighterMesh() {
     mb.SetWeights([](glm::vec3) { return One(B::Head); });
     mb.Ellipsoid(kSkin, At({0, 1.655f, 0.01f}), {0.15f, 0.135f, 0.14f}, 18, 12);
     mb.Ellipsoid(kHair, At({0, 1.71f, -0.02f}), {0.158f, 0.10f, 0.155f}, 18, 10);
+    mb.Ellipsoid(kHair, At({0, 1.665f, -0.055f}), {0.148f, 0.105f, 0.12f}, 14, 8);  // the back of the head
     for (float side : {-1.f, 1.f}) mb.Ellipsoid(kEyes, At({side * 0.055f, 1.665f, 0.128f}), {0.022f, 0.03f, 0.015f}, 8, 6);
 
     // Arms: sleeve over the upper arm, bare forearm, mitten hand.

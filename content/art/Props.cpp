@@ -44,23 +44,42 @@ PropDesc MakeBarrel() {
 }
 
 PropDesc MakeCrate() {
-    MeshBuilder mb("Crate", 2);
-    const float h = 0.35f, c = 0.36f;  // body half size, frame centre height
-    mb.Box(0, At({0, c, 0}), glm::vec3(h));
-    // Frame beams along the twelve edges, standing 1 cm proud. Their lengths differ per axis so
-    // no two beams share a corner position (the frame stays a set of separate closed boxes).
-    const float t = 0.045f, o = h + 0.01f - t;
-    for (float a : {-o, o})
-        for (float b : {-o, o}) {
-            mb.Box(1, At({0, c + a, b}), {0.36f, t, t});
-            mb.Box(1, At({a, c, b}), {t, 0.355f, t});
-            mb.Box(1, At({a, c + b, 0}), {t, t, 0.35f});
+    // One closed box whose faces are split 3 x 3: the border strips are the frame, the middle
+    // the planks. A single surface (rather than beams overlapping a box) gives the slicer one
+    // clean loop to cap whichever way the crate is cut.
+    const float h = 0.36f, b = 0.075f;
+    const float u[4] = {-h, -h + b, h - b, h};
+    engine::Mesh m;
+    m.Name = "Crate";
+    m.SubMeshes.resize(2);
+    // Face k: normal axis n, in-face axes a and c chosen so (a, c, n) is right-handed.
+    const int axes[3][3] = {{1, 2, 0}, {2, 0, 1}, {0, 1, 2}};
+    for (int n = 0; n < 3; ++n)
+        for (float side : {-1.f, 1.f}) {
+            int a = axes[n][0], c = axes[n][1];
+            if (side < 0) std::swap(a, c);
+            glm::vec3 normal(0);
+            normal[n] = side;
+            uint32_t base = uint32_t(m.Positions.size());
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) {
+                    glm::vec3 p(0);
+                    p[n] = side * h;
+                    p[a] = u[i];
+                    p[c] = u[j];
+                    p.y += h;  // stands on the floor
+                    m.Positions.push_back(p);
+                    m.Normals.push_back(normal);
+                    m.UVs.push_back({float(i) / 3.f, float(j) / 3.f});
+                    m.Colors.push_back(glm::vec4(1));
+                }
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    uint32_t q0 = base + uint32_t(i * 4 + j), q1 = q0 + 4, q2 = q0 + 5, q3 = q0 + 1;
+                    auto& sub = m.SubMeshes[(i == 1 && j == 1) ? 0 : 1];
+                    sub.insert(sub.end(), {q0, q1, q2, q0, q2, q3});
+                }
         }
-    // Everything shifts so the lowest beam rests on the floor.
-    engine::Mesh m = mb.Finish();
-    glm::vec3 lo, hi;
-    m.Bounds(lo, hi);
-    for (auto& p : m.Positions) p.y -= lo.y;
     return {"Crate", std::move(m), {Mat("CratePlanks", 0xE8B45A), Mat("CrateFrame", 0xA0612B)}};
 }
 
