@@ -36,8 +36,12 @@ TEST_F(FighterArt, SkeletonListsParentsFirstUnderOneRoot) {
     for (size_t i = 0; i < s_Skel->Bones.size(); ++i) {
         const auto& b = s_Skel->Bones[i];
         names.insert(b.Name);
-        if (i == 0) EXPECT_EQ(b.Parent, -1);
-        else { EXPECT_GE(b.Parent, 0); EXPECT_LT(b.Parent, int(i)) << b.Name; }
+        if (i == 0) {
+            EXPECT_EQ(b.Parent, -1);
+        } else {
+            EXPECT_GE(b.Parent, 0);
+            EXPECT_LT(b.Parent, int(i)) << b.Name;
+        }
     }
     EXPECT_EQ(names.size(), s_Skel->Bones.size());
     const std::pair<const char*, B> expected[] = {
@@ -94,7 +98,9 @@ TEST_F(FighterArt, EachSlotFollowsTheBonesItBelongsTo) {
         for (uint32_t i : s_Mesh->SubMeshes[size_t(c.Slot)]) {
             const auto& w = s_Mesh->Bones[i];
             for (int k = 0; k < 4; ++k)
-                if (w.Weight[k] > 0) ASSERT_TRUE(c.Bones.count(int(w.Index[k]))) << FighterSlotName(c.Slot) << " vertex " << i;
+                if (w.Weight[k] > 0) {
+                    ASSERT_TRUE(c.Bones.count(int(w.Index[k]))) << FighterSlotName(c.Slot) << " vertex " << i;
+                }
         }
     // Joints are blended: a good share of the vertices have two influences.
     size_t blended = 0;
@@ -141,7 +147,9 @@ TEST_P(FighterClip, IsFiniteWellFormedAndLoopsSeamlessly) {
         }
         for (auto& t : tr.Translations) ASSERT_TRUE(std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z));
         EXPECT_EQ(tr.Rotations.front(), tr.Rotations.back()) << "bone " << tr.Bone;
-        if (!tr.Translations.empty()) EXPECT_EQ(tr.Translations.front(), tr.Translations.back());
+        if (!tr.Translations.empty()) {
+            EXPECT_EQ(tr.Translations.front(), tr.Translations.back());
+        }
     }
     // No pops anywhere in the loop, the wrap included: at 120 samples a second no bone turns
     // more than a few degrees between neighbouring samples.

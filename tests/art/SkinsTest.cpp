@@ -54,8 +54,7 @@ TEST_P(SkinSet, SkinsAreCompleteAndPairwiseDistinct) {
             EXPECT_EQ(m.Color.a, 1.f) << s.Name;
             for (int k = 0; k < 3; ++k) EXPECT_TRUE(m.Color[k] >= 0 && m.Color[k] <= 1) << s.Name;
         }
-        if (c.Accessories) EXPECT_FALSE(s.Accessories.empty()) << s.Name;
-        else EXPECT_TRUE(s.Accessories.empty()) << s.Name;
+        EXPECT_EQ(!s.Accessories.empty(), c.Accessories) << s.Name;
     }
     EXPECT_EQ(names.size(), skins.size());
     EXPECT_EQ(sigs.size(), skins.size());
