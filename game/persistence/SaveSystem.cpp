@@ -11,9 +11,6 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
-// LevelsSystem.h and Player.h read their Refs inline, so those types must be complete first.
-#include "game/fighters/Joystick.h"
-#include "game/fighters/Player.h"
 #include "game/core/LevelsSystem.h"
 #include "game/persistence/CoinsSystem.h"
 #include "game/persistence/SaveFormat.h"

@@ -19,13 +19,12 @@
 #include "engine/platform/Crypto.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
-#include "game/fighters/Joystick.h"
-#include "game/fighters/Player.h"
 #include "game/core/LevelsSystem.h"
 #include "game/persistence/CoinsSystem.h"
 #include "game/persistence/SaveFormat.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/persistence/ShopData.h"
+#include "tests/game/GameFixture.h"
 
 using namespace game;
 using engine::Crypto;
@@ -606,6 +605,49 @@ TEST_F(SaveSystemTest, ClearedServicesGetListsOfTheirOwn) {
     EXPECT_NE(first->PurchasedSkins.get(), &shop->PurchasedSkins());
     shop->PurchasedSkins().push_back(3);
     EXPECT_THAT(*first->PurchasedSkins, ElementsAre(0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The real scene: a win saves the advanced level before the reward is paid
+
+class SaveInGame : public game::test::GameTest {
+protected:
+    void BootConfigured() {
+        scene = std::make_unique<engine::Scene>();
+        content::BuildGameScene(*scene);
+        SaveSystem* s = scene->FindObjectOfType<SaveSystem>();
+        ASSERT_TRUE(s);
+        s->m_Kek = kKek;
+        s->m_SaveName = "save.dat";
+        scene->Load();
+    }
+    std::string StoredDocument() const {
+        auto text = engine::Files::Read((dir / "save.dat").string());
+        if (!text) return "<no file>";
+        auto d = SaveFormat::Decode(*text, kKek);
+        return d.Document ? *d.Document : "<unreadable>";
+    }
+};
+
+TEST_F(SaveInGame, WinSavesNewLevelWithoutRewardAndNextRunStartsThere) {
+    BootConfigured();
+    Controller().StartLevel();
+    Step();
+    const int before = CoinsSystem::Instance()->Coins();
+    Controller().WinLevel();
+    const std::string atWin = StoredDocument();
+    EXPECT_NE(atWin.find(R"("LevelsSystem":{"CurrentLevelIndex":1,"LevelCount":1})"), std::string::npos) << atWin;
+    EXPECT_NE(atWin.find(R"("CoinsSystem":{"Coins":)" + std::to_string(before) + "}"), std::string::npos) << atWin;
+    EXPECT_EQ(CoinsSystem::Instance()->Coins(), before + 50);
+
+    scene->Pause(true);  // the reward reaches the file with the next save
+    EXPECT_NE(StoredDocument().find(R"("CoinsSystem":{"Coins":)" + std::to_string(before + 50) + "}"), std::string::npos);
+
+    scene.reset();
+    BootConfigured();  // restored at -500, before the controller's set-up of the first level
+    EXPECT_EQ(Levels().TotalLevelNumber(), 2);
+    EXPECT_EQ(Levels().LevelCount, 1);
+    EXPECT_EQ(CoinsSystem::Instance()->Coins(), before + 50);
 }
 
 // ---------------------------------------------------------------------------------------------
