@@ -1,0 +1,77 @@
+#include "engine/physics/Collider.h"
+
+#include <BulletCollision/CollisionShapes/btShapeHull.h>
+
+#include "engine/assets/Mesh.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsInternal.h"
+
+namespace engine {
+
+using namespace detail;
+
+Collider::Collider(const Collider& o) : Component(o), m_Trigger(o.m_Trigger), m_Center(o.m_Center) {}
+
+Collider::~Collider() {
+    if (m_Rec) CurrentImpl()->RemoveCollider(*this);
+}
+
+void Collider::OnEnable() {
+    if (PhysicsWorld* w = PhysicsWorld::Get()) w->GetImpl().AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+    if (m_Rec) CurrentImpl()->RemoveCollider(*this);
+}
+
+void Collider::ShapeChanged() {
+    if (m_Rec) CurrentImpl()->ColliderChanged(*this);
+}
+
+void Collider::SetTrigger(bool trigger) {
+    if (m_Trigger == trigger) return;
+    m_Trigger = trigger;
+    ShapeChanged();
+}
+
+void Collider::SetCenter(glm::vec3 c) {
+    m_Center = c;
+    ShapeChanged();
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    for (const SceneObject* o = &GetSceneObject(); o; o = o->Parent())
+        for (auto& comp : o->Components())
+            if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && r->IsActiveAndEnabled()) return r;
+    return nullptr;
+}
+
+void MeshCollider::SetConvexPoints(const std::vector<glm::vec3>& points) {
+    m_Points.clear();
+    if (points.size() <= 4) {
+        m_Points = points;
+    } else {
+        // The hull is sampled along a fixed set of directions (42 of them), which bounds the
+        // point count whatever the mesh; interior points fall away on the way.
+        std::vector<btVector3> p;
+        p.reserve(points.size());
+        for (glm::vec3 q : points) p.push_back(ToBt(q));
+        btConvexHullShape raw(reinterpret_cast<const btScalar*>(p.data()), static_cast<int>(p.size()),
+                              static_cast<int>(sizeof(btVector3)));
+        raw.setMargin(0);
+        btShapeHull hull(&raw);
+        if (hull.buildHull(0) && hull.numVertices() >= 4) {
+            for (int i = 0; i < hull.numVertices(); ++i) m_Points.push_back(ToGlm(hull.getVertexPointer()[i]));
+        }
+        if (m_Points.empty()) {
+            // Flat or degenerate: keep an even sample of the raw points.
+            size_t step = (points.size() + MaxPoints - 1) / MaxPoints;
+            for (size_t i = 0; i < points.size(); i += step) m_Points.push_back(points[i]);
+        }
+    }
+    ShapeChanged();
+}
+
+void MeshCollider::SetMesh(const Mesh& mesh) { SetConvexPoints(mesh.Positions); }
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+// Collider: a shape on an object. With a Rigidbody on the object or above it, it is part of that
+// body; with none, it is static (game code may still move it by its Transform, and the world
+// follows). The shape scales with the Transform's lossy scale.
+//
+// A trigger is a volume that reports overlaps (OnTriggerEnter) and pushes nothing. A disabled
+// collider, or one on an inactive object, takes part in nothing: no contact, no raycast.
+// Which pairs report is written above PhysicsWorld::PhysicsStep.
+//
+// Shapes: SphereCollider, BoxCollider, CapsuleCollider, MeshCollider (convex: a hull of at most
+// about 42 points is made from whatever points it is given).
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Rigidbody;
+struct Mesh;
+namespace detail { struct ColliderRec; }
+
+class Collider : public Component {
+public:
+    enum class Shape : uint8_t { Sphere, Box, Capsule, Mesh };
+
+    Collider() = default;
+    Collider(const Collider& o);  // a copy has the settings, not the simulation state
+    ~Collider() override;
+
+    virtual Shape Kind() const = 0;
+    bool IsTrigger() const { return m_Trigger; }
+    void SetTrigger(bool trigger);
+    // Offset of the shape in the object's own (scaled) coordinates.
+    glm::vec3 Center() const { return m_Center; }
+    void SetCenter(glm::vec3 c);
+
+    // The nearest enabled Rigidbody on this object or above it, or null for a static collider.
+    Rigidbody* AttachedRigidbody() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    // Call after changing anything the shape is built from.
+    void ShapeChanged();
+
+private:
+    friend struct detail::ColliderRec;
+    friend class PhysicsWorld;
+    bool m_Trigger = false;
+    glm::vec3 m_Center{0};
+    detail::ColliderRec* m_Rec = nullptr;  // owned by the world while in the simulation
+};
+
+class SphereCollider final : public ComponentT<SphereCollider, Collider> {
+public:
+    Shape Kind() const override { return Shape::Sphere; }
+    float Radius() const { return m_Radius; }
+    void SetRadius(float r) { m_Radius = r; ShapeChanged(); }
+
+private:
+    float m_Radius = 0.5f;
+};
+
+class BoxCollider final : public ComponentT<BoxCollider, Collider> {
+public:
+    Shape Kind() const override { return Shape::Box; }
+    glm::vec3 Size() const { return m_Size; }  // full edge lengths
+    void SetSize(glm::vec3 s) { m_Size = s; ShapeChanged(); }
+
+private:
+    glm::vec3 m_Size{1};
+};
+
+class CapsuleCollider final : public ComponentT<CapsuleCollider, Collider> {
+public:
+    Shape Kind() const override { return Shape::Capsule; }
+    float Radius() const { return m_Radius; }
+    void SetRadius(float r) { m_Radius = r; ShapeChanged(); }
+    // End to end, caps included; a height below twice the radius makes a sphere.
+    float Height() const { return m_Height; }
+    void SetHeight(float h) { m_Height = h; ShapeChanged(); }
+    // The long axis in the object's coordinates: 0 = X, 1 = Y, 2 = Z.
+    int Direction() const { return m_Direction; }
+    void SetDirection(int axis) { m_Direction = axis < 0 || axis > 2 ? 1 : axis; ShapeChanged(); }
+
+private:
+    float m_Radius = 0.5f;
+    float m_Height = 2;
+    int m_Direction = 1;
+};
+
+class MeshCollider final : public ComponentT<MeshCollider, Collider> {
+public:
+    Shape Kind() const override { return Shape::Mesh; }
+    // Keeps the convex hull of the points, reduced to at most MaxPoints.
+    void SetConvexPoints(const std::vector<glm::vec3>& points);
+    void SetMesh(const Mesh& mesh);
+    const std::vector<glm::vec3>& Points() const { return m_Points; }  // after reduction
+    static constexpr size_t MaxPoints = 64;
+
+private:
+    std::vector<glm::vec3> m_Points;
+};
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#pragma once
+// The simulation-side records behind Rigidbody and Collider. Included only by the physics
+// sources: game code never sees the simulation library.
+//
+// Ownership: the world owns every record and simulation object; a component holds a pointer to
+// its record while it is in the simulation and the world clears it when the record goes.
+// Records never touch their component's neighbours when they are removed, because a component
+// may be removed while its object is being torn down (its Transform already gone).
+//
+// Structural changes (a collider joins or leaves a body, a shape changes) take the body out of
+// the simulation at once and mark it; the next Flush() rebuilds it and puts it back. So the
+// simulation never holds a shape that has been freed.
+#include <btBulletDynamicsCommon.h>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::detail {
+
+inline btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// What a simulation object's user index says its user pointer is.
+enum : int { KindBody = 1, KindCollider = 2 };
+
+struct BodyRec;
+
+struct ColliderRec {
+    Collider* Owner = nullptr;
+    uint32_t Id = 0;     // fresh on every entry into the simulation; pair keys use it
+    uint32_t Index = 0;  // in Impl::Colliders
+    std::unique_ptr<btCollisionShape> Shape;  // null when there is nothing to collide with
+    std::unique_ptr<btCollisionObject> Own;   // for static colliders and all triggers
+    BodyRec* Body = nullptr;                  // the body it is part of, if any
+    bool NeedsAttach = true;
+    bool ShapeDirty = true;
+    bool Trigger = false;     // as it was attached
+    uint64_t Chain = 0;       // signature of the ancestors, to notice re-parenting
+    glm::vec3 Scale{0};       // lossy scale the shape was built for
+    glm::vec3 Offset{0};      // the shape's own centre in the collider's scaled coordinates
+    glm::vec3 Pos{0};         // own object: last world pose pushed; body part: pose in the body
+    glm::quat Rot{1, 0, 0, 0};
+    float Weight = 1;         // volume estimate, for the centre of mass
+};
+
+struct BodyRec {
+    Rigidbody* Owner = nullptr;
+    uint32_t Index = 0;  // in Impl::Bodies
+    std::unique_ptr<btRigidBody> Body;
+    std::unique_ptr<btCompoundShape> Compound;  // when the body is more than one plain shape
+    std::vector<ColliderRec*> Solids;           // compound child order
+    std::vector<ColliderRec*> Triggers;
+    btVector3 UnitInertia{0.1f, 0.1f, 0.1f};
+    glm::vec3 Com{0};  // centre of mass in the body object's unscaled frame
+    glm::vec3 Pos{0};  // last object pose synced, either way
+    glm::quat Rot{1, 0, 0, 0};
+    glm::vec3 PreStepVelocity{0};
+    bool InWorld = false;
+    bool Dirty = true;
+    bool Kinematic = false;  // as it is in the simulation
+};
+
+}  // namespace engine::detail
+
+namespace engine {
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& owner);
+    ~Impl();
+
+    // Component side.
+    void AddBody(Rigidbody& r);
+    void RemoveBody(Rigidbody& r);
+    void ApplySettings(detail::BodyRec& b);
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void ColliderChanged(Collider& c);
+
+    // Step side.
+    void Flush();      // rebuild what changed and push moved Transforms
+    void WriteBack();  // dynamic bodies to Transforms
+    void CollectAndDispatch();
+
+    void Detach(detail::ColliderRec& c);
+    void Attach(detail::ColliderRec& c, detail::BodyRec* b);
+    void Rebuild(detail::BodyRec& b);
+    void TakeOut(detail::BodyRec& b);
+    void PutIn(detail::BodyRec& b);
+    void PlaceOwn(detail::ColliderRec& c);
+    detail::BodyRec* Resolve(const Collider& c) const;
+    detail::ColliderRec* ColliderOf(const btCollisionObject* o, int childIndex) const;
+
+    PhysicsWorld& Owner;
+    btDefaultCollisionConfiguration Config;
+    btCollisionDispatcher Dispatcher{&Config};
+    btDbvtBroadphase Broadphase;
+    btSequentialImpulseConstraintSolver Solver;
+    btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
+    btEmptyShape Empty;
+    std::unique_ptr<btOverlapFilterCallback> Filter;
+    std::vector<std::unique_ptr<detail::BodyRec>> Bodies;
+    std::vector<std::unique_ptr<detail::ColliderRec>> Colliders;
+    uint32_t NextId = 1;
+    bool Reresolve = false;  // a body came or went: every collider looks for its body again
+    std::unordered_set<uint64_t> Touching, TouchingNext;
+};
+
+namespace detail {
+// The world of the current scene, for components that hold a record (so a world exists).
+PhysicsWorld::Impl* CurrentImpl();
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+// PhysicsWorld: the rigid-body simulation of one scene. It is made on first use for
+// Scene::Current() (the first collider or body to be enabled, or Get()) and registers itself as
+// a scene system, so the scene's fixed step drives it: exactly one simulation step of the 0.02 s
+// the scene passes, no sub-steps and no interpolation. Gravity is (0, -9.81, 0).
+//
+// Lifetime: the world is owned by a hidden template object of its scene, so it is freed when the
+// scene is destroyed, after every object of the scene (whose bodies and colliders leave it as
+// they go). A new scene gets a new world. Making the first physics component of a scene inside
+// another system's phase (a UI click handler) would add a system while the scene walks its list;
+// content calls Get() while it builds the scene to keep that from happening.
+//
+// Each step, on the main thread inside the scene's fixed step:
+//   1. attachments and shapes that changed are rebuilt; Transforms moved by game code (and every
+//      kinematic body) are pushed to the simulation
+//   2. one simulation step
+//   3. dynamic bodies write their poses back to their Transforms
+//   4. contacts that began in this step are collected, then delivered (see PhysicsStep)
+#include <glm/glm.hpp>
+
+#include <cstddef>
+#include <memory>
+
+#include "engine/core/Scene.h"
+#include "engine/physics/Collision.h"
+
+namespace engine {
+
+class PhysicsWorld final : public SceneSystem {
+public:
+    struct Impl;
+
+    // The current scene's world, made if there is none yet; null when there is no scene.
+    static PhysicsWorld* Get();
+    // The current scene's world if it exists; never makes one.
+    static PhysicsWorld* Find();
+
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+
+    // Which pairs report, and how:
+    //   - at least one side must belong to a Rigidbody (a kinematic one counts); two static
+    //     colliders never report, nor do two colliders of the same body
+    //   - if either side is a trigger, both sides get OnTriggerEnter(other); otherwise both get
+    //     OnCollisionEnter(collision), each seen from its own side
+    //   - a pair reports once, when it begins; it must separate (the shapes move apart by more
+    //     than the contact margin, 0.02) before it can report again. A collider that leaves the
+    //     simulation (disabled, deactivated, destroyed) and comes back starts fresh.
+    //   - delivered to every enabled component on an active object: the collider's object and,
+    //     where different, its body's object
+    //   - events are collected first and delivered after; a hook may destroy, deactivate or
+    //     create anything, and each later call re-checks that its receiver is still enabled on
+    //     an active object and that both colliders still exist.
+    void PhysicsStep(float dt) override;
+
+    glm::vec3 Gravity() const { return {0, -9.81f, 0}; }
+    bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
+                 bool hitTriggers = true);
+
+    // Counts of what is in the simulation, for tests and diagnostics.
+    size_t BodyCount() const;
+    size_t ColliderCount() const;
+
+    Impl& GetImpl() { return *m_Impl; }
+
+private:
+    Scene* m_Scene;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+struct Physics {
+    // Closest hit along the ray within maxDistance; direction need not be unit length.
+    static bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
+                        bool hitTriggers = true);
+};
+
+}  // namespace engine
