@@ -90,6 +90,18 @@ void Canvas::ApplyRootTransform() const {
     t.SetLocalScale(glm::vec3(pixel * sf));
 }
 
+void Canvas::Layout() const {
+    ApplyRootTransform();
+    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+        if (auto* rt = o.GetComponent<RectTransform>(); rt && !rt->DrivingCanvas()) {
+            rt->Adopt();
+            rt->Push();
+        }
+        for (auto& ch : o.Children()) walk(*ch);
+    };
+    walk(GetSceneObject());
+}
+
 Canvas* Canvas::RootOf(const SceneObject& o) {
     Canvas* found = nullptr;
     for (const SceneObject* p = &o; p; p = p->Parent())

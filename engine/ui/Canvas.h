@@ -79,6 +79,10 @@ public:
     // Writes the driven pose and scale into the canvas object's Transform for the current screen
     // and camera. Called by every layout query; renderers call it (or Layout) before drawing.
     void ApplyRootTransform() const;
+    // Lays out the whole tree top-down: the root pose, then every rect's Transform (inactive ones
+    // too), so code that reads UI Transforms directly sees the current screen. The event system
+    // runs it for every root canvas at the start of its phase.
+    void Layout() const;
 
     // The root canvas at or above an object; null when the object is in no canvas.
     static Canvas* RootOf(const SceneObject& o);

@@ -191,7 +191,7 @@ void EventSystem::Release(Pointer& p, bool click) {
 void EventSystem::UiEvents() {
     std::vector<Canvas*> canvases;
     Canvas::RootCanvases(canvases);
-    for (Canvas* c : canvases) c->ApplyRootTransform();
+    for (Canvas* c : canvases) c->Layout();
 
     for (auto& p : m_Pointers) p.Seen = false;
     for (int i = 0; i < Input::TouchCount(); ++i) {

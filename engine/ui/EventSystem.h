@@ -3,8 +3,8 @@
 // one per scene, made when the first Canvas enters the scene and dropped with the last one; it
 // runs in the scene's UI-events phase (see Scene.h for the frame order).
 //
-// Each phase: every root canvas is laid out for the current screen, then each finger is handled
-// in Input's order. A finger that goes down is hit-tested:
+// Each phase: every root canvas is laid out for the current screen (Canvas::Layout), then each
+// finger is handled in Input's order. A finger that goes down is hit-tested:
 //   - canvases from the top (Canvas.h gives the order), and inside a canvas the graphics in
 //     reverse draw order; the first graphic that is enabled on an active object, has
 //     RaycastTarget set, is not under a canvas group with BlocksRaycasts false, and contains the

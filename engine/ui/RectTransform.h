@@ -16,7 +16,8 @@
 // Writing the Transform's local position directly (a marker placed by the game, a re-parent that
 // keeps the world position, Instantiate at a position) is honoured: the next query sees that the
 // local position differs from the one the layout last wrote and takes the anchored position from
-// it, in the parent's current rectangle.
+// it, in the parent's current rectangle. A rect's first layout (its first setter or query) writes
+// its own anchored position, so set a fresh rect up through the RectTransform, not the Transform.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -77,6 +78,7 @@ public:
     static bool RectOf(const SceneObject& o, RectF& rect);
 
 private:
+    friend class Canvas;  // lays out whole trees top-down
     Canvas* DrivingCanvas() const;
     glm::vec2 AnchorReference(const RectF& parent) const;
     void Adopt() const;  // takes over a direct write of the Transform's local position

@@ -24,7 +24,10 @@ bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, glm::vec2 scr
                                         glm::vec3& world);
 bool RectangleContainsScreenPoint(const RectTransform& rect, glm::vec2 screen, const Camera* cam);
 // A world point to screen pixels through `cam`; with no camera, world space is taken to be
-// overlay pixel space and the point's x, y are returned.
+// overlay pixel space and the point's x, y are returned. This one knows no rect, so for the world
+// position of an element of an overlay canvas pass null (an overlay's world space is pixels);
+// a canvas meant to be converted through the main camera should be a ScreenSpaceCamera canvas
+// with that camera, where every call above agrees with this one.
 glm::vec2 WorldToScreenPoint(const Camera* cam, glm::vec3 world);
 
 // The camera the rect's conversions really go through, given the caller's camera (null for an

@@ -215,6 +215,52 @@ TEST_F(CameraCanvasTest, FillsTheViewAndRoundTrips) {
     ExpectNear(corners[2], {720, 1280}, 0.05f, "after the camera moved");
 }
 
+// What an on-screen stick computes on a press: the finger's offset from the screen point of its
+// background's world position, in units of the background's radius, and the press point inside
+// its own rect. It reads the background's Transform directly, as game code does.
+class StickProbe : public ComponentT<StickProbe>, public IPointerDownHandler {
+public:
+    Ref<RectTransform> Background;
+    glm::vec2 Input{0}, Local{0};
+    bool Converted = false;
+    void OnPointerDown(const PointerEventData& e) override {
+        Camera* cam = Camera::Main();
+        Canvas* canvas = GetComponentInParent<Canvas>();
+        glm::vec2 centre = RectTransformUtility::WorldToScreenPoint(cam, Background->GetTransform().Position());
+        glm::vec2 radius = Background->SizeDelta() * 0.5f;
+        Input = (e.Position - centre) / (radius * canvas->ScaleFactor());
+        Converted = RectTransformUtility::ScreenPointToLocalPointInRectangle(*GetComponent<RectTransform>(),
+                                                                            e.Position, cam, Local);
+    }
+};
+
+TEST_F(CameraCanvasTest, StickMathAgreesAcrossScreenSizes) {
+    auto& base = AddRect(*canvasObject, "Stick", {0, 0}, {0, 0});
+    base.SetAnchors({0, 0}, {1, 0.5f});  // the bottom half: its centre moves with the height
+    base.GetSceneObject().AddComponent<Image>();
+    auto& background = AddRect(base.GetSceneObject(), "Background", {0, 0}, {200, 200});
+    background.SetAnchors({0, 0}, {0, 0});  // from the stick's bottom-left corner
+    background.SetAnchoredPosition({300, 200});
+    auto& stick = base.GetSceneObject().AddComponent<StickProbe>();
+    stick.Background = &background;
+    scene->Load();
+    for (glm::vec2 size : {glm::vec2(1080, 1920), glm::vec2(720, 1600), glm::vec2(1440, 2560)}) {
+        Input::SetScreenSize(size);
+        float s = canvas->ScaleFactor();
+        glm::vec2 canvasSize = size / s;
+        glm::vec2 backgroundCentre = glm::vec2(300, 200) * s;
+        glm::vec2 finger = backgroundCentre + glm::vec2(50, -30) * s;
+        Input::FingerDown(0, finger);
+        Frame();
+        Input::FingerUp(0);
+        Frame();
+        ExpectNear(stick.Input, {0.5f, -0.3f}, 1e-3f, "input");
+        ASSERT_TRUE(stick.Converted);
+        glm::vec2 corner(-canvasSize.x / 2, -canvasSize.y / 4);  // the stick's bottom-left, locally
+        ExpectNear(stick.Local, corner + glm::vec2(300 + 50, 200 - 30), 0.05f, "local");
+    }
+}
+
 TEST_F(CameraCanvasTest, ConversionFailsForARectSeenEdgeOnAndLeavesTheOutput) {
     auto& side = AddRect(*canvasObject, "Side", {0, 0}, {200, 200});
     side.GetTransform().SetLocalEulerAngles({0, 90, 0});  // its plane contains the view ray
