@@ -21,8 +21,9 @@ struct Registry {
     int Canvases = 0;
 };
 Registry& Reg() {
-    static Registry r;
-    return r;
+    // Never destroyed: a scene that outlives static destruction can still detach its canvases.
+    static Registry* r = new Registry;
+    return *r;
 }
 
 template <class I>
