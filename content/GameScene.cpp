@@ -1,5 +1,8 @@
 #include "content/GameScene.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "content/Layout.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -25,6 +28,14 @@ using namespace engine;
 using namespace game;
 
 namespace {
+
+// The save file's pass phrase is a setting: BUZZCUT_SAVE_KEK overrides the shipped value. Changing
+// the shipped value makes every existing save unreadable, so it stays as it is.
+std::string SavePassPhrase() {
+    if (const char* v = std::getenv("BUZZCUT_SAVE_KEK"); v && *v) return v;
+    return "buzzcut:progress:v1";
+}
+constexpr int StartingCoins = 0;
 
 struct Built {
     SceneObject* Canvas = nullptr;
@@ -59,8 +70,10 @@ void BuildServices(Scene& scene, const Built& b, const SceneArt& art) {
     SceneObject& services = scene.CreateObject("Services");
     auto service = [&](const char* name) -> SceneObject& { return services.AddChild(name); };
 
-    service("SaveSystem").AddComponent<SaveSystem>();
-    service("CoinsSystem").AddComponent<CoinsSystem>();
+    auto& save = service("SaveSystem").AddComponent<SaveSystem>();
+    save.m_SaveName = "progress.sav";
+    save.m_Kek = SavePassPhrase();
+    service("CoinsSystem").AddComponent<CoinsSystem>().Coins(StartingCoins);
     service("ShopData").AddComponent<ShopData>();
     service("EnemySpawner").AddComponent<EnemySpawner>();
     service("ScoreController").AddComponent<ScoreController>();

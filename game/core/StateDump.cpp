@@ -5,6 +5,8 @@
 #include "game/core/GameController.h"
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
+#include "game/persistence/CoinsSystem.h"
+#include "game/persistence/ShopData.h"
 
 namespace game {
 
@@ -43,6 +45,13 @@ nlohmann::ordered_json StateDump::Build() {
         controller["CanPlayPlayer"] = gc->CanPlayPlayer();
     }
     j["controller"] = controller;
+    ordered_json economy = ordered_json::object();
+    if (auto* coins = engine::FindObjectOfType<CoinsSystem>()) economy["Coins"] = coins->Coins();
+    if (auto* shop = engine::FindObjectOfType<ShopData>()) {
+        economy["PurchasedSkins"] = shop->PurchasedSkins();
+        economy["PlayerSkin"] = shop->PlayerSkin();
+    }
+    j["economy"] = economy;
     ordered_json objects = ordered_json::array();
     if (auto* scene = engine::Scene::Current())
         scene->Walk([&](engine::SceneObject& o) {
