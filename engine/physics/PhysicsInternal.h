@@ -114,6 +114,16 @@ struct PhysicsWorld::Impl {
     uint32_t NextId = 1;
     bool Reresolve = false;  // a body came or went: every collider looks for its body again
     std::unordered_set<uint64_t> Touching, TouchingNext;
+
+    // Trigger pairs skip the contact solver's narrow phase (contact points, penetration depth)
+    // and get a plain overlap test instead; the step's results land here.
+    struct TriggerHit {
+        detail::ColliderRec* A;
+        detail::ColliderRec* B;
+        float Distance;  // <= 0 when overlapping
+    };
+    std::vector<TriggerHit> TriggerHits;
+    void TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b);
 };
 
 namespace detail {

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -15,6 +17,10 @@ using namespace detail;
 namespace {
 
 PhysicsWorld* s_Instance = nullptr;
+
+// How far apart two shapes may drift and still count as touching once they have touched; the
+// simulation keeps contact points within the same distance.
+constexpr float ContactMargin = 0.02f;
 
 
 // Owns the world from a hidden template object, so the scene frees it after all its objects.
@@ -151,7 +157,67 @@ void PoseInBody(const ColliderRec& c, const BodyRec& b, glm::vec3 pos, glm::quat
     }
 }
 
+// Contact points are worth their cost only between solid shapes; a pair with a trigger gets an
+// overlap test of our own.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (a->hasContactResponse() && b->hasContactResponse()) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    if (s_Instance) s_Instance->GetImpl().TestTriggerPair(a, b);
+}
+
+// The convex pieces of a simulation object, each with the collider it stands for.
+struct Piece {
+    const btConvexShape* Shape;
+    btTransform World;
+    ColliderRec* Rec;
+};
+
+int PiecesOf(const btCollisionObject* o, Piece* out, int max) {
+    if (o->getUserIndex() == KindCollider) {
+        auto* c = static_cast<ColliderRec*>(o->getUserPointer());
+        if (!o->getCollisionShape()->isConvex() || max < 1) return 0;
+        out[0] = {static_cast<const btConvexShape*>(o->getCollisionShape()), o->getWorldTransform(), c};
+        return 1;
+    }
+    if (o->getUserIndex() != KindBody) return 0;
+    auto* b = static_cast<BodyRec*>(o->getUserPointer());
+    if (b->Compound) {
+        int n = std::min(b->Compound->getNumChildShapes(), std::min(max, static_cast<int>(b->Solids.size())));
+        for (int i = 0; i < n; ++i)
+            out[i] = {static_cast<const btConvexShape*>(b->Compound->getChildShape(i)),
+                      o->getWorldTransform() * b->Compound->getChildTransform(i), b->Solids[i]};
+        return n;
+    }
+    if (b->Solids.empty() || !o->getCollisionShape()->isConvex() || max < 1) return 0;
+    out[0] = {static_cast<const btConvexShape*>(o->getCollisionShape()), o->getWorldTransform(), b->Solids[0]};
+    return 1;
+}
+
 }  // namespace
+
+void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
+    constexpr int MaxPieces = 16;
+    Piece pa[MaxPieces], pb[MaxPieces];
+    int na = PiecesOf(a, pa, MaxPieces), nb = PiecesOf(b, pb, MaxPieces);
+    for (int i = 0; i < na; ++i)
+        for (int j = 0; j < nb; ++j) {
+            btGjkEpaSolver2::sResults r;
+            float d;
+            // Distance works on the shapes' cores; their margins (a sphere's or capsule's whole
+            // radius) are taken off here.
+            if (btGjkEpaSolver2::Distance(pa[i].Shape, pa[i].World, pb[j].Shape, pb[j].World, btVector3(1, 0, 0), r))
+                d = r.distance - pa[i].Shape->getMargin() - pb[j].Shape->getMargin();
+            else if (r.status == btGjkEpaSolver2::sResults::Penetrating)
+                d = -1;
+            else
+                continue;
+            if (d <= ContactMargin) TriggerHits.push_back({pa[i].Rec, pb[j].Rec, d});
+        }
+}
 
 // ---- the world ----------------------------------------------------------------------------
 
@@ -188,6 +254,7 @@ size_t PhysicsWorld::ColliderCount() const { return m_Impl->Colliders.size(); }
 void PhysicsWorld::PhysicsStep(float dt) {
     Impl& w = *m_Impl;
     w.Flush();
+    w.TriggerHits.clear();
     // No sub-steps: the scene already runs a fixed step, and one step per call keeps forces
     // "for one step" exact.
     w.World.stepSimulation(dt, 0, dt);
@@ -201,6 +268,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : Owner(owner) {
     World.setGravity(ToBt(owner.Gravity()));
     Filter = std::make_unique<PairFilter>();
     World.getPairCache()->setOverlapFilterCallback(Filter.get());
+    Dispatcher.setNearCallback(NearCallback);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -583,27 +651,43 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
         if (!TouchingNext.insert(key).second) continue;
         if (Touching.count(key)) continue;
 
-        const bool trigger = a->Trigger || b->Trigger;
+        // Only solid pairs have manifolds (trigger pairs take the overlap test below).
         ContactEvent ea, eb;
         ea.Self = eb.Other = Ref<Collider>(a->Owner);
         ea.Other = eb.Self = Ref<Collider>(b->Owner);
         ea.Body = Ref<Rigidbody>(a->Body ? a->Body->Owner : nullptr);
         eb.Body = Ref<Rigidbody>(b->Body ? b->Body->Owner : nullptr);
-        ea.Trigger = eb.Trigger = trigger;
-        if (!trigger) {
-            for (int k = 0; k < np; ++k) {
-                const btManifoldPoint& p = m->getContactPoint(k);
-                glm::vec3 mid = (ToGlm(p.getPositionWorldOnA()) + ToGlm(p.getPositionWorldOnB())) * 0.5f;
-                glm::vec3 normalOnB = ToGlm(p.m_normalWorldOnB);  // from B towards A
-                ea.Contacts.push_back({mid, normalOnB, p.getDistance()});
-                eb.Contacts.push_back({mid, -normalOnB, p.getDistance()});
-            }
-            ea.RelativeVelocity = VelocityOf(*b) - VelocityOf(*a);
-            eb.RelativeVelocity = -ea.RelativeVelocity;
+        for (int k = 0; k < np; ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            glm::vec3 mid = (ToGlm(p.getPositionWorldOnA()) + ToGlm(p.getPositionWorldOnB())) * 0.5f;
+            glm::vec3 normalOnB = ToGlm(p.m_normalWorldOnB);  // from B towards A
+            ea.Contacts.push_back({mid, normalOnB, p.getDistance()});
+            eb.Contacts.push_back({mid, -normalOnB, p.getDistance()});
         }
+        ea.RelativeVelocity = VelocityOf(*b) - VelocityOf(*a);
+        eb.RelativeVelocity = -ea.RelativeVelocity;
         events.push_back(std::move(ea));
         events.push_back(std::move(eb));
     }
+    // A trigger begins when the shapes overlap and lasts until they are more than the contact
+    // margin apart.
+    for (const TriggerHit& h : TriggerHits) {
+        const uint64_t key = h.A->Id < h.B->Id ? (uint64_t(h.A->Id) << 32 | h.B->Id) : (uint64_t(h.B->Id) << 32 | h.A->Id);
+        if (TouchingNext.count(key)) continue;
+        const bool was = Touching.count(key) != 0;
+        if (!was && h.Distance > 0) continue;
+        TouchingNext.insert(key);
+        if (was) continue;
+        ContactEvent ea, eb;
+        ea.Self = eb.Other = Ref<Collider>(h.A->Owner);
+        ea.Other = eb.Self = Ref<Collider>(h.B->Owner);
+        ea.Body = Ref<Rigidbody>(h.A->Body ? h.A->Body->Owner : nullptr);
+        eb.Body = Ref<Rigidbody>(h.B->Body ? h.B->Body->Owner : nullptr);
+        ea.Trigger = eb.Trigger = true;
+        events.push_back(std::move(ea));
+        events.push_back(std::move(eb));
+    }
+    TriggerHits.clear();
     std::swap(Touching, TouchingNext);
 
     // Hooks run now; they may switch off, destroy or create anything, including records above.

@@ -207,6 +207,29 @@ TEST_F(PhysicsTest, ChildColliderReportsToItsObjectAndToItsBodysObject) {
     EXPECT_EQ(zone.GetComponent<Collider>()->AttachedRigidbody(), nullptr);
 }
 
+TEST_F(PhysicsTest, EachPartOfABodyEntersATriggerOnItsOwn) {
+    SceneObject& zone = Object("zone", {0, 0, 0});
+    Box(zone, {2, 2, 2}, true);
+    ContactLog& zoneLog = Log(zone);
+    SceneObject& body = Object("dumbbell", {10, 0, 0});
+    Body(body).SetKinematic(true);
+    ContactLog& bodyLog = Log(body);
+    Sphere(Object("left", {-1.5f, 0, 0}, &body), 0.25f);
+    Sphere(Object("right", {1.5f, 0, 0}, &body), 0.25f);
+    scene->Load();
+    Step();
+    body.GetTransform().SetPosition({-2, 0, 0});  // only the right end reaches in
+    Step(2);
+    EXPECT_EQ(zoneLog.Triggers, Names{"right"});
+    body.GetTransform().SetPosition({0.5f, 0, 0});  // the left end follows, the right one is out
+    Step(2);
+    EXPECT_EQ(zoneLog.Triggers, (Names{"right", "left"}));
+    EXPECT_EQ(bodyLog.Triggers, (Names{"zone", "zone"}));
+    body.GetTransform().SetPosition({-0.5f, 0, 0});  // back in on the right
+    Step(2);
+    EXPECT_EQ(zoneLog.Triggers, (Names{"right", "left", "right"}));
+}
+
 TEST_F(PhysicsTest, DestroyingObjectsInsideContactHooksIsSafe) {
     SceneObject& floor = Floor();
     ContactLog& floorLog = Log(floor);
