@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/Synth.h"
@@ -68,39 +70,64 @@ struct Note {
     float Cutoff = 0;        // Hz; 0 for none
 };
 
-void AddNote(Track& t, const Note& n) {
-    const size_t start = Frames(n.Start);
+// Adds `v` into the track from frame `at`, scaled, wrapping or cutting off at the end.
+void Stamp(Track& t, size_t at, const std::vector<float>& v, float gain = 1) {
+    const size_t n = t.S.size();
+    for (size_t i = 0; i < v.size();) {
+        size_t dst = at + i;
+        if (dst >= n) {
+            if (!t.Wrap) return;
+            dst %= n;
+        }
+        const size_t run = std::min(v.size() - i, n - dst);
+        for (size_t k = 0; k < run; ++k) t.S[dst + k] += gain * v[i + k];
+        i += run;
+    }
+}
+
+// The note on its own, from its first frame to the end of its release.
+std::vector<float> RenderNote(const Note& n) {
     const size_t len = Frames(n.Env.Length(n.Gate));
+    std::vector<float> out(len);
+    n.Env.Fill(out.data(), len, n.Gate, Rate);
     Oscillator a, b;
     OnePole lp1, lp2;
     if (n.Cutoff > 0) { lp1.SetCutoff(n.Cutoff, Rate); lp2.SetCutoff(n.Cutoff, Rate); }
-    Oscillator vib;
     const float total = n.Env.Length(n.Gate);
+    const bool bends = n.VibratoSemis > 0 || n.BendSemis != 0;
+    float dt = n.Hz / Rate;
     for (size_t i = 0; i < len; ++i) {
-        const float time = static_cast<float>(i) * Dt;
-        float semis = n.BendSemis * (time / total);
-        if (n.VibratoSemis > 0 && time > n.VibratoDelay) {
-            const float depth = std::min(1.0f, (time - n.VibratoDelay) / 0.2f) * n.VibratoSemis;
-            semis += depth * vib.Next(Wave::Sine, n.VibratoHz, Rate);
+        // Vibrato and bends are slow; a new pitch every 8 samples is plenty and saves an exp2 a sample.
+        if (bends && i % 8 == 0) {
+            const float time = static_cast<float>(i) * Dt;
+            float semis = n.BendSemis * (time / total);
+            if (n.VibratoSemis > 0 && time > n.VibratoDelay) {
+                const float depth = std::min(1.0f, (time - n.VibratoDelay) / 0.2f) * n.VibratoSemis;
+                semis += depth * FastSin(n.VibratoHz * (time - n.VibratoDelay));
+            }
+            dt = n.Hz * std::exp2(semis / 12.0f) / Rate;
         }
-        const float hz = n.Hz * std::exp2(semis / 12.0f);
-        float v = a.Next(n.Shape, hz, Rate, n.Width);
-        if (n.SecondGain > 0) v += n.SecondGain * b.Next(n.Second, 2 * hz, Rate);
+        float v = a.Step(n.Shape, dt, n.Width);
+        if (n.SecondGain > 0) v += n.SecondGain * b.Step(n.Second, 2 * dt);
         if (n.Cutoff > 0) v = lp2.LowPass(lp1.LowPass(v));
-        t.Add(start + i, v * n.Gain * n.Env.At(time, n.Gate));
+        out[i] *= v * n.Gain;
     }
+    return out;
 }
+
+void AddNote(Track& t, const Note& n) { Stamp(t, Frames(n.Start), RenderNote(n)); }
 
 // A struck bell or chime: sine partials with their own decays.
 struct Partial { float Ratio, Gain, Decay; };
 void AddBell(Track& t, float start, float hz, float gain, const Partial* p, int count, float length) {
     const size_t s = Frames(start), len = Frames(length);
+    const size_t attack = Frames(0.0015f);
     for (int k = 0; k < count; ++k) {
         Oscillator o;
+        ExpDecay decay(p[k].Decay / 6.9077553f, Rate, gain * p[k].Gain);  // -60 dB after Decay
         for (size_t i = 0; i < len; ++i) {
-            const float time = static_cast<float>(i) * Dt;
-            const float attack = std::min(1.0f, time / 0.0015f);
-            t.Add(s + i, gain * p[k].Gain * attack * Decay60(time, p[k].Decay) * o.Next(Wave::Sine, hz * p[k].Ratio, Rate));
+            const float a = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
+            t.Add(s + i, a * decay.Next() * o.Next(Wave::Sine, hz * p[k].Ratio, Rate));
         }
     }
 }
@@ -183,7 +210,8 @@ AudioClipPtr MakeLose() {
         if (i == 3) { n.VibratoHz = 5; n.VibratoSemis = 0.35f; n.VibratoDelay = 0.08f; n.BendSemis = -1.5f; }
         AddNote(t, n);
     }
-    return MakeClip("Lose", 1, Finish(std::move(t.S), 0.7f, 0.03f));
+    // A held square is dense: at the others' peak it would be twice as loud as they are.
+    return MakeClip("Lose", 1, Finish(std::move(t.S), 0.45f, 0.03f));
 }
 
 AudioClipPtr MakeThrow() {
@@ -270,149 +298,215 @@ constexpr MelodyNote Melody[] = {
     {112, 6, 71}, {118, 2, 69}, {120, 4, 67}, {124, 2, 62},
 };
 
-void AddKick(Track& t, float start, float gain) {
-    const size_t s = Frames(start), len = Frames(0.4f);
+// Drum hits and bass notes repeat, so each distinct one is rendered once and stamped where it
+// plays; that keeps the whole loop's synthesis to a few tens of milliseconds.
+
+std::vector<float> RenderKick() {
+    const size_t len = Frames(0.4f);
+    std::vector<float> out(len);
     Oscillator o;
+    ExpDecay sweep(0.028f, Rate, 120), body(0.16f, Rate);
+    const size_t attack = Frames(0.0015f);
     for (size_t i = 0; i < len; ++i) {
-        const float time = static_cast<float>(i) * Dt;
-        const float hz = 46 + 120 * std::exp(-time / 0.028f);
-        const float env = std::min(1.0f, time / 0.0015f) * std::exp(-time / 0.16f);
-        t.Add(s + i, gain * env * o.Next(Wave::Sine, hz, Rate));
+        const float a = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
+        out[i] = a * body.Next() * o.Step(Wave::Sine, (46 + sweep.Next()) / Rate);
     }
+    return out;
 }
 
-void AddClap(Track& t, float start, float gain, uint32_t seed) {
-    const size_t s = Frames(start), len = Frames(0.28f);
+std::vector<float> RenderClap(uint32_t seed) {
+    const size_t len = Frames(0.28f);
+    std::vector<float> out(len);
     Noise noise(seed);
     Biquad bp;
     bp.Set(Biquad::Type::BandPass, 1400, 0.9f, Rate);
+    // Three hands slightly apart, then the room.
+    const size_t hands[] = {0, Frames(0.011f), Frames(0.023f)};
+    const size_t rise = Frames(0.0008f);
+    ExpDecay hand[] = {{0.005f, Rate}, {0.005f, Rate}, {0.005f, Rate}};
+    ExpDecay room(0.07f, Rate, 0.7f);
     for (size_t i = 0; i < len; ++i) {
-        const float time = static_cast<float>(i) * Dt;
-        // Three hands slightly apart, then the room.
         float env = 0;
-        for (float at : {0.0f, 0.011f, 0.023f})
-            if (time >= at) env = std::max(env, std::min(1.0f, (time - at) / 0.0008f) * std::exp(-(time - at) / 0.005f));
-        if (time >= 0.023f) env = std::max(env, std::exp(-(time - 0.023f) / 0.07f) * 0.7f);
-        t.Add(s + i, gain * env * bp.Process(noise.Next()));
+        for (int k = 0; k < 3; ++k) {
+            if (i < hands[k]) continue;
+            const size_t u = i - hands[k];
+            env = std::max(env, std::min(1.0f, static_cast<float>(u) / static_cast<float>(rise)) * hand[k].Next());
+        }
+        if (i >= hands[2]) env = std::max(env, room.Next());
+        out[i] = env * bp.Process(noise.Next());
     }
+    return out;
 }
 
-void AddHat(Track& t, float start, float gain, float decay, uint32_t seed) {
-    const size_t s = Frames(start), len = Frames(decay * 7);
+std::vector<float> RenderHat(float decay, uint32_t seed) {
+    const size_t len = Frames(decay * 7);
+    std::vector<float> out(len);
     Noise noise(seed);
     Biquad hp;
     hp.Set(Biquad::Type::HighPass, 7500, 0.7f, Rate);
+    ExpDecay env(decay, Rate);
+    const size_t attack = Frames(0.0007f);
     for (size_t i = 0; i < len; ++i) {
-        const float time = static_cast<float>(i) * Dt;
-        const float env = std::min(1.0f, time / 0.0007f) * std::exp(-time / decay);
-        t.Add(s + i, gain * env * hp.Process(noise.Next()));
+        const float a = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
+        out[i] = a * env.Next() * hp.Process(noise.Next());
     }
+    return out;
 }
 
-void AddBass(Track& t, float start, float gate, int midi, float gain) {
-    const size_t s = Frames(start);
-    const Adsr env{0.004f, 0.12f, 0.6f, 0.05f};
-    const size_t len = Frames(env.Length(gate));
-    const float hz = MidiToHz(static_cast<float>(midi));
+std::vector<float> RenderBass(float gate, int midi) {
+    const Adsr adsr{0.004f, 0.12f, 0.6f, 0.05f};
+    const size_t len = Frames(adsr.Length(gate));
+    std::vector<float> out(len);
+    adsr.Fill(out.data(), len, gate, Rate);
+    const float dt = MidiToHz(static_cast<float>(midi)) / Rate;
     Oscillator saw, sub;
     OnePole lp1, lp2;
+    ExpDecay pluck(0.07f / 16, Rate, 1300);  // stepped once every 16 samples
     for (size_t i = 0; i < len; ++i) {
-        const float time = static_cast<float>(i) * Dt;
         if (i % 16 == 0) {
-            const float cutoff = 220 + 1300 * std::exp(-time / 0.07f);
+            const float cutoff = 220 + pluck.Next();
             lp1.SetCutoff(cutoff, Rate);
             lp2.SetCutoff(cutoff, Rate);
         }
-        const float v = 0.6f * saw.Next(Wave::Saw, hz, Rate) + 0.6f * sub.Next(Wave::Sine, hz, Rate);
-        t.Add(s + i, gain * env.At(time, gate) * lp2.LowPass(lp1.LowPass(v)));
+        const float v = 0.6f * saw.Step(Wave::Saw, dt) + 0.6f * sub.Step(Wave::Sine, dt);
+        out[i] *= lp2.LowPass(lp1.LowPass(v));
+    }
+    return out;
+}
+
+// One chord of the pad: per note two saws a few cents apart, leaning one to each side.
+// Unfiltered here; the whole pad goes through one low-pass per side afterwards.
+void RenderPadChord(const Chord& c, float gate, std::vector<float>& l, std::vector<float>& r) {
+    const Adsr adsr{0.3f, 0.6f, 0.75f, 0.6f};
+    const size_t len = Frames(adsr.Length(gate));
+    std::vector<float> env(len);
+    adsr.Fill(env.data(), len, gate, Rate);
+    l.assign(len, 0.0f);
+    r.assign(len, 0.0f);
+    const float detune = std::exp2(7.0f / 1200.0f);
+    for (size_t k = 0; k < c.Pad.size(); ++k) {
+        const float hz = MidiToHz(static_cast<float>(c.Pad[k]));
+        const float phase = 0.21f * static_cast<float>(k + 1);
+        Oscillator a(phase), b(1 - phase);
+        const float da = hz * detune / Rate, db = hz / detune / Rate;
+        for (size_t i = 0; i < len; ++i) {
+            const float va = a.Step(Wave::Saw, da), vb = b.Step(Wave::Saw, db);
+            l[i] += env[i] * (0.75f * va + 0.25f * vb);
+            r[i] += env[i] * (0.25f * va + 0.75f * vb);
+        }
     }
 }
 
-// One pad note: two saws a few cents apart, one to each side.
-void AddPadNote(Track& l, Track& r, float start, float gate, int midi, float gain, float phase) {
-    const size_t s = Frames(start);
-    const Adsr env{0.3f, 0.6f, 0.75f, 0.6f};
-    const size_t len = Frames(env.Length(gate));
-    const float hz = MidiToHz(static_cast<float>(midi));
-    const float detune = std::exp2(7.0f / 1200.0f);
-    Oscillator a(phase), b(1 - phase);
-    Biquad fl, fr;
-    fl.Set(Biquad::Type::LowPass, 1600, 0.6f, Rate);
-    fr.Set(Biquad::Type::LowPass, 1600, 0.6f, Rate);
-    for (size_t i = 0; i < len; ++i) {
-        const float e = gain * env.At(static_cast<float>(i) * Dt, gate);
-        const float va = a.Next(Wave::Saw, hz * detune, Rate), vb = b.Next(Wave::Saw, hz / detune, Rate);
-        l.Add(s + i, e * fl.Process(0.75f * va + 0.25f * vb));
-        r.Add(s + i, e * fr.Process(0.25f * va + 0.75f * vb));
-    }
+// Filters a track in place. A loop is filtered as if it had been playing round forever: the
+// filter first runs over the loop's last half second, so its state at the start is the state
+// at the end.
+void FilterLooped(Track& t, Biquad f, bool loop) {
+    const size_t n = t.S.size(), prime = loop ? std::min(n, Frames(0.5f)) : 0;
+    for (size_t i = n - prime; i < n; ++i) f.Process(t.S[i]);
+    for (float& v : t.S) v = f.Process(v);
 }
 
 }  // namespace
 
-AudioClipPtr MakeMusic() {
-    const size_t n = Frames(MusicBars * Bar);
-    Track kick(n, true), clap(n, true), hats(n, true), bass(n, true), padL(n, true), padR(n, true), lead(n, true);
+std::vector<float> RenderMusic(int times) {
+    const size_t loop = Frames(MusicBars * Bar);
+    const size_t n = loop * static_cast<size_t>(times);
+    const bool wrap = times == 1;
+    // Kick and clap share the centre; the hats sit to the right.
+    Track drums(n, wrap), hats(n, wrap), bass(n, wrap), padL(n, wrap), padR(n, wrap), lead(n, wrap);
+    const auto at = [](float seconds) { return Frames(seconds); };
+    // Everything is placed once per time through.
+    const auto place = [&](Track& t, size_t frame, const std::vector<float>& v, float gain = 1) {
+        for (size_t k = 0; k < static_cast<size_t>(times); ++k) Stamp(t, frame + k * loop, v, gain);
+    };
 
-    uint32_t seed = 1;
+    const std::vector<float> kick = RenderKick();
+    const std::vector<float> claps[] = {RenderClap(11), RenderClap(12)};
+    const std::vector<float> closedHats[] = {RenderHat(0.018f, 21), RenderHat(0.018f, 22), RenderHat(0.018f, 23)};
+    const std::vector<float> openHat = RenderHat(0.09f, 24), ghostHat = RenderHat(0.015f, 25);
+    const float gKick = 0.55f, gClap = 0.16f;
     for (int step = 0; step < Steps; ++step) {
-        const float at = step * Step16;
+        const size_t f = at(step * Step16);
         const int inBar = step % 16;
         const int bar = step / 16;
-        if (inBar % 4 == 0) AddKick(kick, at, 1.0f);
-        if (inBar == 4 || inBar == 12) AddClap(clap, at, 0.9f, ++seed);
+        if (inBar % 4 == 0) place(drums, f, kick, gKick);
+        if (inBar == 4 || inBar == 12) place(drums, f, claps[(step / 4) % 2], 0.9f * gClap);
         if (inBar % 2 == 0) {
             // Offbeat eighths lead, the downbeat ones whisper; an open hat lifts every other bar.
-            const bool open = inBar == 14 && bar % 2 == 1;
-            AddHat(hats, at, inBar % 4 == 2 ? 1.0f : 0.45f, open ? 0.09f : 0.018f, ++seed);
+            const float gain = inBar % 4 == 2 ? 1.0f : 0.45f;
+            if (inBar == 14 && bar % 2 == 1) place(hats, f, openHat, gain);
+            else place(hats, f, closedHats[(step / 2) % 3], gain);
         } else if (inBar == 15) {
-            AddHat(hats, at, 0.3f, 0.015f, ++seed);
+            place(hats, f, ghostHat, 0.3f);
         }
     }
     // The turnaround: two extra claps at the end of bar 8 pull the ear back to bar 1.
-    AddClap(clap, (Steps - 2) * Step16, 0.5f, ++seed);
-    AddClap(clap, (Steps - 1) * Step16, 0.7f, ++seed);
+    place(drums, at((Steps - 2) * Step16), claps[1], 0.5f * gClap);
+    place(drums, at((Steps - 1) * Step16), claps[0], 0.7f * gClap);
 
     // Bass: root, a push on the "a" of one, the octave, then root and fifth.
     struct BassHit { int Step, Length, Offset; };
     constexpr BassHit bassLine[] = {{0, 3, 0}, {3, 1, 0}, {6, 2, 12}, {8, 3, 0}, {11, 1, 0}, {14, 2, 7}};
+    std::map<std::pair<int, int>, std::vector<float>> bassNotes;  // (note, sixteenths)
+    std::map<int, std::pair<std::vector<float>, std::vector<float>>> chords;  // by root
     for (int bar = 0; bar < MusicBars; ++bar) {
         const Chord& c = Progression[static_cast<size_t>(bar)];
-        for (const BassHit& h : bassLine)
-            AddBass(bass, bar * Bar + h.Step * Step16, h.Length * Step16 * 0.85f, c.Root + h.Offset, 1.0f);
-        for (size_t k = 0; k < c.Pad.size(); ++k)
-            AddPadNote(padL, padR, bar * Bar, Bar - 0.15f, c.Pad[k], 1.0f, 0.21f * static_cast<float>(k + 1));
+        for (const BassHit& h : bassLine) {
+            auto& note = bassNotes[{c.Root + h.Offset, h.Length}];
+            if (note.empty()) note = RenderBass(h.Length * Step16 * 0.85f, c.Root + h.Offset);
+            place(bass, at(bar * Bar + h.Step * Step16), note);
+        }
+        auto& chord = chords[c.Root];
+        if (chord.first.empty()) RenderPadChord(c, Bar - 0.15f, chord.first, chord.second);
+        place(padL, at(bar * Bar), chord.first);
+        place(padR, at(bar * Bar), chord.second);
     }
+    Biquad padTone;
+    padTone.Set(Biquad::Type::LowPass, 2000, 0.6f, Rate);
+    FilterLooped(padL, padTone, wrap);
+    FilterLooped(padR, padTone, wrap);
 
+    std::map<std::pair<int, int>, std::vector<float>> leadNotes;  // (note, sixteenths)
     for (const MelodyNote& m : Melody) {
-        Note note;
-        note.Start = m.Step * Step16;
-        note.Gate = m.Length * Step16 * 0.9f;
-        note.Hz = MidiToHz(static_cast<float>(m.Midi));
-        note.Shape = Wave::Square;
-        note.Width = 0.3f;
-        note.Second = Wave::Triangle;
-        note.SecondGain = 0.5f;
-        note.Env = Adsr{0.01f, 0.15f, 0.6f, 0.12f};
-        note.VibratoHz = 5.5f;
-        note.VibratoSemis = 0.12f;
-        note.VibratoDelay = 0.18f;
-        note.Cutoff = 2200;
-        AddNote(lead, note);
+        auto& v = leadNotes[{m.Midi, m.Length}];
+        if (v.empty()) {
+            Note note;
+            note.Gate = m.Length * Step16 * 0.9f;
+            note.Hz = MidiToHz(static_cast<float>(m.Midi));
+            note.Shape = Wave::Square;
+            note.Width = 0.3f;
+            note.Second = Wave::Triangle;
+            note.SecondGain = 0.5f;
+            note.Env = Adsr{0.01f, 0.15f, 0.6f, 0.12f};
+            note.VibratoHz = 5.5f;
+            note.VibratoSemis = 0.12f;
+            note.VibratoDelay = 0.18f;
+            note.Cutoff = 2800;
+            v = RenderNote(note);
+        }
+        place(lead, at(m.Step * Step16), v);
     }
 
     // The mix. The pad and bass duck under each kick, the lead gets a dotted-eighth ping-pong
-    // echo. The echo runs over the loop twice and keeps the second pass, so its tail from the
-    // end of bar 8 is already sounding at the start of bar 1.
+    // echo. For the loop the echo runs over it twice and keeps the second pass, so its tail from
+    // the end of bar 8 is already sounding at the start of bar 1.
     const size_t delay = Frames(3 * Step16);
     std::vector<float> dl(delay, 0.0f), dr(delay, 0.0f);
     std::vector<float> out(2 * n);
-    const float gKick = 0.55f, gClap = 0.16f, gHat = 0.06f, gBass = 0.42f, gPad = 0.05f, gLead = 0.13f;
+    const float gHat = 0.11f, gBass = 0.42f, gPad = 0.05f, gLead = 0.13f;
     const float feedback = 0.38f, wet = 0.45f;
     const PanGains hatPan = Pan(0.3f);
     OnePole echoTone;
     echoTone.SetCutoff(3000, Rate);
+    // The duck is the same every beat: one beat's curve, read round.
+    const size_t beat = Frames(Beat);
+    std::vector<float> duck(beat);
+    for (size_t i = 0; i < beat; ++i) {
+        const float sinceBeat = static_cast<float>(i) * Dt;
+        duck[i] = 1 - 0.4f * std::min(1.0f, sinceBeat / 0.008f) * std::exp(-sinceBeat / 0.11f);
+    }
     size_t d = 0;
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = wrap ? 0 : 1; pass < 2; ++pass) {
         for (size_t i = 0; i < n; ++i) {
             const float echoL = dl[d], echoR = dr[d];
             const float in = echoTone.LowPass(lead.S[i]);
@@ -421,27 +515,29 @@ AudioClipPtr MakeMusic() {
             if (++d == delay) d = 0;
             if (pass == 0) continue;
 
-            const float sinceBeat = std::fmod(static_cast<float>(i) * Dt, Beat);
-            const float duck = 1 - 0.4f * std::min(1.0f, sinceBeat / 0.008f) * std::exp(-sinceBeat / 0.11f);
-            const float centre = gKick * kick.S[i] + gClap * clap.S[i] + duck * gBass * bass.S[i] + gLead * lead.S[i];
-            out[2 * i] = centre + hatPan.Left * gHat * hats.S[i] + duck * gPad * padL.S[i] + gLead * wet * echoL;
-            out[2 * i + 1] = centre + hatPan.Right * gHat * hats.S[i] + duck * gPad * padR.S[i] + gLead * wet * echoR;
+            const float dk = duck[i % beat];
+            const float centre = drums.S[i] + dk * gBass * bass.S[i] + gLead * lead.S[i];
+            out[2 * i] = centre + hatPan.Left * gHat * hats.S[i] + dk * gPad * padL.S[i] + gLead * wet * echoL;
+            out[2 * i + 1] = centre + hatPan.Right * gHat * hats.S[i] + dk * gPad * padR.S[i] + gLead * wet * echoR;
         }
     }
 
     // Master: bring the loop to about -13 dBFS RMS, then a memoryless soft knee keeps the
     // kick's peaks under 0.95. Memoryless, so it cannot disturb the seam.
+    // The level is measured on the last time through, which is the loop's steady state.
     double sum = 0;
-    for (float v : out) sum += double(v) * v;
-    const float rms = static_cast<float>(std::sqrt(sum / static_cast<double>(out.size())));
+    for (size_t i = out.size() - 2 * loop; i < out.size(); ++i) sum += double(out[i]) * out[i];
+    const float rms = static_cast<float>(std::sqrt(sum / static_cast<double>(2 * loop)));
     const float gain = rms > 0 ? DbToGain(-13.0f) / rms : 0.0f;
     constexpr float Knee = 0.7f, Ceiling = 0.95f;
     for (float& v : out) {
         const float x = v * gain, a = std::fabs(x);
         v = a <= Knee ? x : std::copysign(Knee + (Ceiling - Knee) * std::tanh((a - Knee) / (Ceiling - Knee)), x);
     }
-    return MakeClip("Music", 2, std::move(out));
+    return out;
 }
+
+AudioClipPtr MakeMusic() { return MakeClip("Music", 2, RenderMusic(1)); }
 
 // ---- the set ----------------------------------------------------------------------------
 

@@ -7,6 +7,8 @@
 //
 // All clips are 48 kHz. The effects are mono, peak-normalised well below full scale and fade
 // to silence at their end; the music is stereo and loops without a seam.
+#include <vector>
+
 #include "engine/audio/AudioClip.h"
 
 namespace content {
@@ -38,5 +40,10 @@ engine::AudioClipPtr MakeMusic();
 // The music's shape, for anyone who needs to cue to it.
 inline constexpr float MusicBpm = 120;
 inline constexpr int MusicBars = 8;
+
+// The music's arrangement played `times` times straight through from silence, interleaved
+// stereo at the loop's level. From the second time on it is what the loop must sound like when
+// it comes round again; the loop is checked against it.
+std::vector<float> RenderMusic(int times);
 
 }  // namespace content

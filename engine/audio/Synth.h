@@ -6,6 +6,7 @@
 // rendered clip can be compared bit for bit. Phases are kept in [0, 1) cycles; frequencies are
 // in Hz and rates in frames per second.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace engine::synth {
@@ -19,7 +20,29 @@ inline float DbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
 
 // sin(2*pi*cycles) with an error below 1e-6 for any phase; several times cheaper than std::sin,
 // which matters when a few hundred thousand frames of music are made at start-up.
-float FastSin(float cycles);
+inline float FastSin(float cycles) {
+    // Reduce to x in [-0.5, 0.5) cycles, fold onto [-0.25, 0.25] where the series converges
+    // fast, then Taylor terms up to z^11 (error below 1e-6 on |z| <= pi/2).
+    float x = cycles - std::floor(cycles + 0.5f);
+    if (x > 0.25f) x = 0.5f - x;
+    else if (x < -0.25f) x = -0.5f - x;
+    const float z = x * TwoPi;
+    const float z2 = z * z;
+    return z * (1.0f + z2 * (-1.0f / 6 + z2 * (1.0f / 120 + z2 * (-1.0f / 5040 + z2 * (1.0f / 362880 + z2 * (-1.0f / 39916800))))));
+}
+
+// The PolyBLEP residual that smooths a unit step at phase 0, for phase t and increment dt.
+inline float PolyBlep(float t, float dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0f;
+    }
+    if (t > 1.0f - dt) {
+        t = (t - 1.0f) / dt;
+        return t * t + t + t + 1.0f;
+    }
+    return 0.0f;
+}
 
 // Uniform white noise in [-1, 1] from a 32-bit xorshift; the seed fixes the sequence.
 class Noise {
@@ -44,7 +67,28 @@ class Oscillator {
 public:
     explicit Oscillator(float phase = 0) : m_Phase(phase) {}
     // The next sample at `hz`; `width` is the square's duty cycle.
-    float Next(Wave wave, float hz, float rate, float width = 0.5f);
+    float Next(Wave wave, float hz, float rate, float width = 0.5f) { return Step(wave, hz / rate, width); }
+    // The same with the phase increment (hz / rate) worked out by the caller, for inner loops.
+    float Step(Wave wave, float dt, float width = 0.5f) {
+        dt = dt < 0 ? 0 : dt > 0.5f ? 0.5f : dt;  // beyond half the rate a tone only aliases
+        const float t = m_Phase;
+        float out = 0;
+        switch (wave) {
+        case Wave::Sine: out = FastSin(t); break;
+        case Wave::Saw: out = 2.0f * t - 1.0f - PolyBlep(t, dt); break;
+        case Wave::Triangle: out = 4.0f * std::fabs(t - 0.5f) - 1.0f; break;
+        case Wave::Square: {
+            float t2 = t - width + 1.0f;
+            t2 -= std::floor(t2);
+            // Less the pulse's mean, so a narrow pulse does not drag the mix off centre.
+            out = (t < width ? 1.0f : -1.0f) + PolyBlep(t, dt) - PolyBlep(t2, dt) - (2 * width - 1);
+            break;
+        }
+        }
+        m_Phase += dt;
+        if (m_Phase >= 1.0f) m_Phase -= 1.0f;
+        return out;
+    }
     float Phase() const { return m_Phase; }
 
 private:
@@ -61,10 +105,25 @@ struct Adsr {
     float Release = 0.1f;
     float At(float t, float gate) const;
     float Length(float gate) const { return gate + Release; }
+    // Writes the envelope for frames 0..frames-1 at `rate`, evaluating it every 16 frames and
+    // drawing straight lines between; the segments are linear anyway, so only the corners round
+    // off by a third of a millisecond, and a long note costs a fraction of calling At per frame.
+    void Fill(float* out, size_t frames, float gate, float rate) const;
 };
 
 // Exponential decay that falls to 1/1000 (-60 dB) after `seconds`.
 inline float Decay60(float t, float seconds) { return std::exp(-6.9077553f * t / seconds); }
+
+// The same curve made by multiplying once per sample, for loops over many samples where an exp
+// per sample would dominate. Starts at `start` and falls by 1/e every `timeConstant` seconds.
+class ExpDecay {
+public:
+    ExpDecay(float timeConstant, float rate, float start = 1) : m_K(std::exp(-1.0f / (timeConstant * rate))), m_V(start) {}
+    float Next() { const float v = m_V; m_V *= m_K; return v; }
+
+private:
+    float m_K, m_V;
+};
 
 // First-order low-pass (and the matching high-pass as the input minus it).
 class OnePole {

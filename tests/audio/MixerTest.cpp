@@ -110,6 +110,21 @@ TEST_F(AudioTest, LoopingSourceWrapsToItsStart) {
     EXPECT_NEAR(s.Time(), 0.05, 1e-6);
 }
 
+// At a pitch that lands between frames, the read across the end of a loop blends the last
+// frame with the first one, so a steady loop stays steady through the wrap.
+TEST_F(AudioTest, LoopReadsAcrossItsEndAtFractionalPitch) {
+    auto& s = AddSource("s", ConstantClip(0.5f, 0.01));
+    s.SetLoop(true);
+    s.SetPitch(1.3f);
+    scene->Load();
+    s.Play();
+    auto out = Render(0.1);  // about thirteen times round
+    float lo = 1, hi = 0;
+    for (size_t j = 0; j < out.size() / 2; ++j) { lo = std::min(lo, Left(out, j)); hi = std::max(hi, Left(out, j)); }
+    EXPECT_NEAR(lo, 0.5f, 1e-6);
+    EXPECT_NEAR(hi, 0.5f, 1e-6);
+}
+
 TEST_F(AudioTest, TurningLoopOffLetsTheClipFinish) {
     auto& s = AddSource("s", ConstantClip(0.3f, 0.1));
     s.SetLoop(true);

@@ -79,6 +79,22 @@ TEST(Music, LoopsWithoutASeam) {
     }
 }
 
+// The loop coming round must sound like the arrangement simply carrying on: the notes, echoes
+// and filter tails that ring past bar 8 have to be sounding at the start of bar 1. So the clip
+// has to match the second time through of the arrangement played twice straight on.
+TEST(Music, ComingRoundSoundsLikePlayingStraightOn) {
+    const std::vector<float>& loop = S().Music->Samples();
+    const std::vector<float> twice = content::RenderMusic(2);
+    ASSERT_EQ(twice.size(), 2 * loop.size());
+    float worst = 0;
+    size_t worstAt = 0;
+    for (size_t i = 0; i < loop.size(); ++i) {
+        const float d = std::fabs(loop[i] - twice[loop.size() + i]);
+        if (d > worst) { worst = d; worstAt = i / 2; }
+    }
+    EXPECT_LT(worst, 1e-4f) << "at frame " << worstAt;
+}
+
 TEST(Music, StaysBelowFullScaleAtAListenableLoudness) {
     const auto& m = *S().Music;
     double sum = 0;

@@ -143,6 +143,9 @@ TEST_F(AudioTest, DisabledSourceCannotBePlayed) {
     s.SetEnabled(false);
     auto& inactive = AddSource("inactive", ConstantClip(0.5f, 1.0));
     inactive.GetSceneObject().SetActive(false);
+    auto& early = AddSource("early", ConstantClip(0.5f, 1.0));
+    early.Play();  // objects made before the scene loads are silent
+    EXPECT_FALSE(early.IsPlaying());
     scene->Load();
     s.Play();
     s.PlayOneShot(ConstantClip(0.5f, 1.0));
@@ -169,6 +172,19 @@ TEST_F(AudioTest, SourceOnATemplateStaysSilentAndEachCopyPlaysAlone) {
     a.Stop();
     EXPECT_TRUE(b.IsPlaying());
     EXPECT_NEAR(Left(Render(0.01), 100), 0.125f, 1e-6);
+}
+
+TEST_F(AudioTest, CopyOfAPlayingSourceHasItsOwnPlayback) {
+    auto& original = AddSource("original", ConstantClip(0.5f, 1.0));
+    original.SetLoop(true);
+    scene->Load();
+    original.Play();
+    auto& copy = Instantiate(original, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    EXPECT_TRUE(copy.Loop());
+    EXPECT_FALSE(copy.IsPlaying());  // settings are copied, the sound is not
+    Destroy(copy.GetSceneObject());
+    Step(1);
+    EXPECT_TRUE(original.IsPlaying());
 }
 
 // The music switch: the source is disabled, later enabled and played again from the start.
