@@ -44,9 +44,10 @@ public:
     //     colliders never report, nor do two colliders of the same body
     //   - if either side is a trigger, both sides get OnTriggerEnter(other); otherwise both get
     //     OnCollisionEnter(collision), each seen from its own side
-    //   - a pair reports once, when it begins; it must separate (the shapes move apart by more
-    //     than the contact margin, 0.02) before it can report again. A collider that leaves the
-    //     simulation (disabled, deactivated, destroyed) and comes back starts fresh.
+    //   - a pair reports once, when it begins: a solid pair when the shapes come within the
+    //     contact margin (0.02) of each other, a trigger pair when they overlap. It must then
+    //     separate by more than the margin before it can report again. A collider that leaves
+    //     the simulation (disabled, deactivated, destroyed) and comes back starts fresh.
     //   - delivered to every enabled component on an active object: the collider's object and,
     //     where different, its body's object
     //   - events are collected first and delivered after; a hook may destroy, deactivate or
