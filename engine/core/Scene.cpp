@@ -359,7 +359,7 @@ void Scene::Frame(float dt) {
 
     RunStarts();
     ResumeSequences();
-    for (auto* s : m_Systems) s->UiEvents();
+    ForEachSystem([](SceneSystem& s) { s.UiEvents(); });
 
     m_FixedAccumulator += dt;
     int steps = 0;
@@ -368,18 +368,19 @@ void Scene::Frame(float dt) {
         ++steps;
         Time::s_InFixedStep = true;
         CallHookList(2);
-        for (auto* s : m_Systems) s->PhysicsStep(Time::FixedDeltaTime);
+        ForEachSystem([](SceneSystem& s) { s.PhysicsStep(Time::FixedDeltaTime); });
         Time::s_InFixedStep = false;
     }
     if (steps == 8) m_FixedAccumulator = 0;  // drop the backlog rather than spiral
 
     CallHookList(0);
     CallHookList(1);
-    for (auto* s : m_Systems) s->Tweens(dt);
-    for (auto* s : m_Systems) s->Render();
+    ForEachSystem([dt](SceneSystem& s) { s.Tweens(dt); });
+    ForEachSystem([](SceneSystem& s) { s.Render(); });
     ProcessDestroyQueue();
     Compact();
-    for (auto* s : m_Systems) s->EndOfFrame();
+    ForEachSystem([](SceneSystem& s) { s.EndOfFrame(); });
+    m_Systems.erase(std::remove(m_Systems.begin(), m_Systems.end(), nullptr), m_Systems.end());
 }
 
 void Scene::Pause(bool paused) {
@@ -399,7 +400,15 @@ void Scene::Quit() {
 }
 
 void Scene::RemoveSystem(SceneSystem* s) {
-    m_Systems.erase(std::remove(m_Systems.begin(), m_Systems.end(), s), m_Systems.end());
+    // Emptied now, erased at the end of the frame: a system may go while the list is being walked.
+    for (auto& e : m_Systems)
+        if (e == s) e = nullptr;
+}
+
+void Scene::ForEachSystem(const std::function<void(SceneSystem&)>& f) {
+    // By index: a system added during the walk (a physics world made by a click) joins at once.
+    for (size_t i = 0; i < m_Systems.size(); ++i)
+        if (SceneSystem* s = m_Systems[i]) f(*s);
 }
 
 // ---- templates --------------------------------------------------------------------------

@@ -118,6 +118,7 @@ private:
     void RunStarts();
     void CallHookList(int list);
     void ProcessDestroyQueue();
+    void ForEachSystem(const std::function<void(SceneSystem&)>& f);
     void DestroyNow(SceneObject& o);
     void Compact();
     std::unique_ptr<SceneObject> Detach(SceneObject& o);

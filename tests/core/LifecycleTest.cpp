@@ -222,3 +222,40 @@ TEST_F(SceneTest, ComponentWithoutUpdateLeavesTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// Layers may come and go while the scene walks its list (a click makes the physics world; the
+// last canvas going takes the UI event system with it).
+struct Layer : engine::SceneSystem {
+    engine::Scene* Owner = nullptr;
+    Layer* Spawn = nullptr;
+    bool RemoveSelf = false;
+    int Ui = 0, Rendered = 0;
+    void UiEvents() override {
+        ++Ui;
+        if (Spawn) { Owner->AddSystem(Spawn); Spawn = nullptr; }
+        if (RemoveSelf) Owner->RemoveSystem(this);
+    }
+    void Render() override { ++Rendered; }
+};
+
+TEST_F(SceneTest, SystemsAddedOrRemovedDuringAPhaseAreSafe) {
+    Layer late, leaving, first;
+    for (Layer* l : {&late, &leaving, &first}) l->Owner = scene.get();
+    first.Spawn = &late;
+    leaving.RemoveSelf = true;
+    scene->AddSystem(&first);
+    scene->AddSystem(&leaving);
+    scene->Load();
+    Step();
+    EXPECT_EQ(late.Ui, 1) << "a layer added during a phase joins it";
+    EXPECT_EQ(leaving.Ui, 1);
+    EXPECT_EQ(leaving.Rendered, 0) << "a removed layer hears nothing more";
+    Step();
+    EXPECT_EQ(first.Ui, 2);
+    EXPECT_EQ(late.Rendered, 2);
+    EXPECT_EQ(leaving.Ui, 1);
+}
+
+}  // namespace
