@@ -8,10 +8,11 @@
 // - A source sounds only while it is enabled and its object active in a loaded scene. Play and
 //   PlayOneShot on any other source do nothing. Disabling it, deactivating its object or
 //   destroying it stops everything it plays.
-// - PlayOnAwake plays the clip from the start every time the source starts taking part: when
-//   its object enters the scene active, when the object is activated and when the component is
-//   enabled again. So switching music off is SetEnabled(false); back on, SetEnabled(true)
-//   (and a Play() after it restarts from the beginning too).
+// - PlayOnAwake (on by default) plays the clip from the start every time the source starts
+//   taking part: when its object enters the scene active, when the object is activated and when
+//   the component is enabled again. So switching music off is SetEnabled(false); back on,
+//   SetEnabled(true) (and a Play() after it restarts from the beginning too).
+// - Pause holds one-shots too; a one-shot asked for while paused waits for UnPause.
 // - Volume (0..1), Mute and Pitch apply at once to everything the source is playing, one-shots
 //   included: a volume of 0 silences a source but leaves it playing. Pitch is the playback rate
 //   (2 plays twice as fast and an octave up). Loop applies to the clip started by Play;

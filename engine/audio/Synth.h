@@ -111,11 +111,9 @@ struct Adsr {
     void Fill(float* out, size_t frames, float gate, float rate) const;
 };
 
-// Exponential decay that falls to 1/1000 (-60 dB) after `seconds`.
-inline float Decay60(float t, float seconds) { return std::exp(-6.9077553f * t / seconds); }
-
-// The same curve made by multiplying once per sample, for loops over many samples where an exp
-// per sample would dominate. Starts at `start` and falls by 1/e every `timeConstant` seconds.
+// An exponential decay made by multiplying once per sample, for loops over many samples where
+// an exp per sample would dominate. Starts at `start` and falls by 1/e every `timeConstant`
+// seconds (a fall of 60 dB takes 6.9 time constants).
 class ExpDecay {
 public:
     ExpDecay(float timeConstant, float rate, float start = 1) : m_K(std::exp(-1.0f / (timeConstant * rate))), m_V(start) {}
