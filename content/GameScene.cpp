@@ -5,6 +5,7 @@
 
 #include "content/Layout.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "game/core/ArenaColorController.h"
 #include "game/core/GameController.h"
@@ -126,6 +127,7 @@ void BuildServices(Scene& scene, const Built& b, const SceneArt& art) {
 }  // namespace
 
 void BuildGameScene(Scene& scene) {
+    PhysicsWorld::Get();  // made up front, not by the first body some later phase creates
     const SceneArt& art = SceneArt::Get();
     Built b;
     BuildUi(scene, b);
