@@ -1,0 +1,47 @@
+#pragma once
+// MeshSlicer: cuts a mesh in two along a plane and closes both halves with a cut face.
+//
+// Each hull keeps, per sub-mesh of the input, the triangles on its side (triangles crossing the
+// plane are split and their normals, UVs, colours and bone weights interpolated along the cut
+// edges) and gains one extra, last sub-mesh: the cut face, meant for the cut-face material.
+// The cut face fills every closed loop of the cut, concave loops and holes (a ring cut across)
+// included. Its normals point out of the hull (-plane normal on the upper hull, +plane normal on
+// the lower one), its colour is white and its UVs are the local position projected on the
+// plane's 2D basis, in local units. Cut points from coincident vertices (UV seams, hard edges) are
+// welded, so loops close across seams. Chains that do not close (open meshes) get no face.
+// Hull positions stay in the object's local space; both hulls carry the attribute arrays the
+// input carries, and every input vertex on a hull's side (in the plane: both sides) in input
+// order, so a vertex in the plane may sit unused in one hull. The input is never modified.
+//
+// Cost is linear in the triangle count. Scratch memory lives per thread and is reused, so
+// repeated cuts do not grow memory; the only per-cut allocations are the two result meshes.
+#include "engine/assets/Mesh.h"
+
+#include <glm/glm.hpp>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+struct SlicePlane {
+    glm::vec3 Point;   // world space
+    glm::vec3 Normal;  // world space, need not be unit length
+};
+
+struct SliceResult {
+    MeshPtr Upper;  // the side the plane normal points to
+    MeshPtr Lower;
+};
+
+// Cuts `mesh` (in its object's local space) by a world plane, given the object's local-to-world
+// matrix (any invertible affine matrix: rotation, translation, non-uniform scale).
+// Returns std::nullopt (a miss) when the plane does not pass through the mesh, i.e. one side
+// would get no triangle, and for a degenerate plane (zero normal, singular matrix).
+std::optional<SliceResult> Slice(const Mesh& mesh, const glm::mat4& localToWorld, const SlicePlane& worldPlane);
+
+// Up to maxPoints positions of `mesh` for a convex collider: the extreme points along the six
+// axes first (the bounding box is kept when maxPoints >= 6), then along spread directions.
+// Every returned point is the position of a vertex some triangle uses, none repeated.
+std::vector<glm::vec3> ConvexHullPoints(const Mesh& mesh, size_t maxPoints = 32);
+
+}  // namespace engine
