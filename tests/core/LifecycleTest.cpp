@@ -259,3 +259,29 @@ TEST_F(SceneTest, SystemsAddedOrRemovedDuringAPhaseAreSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+struct AppListener : engine::ComponentT<AppListener> {
+    std::vector<std::string> Heard;
+    void OnApplicationPause(bool paused) override { Heard.push_back(paused ? "pause" : "resume"); }
+    void OnApplicationQuit() override { Heard.push_back("quit"); }
+};
+
+TEST_F(SceneTest, ApplicationEventsReachEnabledComponentsOnActiveObjects) {
+    auto& a = scene->CreateObject("a").AddComponent<AppListener>();
+    auto& hiddenObject = scene->CreateObject("hidden");
+    auto& hidden = hiddenObject.AddComponent<AppListener>();
+    auto& off = scene->CreateObject("off").AddComponent<AppListener>();
+    off.SetEnabled(false);
+    scene->Load();
+    hiddenObject.SetActive(false);
+    scene->Pause(true);
+    scene->Pause(false);
+    scene->Quit();
+    EXPECT_EQ(a.Heard, (std::vector<std::string>{"pause", "resume", "quit"}));
+    EXPECT_TRUE(hidden.Heard.empty());
+    EXPECT_TRUE(off.Heard.empty());
+}
+
+}  // namespace
