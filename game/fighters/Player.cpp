@@ -1,17 +1,132 @@
 #include "game/fighters/Player.h"
 
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/tween/Tween.h"
+#include "game/core/GameController.h"
+#include "game/core/GameLog.h"
+#include "game/core/StateDump.h"
 #include "game/fighters/Grower.h"
 #include "game/fighters/Joystick.h"
+#include "game/fighters/Touch.h"
+#include "game/persistence/ShopData.h"
+#include "game/saws/Saw.h"
+#include "game/saws/SawCollector.h"
+#include "game/shop/Skins.h"
+#include "game/slicing/SlicedObject.h"
+#include "game/slicing/Vibrator.h"
 
 namespace game {
 
-void Player::Init(engine::Ref<Joystick> joystick, int, engine::Ref<engine::SceneObject> sawTutorial) {
-    m_Joystick = joystick;
-    m_SawTutorial = sawTutorial;
+namespace {
+
+void RegisterDump(engine::Ref<Player> player) {
+    StateDump::Register("player", [player] {
+        nlohmann::ordered_json j = nlohmann::ordered_json::object();
+        Player* p = player.Get();
+        if (!p) return j;
+        engine::Transform& t = p->GetTransform();
+        glm::vec3 pos = t.Position();
+        glm::vec3 v = p->Body() ? p->Body()->Velocity() : glm::vec3(0);
+        j["position"] = {pos.x, pos.y, pos.z};
+        j["yaw"] = t.EulerAngles().y;
+        j["velocity"] = {v.x, v.y, v.z};
+        j["state"] = p->GetAnimator() ? p->GetAnimator()->CurrentState() : std::string();
+        j["Falling"] = p->Falling();
+        SawCollector* c = p->GetSawCollector();
+        j["Count"] = c ? c->Count() : 0;
+        j["SawScale"] = c ? c->SawScale() : 1.0f;
+        return j;
+    });
 }
 
-Joystick* Player::GetJoystick() const { return m_Joystick.Get(); }
+}  // namespace
 
-Grower* Player::GetGrower() const { return GetComponent<Grower>(); }
+Grower* Player::GetGrower() const { return m_Grower.Get(); }
+SlicedObject* Player::Sliced() const { return m_Sliced.Get(); }
+Joystick* Player::GetJoystick() const { return m_Joystick.Get(); }
+SawCollector* Player::GetSawCollector() const { return m_SawCollector.Get(); }
+engine::Animator* Player::GetAnimator() const { return m_Animator.Get(); }
+engine::Rigidbody* Player::Body() const { return m_RB.Get(); }
+
+void Player::Init(engine::Ref<Joystick> joystick, int, engine::Ref<engine::SceneObject> sawTutorial) {
+    m_Joystick = joystick;
+    m_RB = GetComponent<engine::Rigidbody>();
+    UpdateSkin();
+    m_SawCollector->SetSawTutorial(sawTutorial.Get());
+    m_Sliced->Sliced.Subscribe(this, &Player::OnSliced);
+    GameController::Instance()->LevelPassed.Subscribe(this, &Player::OnLevelPassed);
+    m_Subscribed = true;
+    RegisterDump(this);
+}
+
+void Player::UpdateSkin() {
+    m_Animator = m_Skins->Init(ShopData::Instance()->PlayerSkin());
+    m_Animator->Play("Idle", 0, 0);
+    m_Sliced->UpdateMesh();  // a later cut shows the skin now on show
+}
+
+void Player::OnDestroy() {
+    if (!m_Subscribed) return;
+    if (GameController* gc = GameController::Instance()) gc->LevelPassed.Unsubscribe(this, &Player::OnLevelPassed);
+}
+
+void Player::Update() {
+    if (m_Falling || !GameController::Instance()->CanPlayPlayer()) return;
+    FireStep();
+    MoveStep();
+}
+
+void Player::FireStep() {
+    // Any finger anywhere arms the throw; the saw leaves when the last one lifts.
+    if (Touch::HasInput()) {
+        m_CanFire = true;
+    } else if (m_CanFire) {
+        m_SawCollector->FireSaw();
+        m_CanFire = false;
+    }
+}
+
+void Player::MoveStep() {
+    glm::vec2 d = m_Joystick->Direction();
+    if (d.x == 0 && d.y == 0) {
+        if (m_WasInput) {
+            m_RB->SetVelocity(glm::vec3(0));
+            m_Animator->Play("Idle", 0, 0);
+            m_WasInput = false;
+        }
+        return;
+    }
+    if (!m_WasInput) m_Animator->Play("Run", 0, 0);
+    m_WasInput = true;
+    if (Saw* saw = m_SawCollector->Saw()) saw->SetMoved(true);
+    // No smoothing: the fighter faces the stick at once (stick right = world +x, up = +z).
+    float yaw = std::atan2(d.x, d.y) * 57.29578f;
+    engine::Transform& t = GetTransform();
+    t.SetRotation(engine::Transform::FromEuler({0, yaw, 0}));
+    m_RB->SetVelocity(t.Forward() * Speed);
+}
+
+void Player::OnSliced() {
+    GameLog::Record("Dead", GetSceneObject().Name());
+    m_Dead.Raise(this);
+    GameController::Instance()->LoseLevel();
+    Vibrator::Instance()->Vibrate(true);
+}
+
+void Player::OnLevelPassed() {
+    m_Circle->SetActive(false);
+    m_RB->SetKinematic(true);
+    m_Collider->SetEnabled(false);
+    engine::Transform& t = GetTransform();
+    engine::Tween::Rotate(t, glm::vec3(0, 180, 0), 1, engine::RotateMode::Fast);
+    engine::Tween::Scale(t, 1.0f, 1);
+    m_Animator->Play("Dancing", 0, 0);
+    m_Crown->SetActive(false);
+    m_SawCollector->Hide();
+}
 
 }  // namespace game

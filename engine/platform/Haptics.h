@@ -1,0 +1,49 @@
+#pragma once
+// Haptics: short impacts of the device's vibration motor. Three operations: a support query, a
+// global switch (while off, no impact is produced) and an impact of a named strength. Impacts
+// never fall back to a plain buzz and never go to game controllers.
+//
+// The work is done by a backend the front end installs. Without one (headless runs and tests)
+// the built-in recorder stands in: it reports support as configured (on by default) and keeps
+// every impact it produced, so a run can be checked for what it would have felt like.
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+enum class HapticImpact { Medium, Heavy };
+
+class HapticsBackend {
+public:
+    virtual ~HapticsBackend() = default;
+    virtual bool Supported() = 0;
+    // May throw; Haptics swallows whatever it raises.
+    virtual void Impact(HapticImpact type) = 0;
+};
+
+class Haptics {
+public:
+    static bool IsSupported();
+    static void SetActive(bool active) { s_Active = active; }
+    static bool Active() { return s_Active; }
+    // One impact, if the switch is on. Errors of the backend are dropped without a report.
+    static void Impact(HapticImpact type);
+
+    // Null puts the recorder back.
+    static void SetBackend(HapticsBackend* backend) { s_Backend = backend; }
+
+    // The recorder: impacts produced while no backend is installed, in order.
+    static const std::vector<HapticImpact>& Recorded() { return s_Recorded; }
+    static void SetRecorderSupported(bool supported) { s_RecorderSupported = supported; }
+    static int SupportQueries() { return s_Queries; }  // how often support was asked
+    static void Reset();  // recorder supported, switch on, nothing recorded, no backend
+
+private:
+    static inline HapticsBackend* s_Backend = nullptr;
+    static inline bool s_Active = true;
+    static inline bool s_RecorderSupported = true;
+    static inline int s_Queries = 0;
+    static inline std::vector<HapticImpact> s_Recorded;
+};
+
+}  // namespace engine

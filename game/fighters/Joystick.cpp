@@ -1,0 +1,140 @@
+#include "game/fighters/Joystick.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "game/core/GameController.h"
+#include "game/core/StateDump.h"
+
+namespace game {
+
+using engine::RectTransformUtility::ScreenPointToLocalPointInRectangle;
+
+void Joystick::HandleRange(float v) { handleRange = std::abs(v); }
+void Joystick::DeadZone(float v) { deadZone = std::abs(v); }
+
+float Joystick::Horizontal() const { return snapX ? SnapFloat(input.x, AxisOptions::Horizontal) : input.x; }
+float Joystick::Vertical() const { return snapY ? SnapFloat(input.y, AxisOptions::Vertical) : input.y; }
+
+bool Joystick::Visible() const { return background && background->GetSceneObject().ActiveSelf(); }
+
+glm::vec2 Joystick::Normalised(glm::vec2 v) {
+    float len = glm::length(v);
+    return len > 1e-5f ? v / len : glm::vec2(0);
+}
+
+const engine::Camera* Joystick::ConversionCamera() const {
+    return engine::RectTransformUtility::ConversionCamera(*background, cam.Get());
+}
+
+void Joystick::Start() {
+    cam = engine::Camera::Main();
+    handleRange = std::abs(handleRange);
+    deadZone = std::abs(deadZone);
+    baseRect = GetComponent<engine::RectTransform>();
+    canvas = GetComponentInParent<engine::Canvas>();
+    if (!canvas) engine::Log::Error("The Joystick is not placed inside a canvas");
+
+    background->SetPivot({0.5f, 0.5f});
+    handle->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    handle->SetPivot({0.5f, 0.5f});
+    handle->SetAnchoredPosition({0, 0});
+
+    GameController* gc = GameController::Instance();
+    gc->LevelSetuped.Subscribe(this, &Joystick::OnLevelSetuped);
+    gc->LevelFailed.Subscribe(this, &Joystick::Stop);
+    gc->LevelPassed.Subscribe(this, &Joystick::Stop);
+    m_Subscribed = true;
+
+    background->GetSceneObject().SetActive(false);
+
+    engine::Ref<Joystick> self(this);
+    StateDump::Register("joystick", [self] {
+        nlohmann::ordered_json j = nlohmann::ordered_json::object();
+        if (Joystick* s = self.Get()) {
+            j["input"] = {s->input.x, s->input.y};
+            j["visible"] = s->Visible();
+        }
+        return j;
+    });
+}
+
+void Joystick::OnDestroy() {
+    if (!m_Subscribed) return;
+    // The controller may already be gone when the scene shuts down.
+    if (GameController* gc = GameController::Instance()) {
+        gc->LevelSetuped.Unsubscribe(this, &Joystick::OnLevelSetuped);
+        gc->LevelFailed.Unsubscribe(this, &Joystick::Stop);
+        gc->LevelPassed.Unsubscribe(this, &Joystick::Stop);
+    }
+}
+
+void Joystick::OnPointerDown(const engine::PointerEventData& e) {
+    if (!active) return;
+    OnDrag(e);  // measured from where the background stood before this press
+    background->SetAnchoredPosition(ScreenPointToAnchoredPosition(e.Position));
+    background->GetSceneObject().SetActive(true);
+}
+
+void Joystick::OnDrag(const engine::PointerEventData& e) {
+    // Without a canvas there is no scale to measure the finger by; the fault was logged at
+    // start-up and the stick stays still rather than reporting nonsense.
+    if (!active || !canvas) return;
+    const engine::Camera* c = ConversionCamera();
+    glm::vec2 centre = engine::RectTransformUtility::WorldToScreenPoint(c, glm::vec3(background->LocalToWorld()[3]));
+    glm::vec2 radius = background->Size() * 0.5f;
+    input = (e.Position - centre) / (radius * canvas->ScaleFactor());
+    FormatInput();
+    HandleInput(glm::length(input), Normalised(input), radius, c);
+    handle->SetAnchoredPosition(input * radius * handleRange);
+}
+
+void Joystick::HandleInput(float magnitude, glm::vec2 normalised, glm::vec2, const engine::Camera*) {
+    if (magnitude <= deadZone) input = glm::vec2(0);
+    else if (magnitude > 1) input = normalised;
+}
+
+void Joystick::FormatInput() {
+    if (axisOptions == AxisOptions::Horizontal) input.y = 0;
+    else if (axisOptions == AxisOptions::Vertical) input.x = 0;
+}
+
+float Joystick::SnapFloat(float value, AxisOptions snapAxis) const {
+    if (value == 0) return 0;
+    float sign = value > 0 ? 1.0f : -1.0f;
+    if (axisOptions != AxisOptions::Both) return sign;
+    glm::vec2 up(0, 1);
+    float lengths = glm::length(input) * glm::length(up);
+    float angle = 0;
+    if (lengths >= 1e-15f) angle = std::acos(glm::clamp(glm::dot(input, up) / lengths, -1.0f, 1.0f)) * 57.29578f;
+    if (snapAxis == AxisOptions::Horizontal) return (angle < 22.5f || angle > 157.5f) ? 0.0f : sign;
+    if (snapAxis == AxisOptions::Vertical) return (angle > 67.5f && angle < 112.5f) ? 0.0f : sign;
+    return value;
+}
+
+void Joystick::OnPointerUp(const engine::PointerEventData&) {
+    background->GetSceneObject().SetActive(false);
+    input = glm::vec2(0);
+    handle->SetAnchoredPosition({0, 0});
+}
+
+glm::vec2 Joystick::ScreenPointToAnchoredPosition(glm::vec2 screenPosition) const {
+    glm::vec2 local;
+    if (!baseRect || !ScreenPointToLocalPointInRectangle(*baseRect, screenPosition, cam.Get(), local)) return {0, 0};
+    glm::vec2 size = baseRect->Size();
+    return local - background->AnchorMax() * size + baseRect->Pivot() * size;
+}
+
+void Joystick::Stop() {
+    active = false;
+    OnPointerUp(engine::PointerEventData{});  // released by the level's end, not by a finger
+}
+
+void Joystick::OnLevelSetuped() { active = true; }
+
+}  // namespace game

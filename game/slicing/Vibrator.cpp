@@ -1,0 +1,35 @@
+#include "game/slicing/Vibrator.h"
+
+#include "engine/core/Time.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Preferences.h"
+
+namespace game {
+
+bool Vibrator::IsSupported() {
+    if (m_IsSupported == -1) m_IsSupported = engine::Haptics::IsSupported() ? 1 : 0;
+    return m_IsSupported == 1;
+}
+
+void Vibrator::OnAwake() {
+    m_VibratorActive = engine::Preferences::GetInt(VibratorActiveID, 1) != 0;
+    engine::Haptics::SetActive(m_VibratorActive);
+}
+
+void Vibrator::VibratorActive(bool value) {
+    if (value == m_VibratorActive) return;
+    m_VibratorActive = value;
+    engine::Preferences::SetInt(VibratorActiveID, value ? 1 : 0);
+    engine::Haptics::SetActive(value);
+    if (value) Vibrate(false);  // a sample of what was switched on
+}
+
+void Vibrator::Vibrate(bool hard) {
+    if (!IsSupported()) return;
+    double now = engine::Time::Now();
+    if (now < m_LastVibrateTime + MinInterval) return;
+    m_LastVibrateTime = now;
+    engine::Haptics::Impact(hard ? engine::HapticImpact::Heavy : engine::HapticImpact::Medium);
+}
+
+}  // namespace game
