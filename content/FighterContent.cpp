@@ -1,17 +1,419 @@
-// The fighters' content: the player template.
-#include "content/Layout.h"
+// The fighters' and saws' content: the stick, the player template, the saw template, its pool
+// and the spawn points.
+#include "content/FighterContent.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "content/SlicingContent.h"
+#include "content/art/Crown.h"
+#include "content/art/Fighter.h"
+#include "content/art/FighterClips.h"
+#include "content/art/Saw.h"
+#include "content/art/Skins.h"
+#include "engine/anim/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Image.h"
+#include "game/fighters/DynamicJoystick.h"
 #include "game/fighters/Grower.h"
 #include "game/fighters/Player.h"
+#include "game/saws/Saw.h"
+#include "game/saws/SawCollector.h"
+#include "game/saws/SawPool.h"
+#include "game/saws/SawSpawnPoint.h"
+#include "game/shop/Skins.h"
+#include "game/slicing/SlicedObject.h"
+#include "game/slicing/Vibrator.h"
 
 namespace content {
 
 using namespace engine;
 
-game::Player& BuildPlayerTemplate(Scene& scene, const SceneArt&) {
+namespace {
+
+// --- Plain art data to engine objects --------------------------------------------------------
+
+MaterialPtr ToMaterial(const MaterialDesc& d) {
+    auto m = std::make_shared<Material>();
+    m->Name = d.Name;
+    m->BaseColor = d.Color;
+    m->Emission = d.Emission;
+    m->Unlit = d.Unlit;
+    m->Metallic = d.Metallic;
+    m->Smoothness = d.Smoothness;
+    m->Transparent = d.Color.a < 1;
+    return m;
+}
+
+std::vector<MaterialPtr> ToMaterials(const std::vector<MaterialDesc>& ds) {
+    std::vector<MaterialPtr> out;
+    for (auto& d : ds) out.push_back(ToMaterial(d));
+    return out;
+}
+
+SkeletonPtr ToSkeleton(const SkeletonData& s) {
+    auto k = std::make_shared<Skeleton>();
+    for (auto& b : s.Bones) {
+        Bone bone;
+        bone.Name = b.Name;
+        bone.Parent = b.Parent;
+        bone.Rest.Translation = b.RestT;
+        bone.Rest.Rotation = b.RestR;
+        k->Bones.push_back(bone);
+    }
+    k->ComputeInverseBind();
+    return k;
+}
+
+AnimationClipPtr ToClip(const ClipData& c) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->Name = c.Name;
+    clip->Length = c.Length;
+    clip->Loop = c.Loop;
+    for (auto& t : c.Tracks) {
+        BoneTrack bt;
+        bt.Bone = t.Bone;
+        bt.Times = t.Times;
+        bt.Rotations = t.Rotations;
+        bt.Translations = t.Translations;
+        clip->Tracks.push_back(std::move(bt));
+    }
+    return clip;
+}
+
+// --- The art of fighters and saws, made once per process -------------------------------------
+
+struct FighterArt {
+    MeshPtr Body;
+    SkeletonPtr Rig;
+    std::vector<AnimationClipPtr> Clips;
+    AnimatorControllerPtr Controller;
+    struct Skin {
+        std::string Name;
+        std::vector<MaterialPtr> Materials;
+        struct Extra { std::string Bone; MeshPtr Mesh; std::vector<MaterialPtr> Materials; };
+        std::vector<Extra> Accessories;
+    };
+    std::vector<Skin> PlayerSkins;
+    MeshPtr CrownMesh;
+    std::vector<MaterialPtr> CrownMaterials;
+    MeshPtr CircleMesh;
+    MaterialPtr CircleMaterial;
+
+    MeshPtr SawMesh;
+    std::vector<MaterialPtr> SawMaterials;
+    SkeletonPtr SawRig;
+    std::vector<AnimationClipPtr> SawClips;
+    AnimatorControllerPtr SawController;
+    MeshPtr TrailMesh;
+    MaterialPtr TrailMaterial;
+
+    SpritePtr StickBase, StickKnob;
+
+    static const FighterArt& Get();
+};
+
+// A flat ring at height y facing up, from r0 to r1.
+MeshPtr FlatRing(const std::string& name, float r0, float r1, float y, int segments) {
+    auto m = std::make_shared<Mesh>();
+    m->Name = name;
+    m->SubMeshes.resize(1);
+    for (int i = 0; i <= segments; ++i) {
+        float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
+        glm::vec3 d(std::sin(a), 0, std::cos(a));
+        m->Positions.push_back(d * r0 + glm::vec3(0, y, 0));
+        m->Positions.push_back(d * r1 + glm::vec3(0, y, 0));
+        m->Normals.insert(m->Normals.end(), 2, glm::vec3(0, 1, 0));
+        m->UVs.push_back({static_cast<float>(i) / static_cast<float>(segments), 0});
+        m->UVs.push_back({static_cast<float>(i) / static_cast<float>(segments), 1});
+    }
+    for (int i = 0; i < segments; ++i) {
+        uint32_t a = 2u * static_cast<uint32_t>(i), b = a + 1, c = a + 2, d = a + 3;
+        m->SubMeshes[0].insert(m->SubMeshes[0].end(), {a, c, b, b, c, d});
+    }
+    return m;
+}
+
+// The flight trail: a strip behind the saw, widest at the blade and fading to a point.
+MeshPtr TrailStrip(float length, float width) {
+    auto m = std::make_shared<Mesh>();
+    m->Name = "SawTrail";
+    m->SubMeshes.resize(1);
+    m->Positions = {{-width / 2, 0, 0}, {width / 2, 0, 0}, {0, 0, -length}};
+    m->Normals.assign(3, glm::vec3(0, 1, 0));
+    m->UVs = {{0, 0}, {1, 0}, {0.5f, 1}};
+    m->Colors = {{1, 1, 1, 0.6f}, {1, 1, 1, 0.6f}, {1, 1, 1, 0}};
+    m->SubMeshes[0] = {0, 2, 1};
+    return m;
+}
+
+const FighterArt& FighterArt::Get() {
+    static const FighterArt art = [] {
+        FighterArt a;
+        a.Body = std::make_shared<Mesh>(MakeFighterMesh());
+        a.Rig = ToSkeleton(MakeFighterSkeleton());
+        for (auto& c : MakeFighterClips()) a.Clips.push_back(ToClip(c));
+        auto ctl = std::make_shared<AnimatorController>();
+        ctl->Name = "Fighter";
+        AnimatorLayer base;
+        base.Name = "Base";
+        base.DefaultState = "Idle";
+        for (auto& c : a.Clips) base.States.push_back({c->Name, c->Name, c->Length, c->Loop, 1});
+        ctl->Layers.push_back(base);
+        a.Controller = ctl;
+
+        for (auto& s : content::PlayerSkins()) {
+            Skin skin;
+            skin.Name = s.Name;
+            for (auto& m : s.Materials) skin.Materials.push_back(ToMaterial(m));
+            for (auto& acc : s.Accessories)
+                skin.Accessories.push_back({acc.Bone, std::make_shared<Mesh>(*acc.Mesh), ToMaterials(acc.Materials)});
+            a.PlayerSkins.push_back(std::move(skin));
+        }
+        a.CrownMesh = std::make_shared<Mesh>(MakeCrownMesh());
+        a.CrownMaterials = ToMaterials(content::CrownMaterials());
+        a.CircleMesh = FlatRing("PlayerCircle", 0.55f, 0.7f, 0.02f, 48);
+        a.CircleMaterial = Material::Create("PlayerCircle", {1, 1, 1, 0.85f});
+        a.CircleMaterial->Unlit = true;
+        a.CircleMaterial->Transparent = true;
+
+        a.SawMesh = std::make_shared<Mesh>(MakeSawMesh());
+        a.SawMaterials = ToMaterials(content::SawMaterials());
+        a.SawRig = ToSkeleton(MakeSawRig());
+        a.SawClips.push_back(ToClip(MakeSawRotateClip()));
+        auto sawCtl = std::make_shared<AnimatorController>();
+        sawCtl->Name = "Saw";
+        AnimatorLayer spin;
+        spin.Name = "Base";
+        spin.DefaultState = "SawRotate";
+        spin.States.push_back({"SawRotate", a.SawClips[0]->Name, a.SawClips[0]->Length, true, 1});
+        sawCtl->Layers.push_back(spin);
+        a.SawController = sawCtl;
+        a.TrailMesh = TrailStrip(2.5f, 0.9f);
+        a.TrailMaterial = Material::Create("SawTrail", {1, 1, 1, 0.5f});
+        a.TrailMaterial->Unlit = true;
+        a.TrailMaterial->Transparent = true;
+
+        auto base_ = std::make_shared<Sprite>();
+        base_->Name = "StickBase";
+        base_->Kind = SpriteKind::Ring;
+        base_->Size = {320, 320};
+        base_->Param = 14;
+        a.StickBase = base_;
+        auto knob = std::make_shared<Sprite>();
+        knob->Name = "StickKnob";
+        knob->Kind = SpriteKind::Circle;
+        knob->Size = {140, 140};
+        a.StickKnob = knob;
+        return a;
+    }();
+    return art;
+}
+
+// --- Tuning --------------------------------------------------------------------------------
+
+// The stick: a dynamic one, so wherever the thumb lands the stick is under it, and a thumb that
+// pulls past the rim drags the stick along instead of running off it. A small dead zone keeps
+// a resting thumb from twitching the fighter.
+constexpr float StickSize = 300;      // canvas units across the background
+constexpr float KnobSize = 130;
+constexpr float StickDeadZone = 0.05f;
+constexpr float StickMoveThreshold = 1;
+
+// The saw: a 0.8-wide blade held 0.75 in front of the weapon slot, so it clears the body, and
+// grown by carrying up to three times the base blade width.
+constexpr float SawStartScale = 0.8f;
+constexpr float SawStartRadius = 0.75f;
+constexpr float SawMaxSize = 3;
+constexpr int SawPoolCapacity = 12;
+// Pickups float at hip height, well inside the reach of a fighter's body capsule.
+constexpr float SawPickupHeight = 0.6f;
+constexpr int SawSpawnCount = 6;
+constexpr float SawSpawnRadius = 5.4f;  // between the props' inner and outer rings
+
+game::Joystick& BuildStick(SceneObject& canvas) {
+    const FighterArt& art = FighterArt::Get();
+    // The whole play screen is the touch area; the start screen lies over it until play.
+    SceneObject& area = MakeRect(canvas, "Joystick", Stretch());
+    Image& catcher = area.AddComponent<Image>();
+    catcher.SetColor({0, 0, 0, 0});  // invisible, yet it takes the finger
+
+    SceneObject& bg = MakeRect(area, "Background", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {540, 400}, {StickSize, StickSize}});
+    Image& bgImage = bg.AddComponent<Image>();
+    bgImage.SetSprite(art.StickBase);
+    bgImage.SetColor({1, 1, 1, 0.55f});
+    bgImage.SetRaycastTarget(false);
+    SceneObject& knob = MakeRect(bg, "Handle", Anchored({0.5f, 0.5f}, {KnobSize, KnobSize}));
+    Image& knobImage = knob.AddComponent<Image>();
+    knobImage.SetSprite(art.StickKnob);
+    knobImage.SetColor({1, 1, 1, 0.85f});
+    knobImage.SetRaycastTarget(false);
+
+    auto& stick = area.AddComponent<game::DynamicJoystick>();
+    stick.handleRange = 1;
+    stick.deadZone = StickDeadZone;
+    stick.axisOptions = game::AxisOptions::Both;
+    stick.moveThreshold = StickMoveThreshold;
+    stick.background = bg.GetComponent<RectTransform>();
+    stick.handle = knob.GetComponent<RectTransform>();
+    return stick;
+}
+
+// A skin variant: the animator and the skinned body on the variant's root, the head bones as
+// plain objects so worn accessories follow the head.
+Animator& BuildSkinVariant(SceneObject& skinsRoot, const FighterArt& art, const FighterArt::Skin& skin) {
+    SceneObject& v = skinsRoot.AddChild(skin.Name);
+    Animator& anim = v.AddComponent<Animator>();
+    anim.Controller = art.Controller;
+    anim.Rig = art.Rig;
+    anim.Clips = art.Clips;
+    auto& body = v.AddComponent<SkinnedMeshRenderer>();
+    body.SharedMesh = art.Body;
+    body.Materials = skin.Materials;
+    body.PoseAnimator = &anim;
+
+    if (!skin.Accessories.empty()) {
+        // The chain from the hips to the head, posed by the animator.
+        anim.BoneTransforms.resize(art.Rig->Bones.size());
+        std::map<std::string, SceneObject*> bones;
+        int head = art.Rig->Find("Head");
+        std::vector<int> chain;
+        for (int b = head; b >= 0; b = art.Rig->Bones[static_cast<size_t>(b)].Parent) chain.insert(chain.begin(), b);
+        SceneObject* parent = &v;
+        for (int b : chain) {
+            const Bone& bone = art.Rig->Bones[static_cast<size_t>(b)];
+            SceneObject& o = parent->AddChild(bone.Name);
+            o.GetTransform().SetLocalPosition(bone.Rest.Translation);
+            o.GetTransform().SetLocalRotation(bone.Rest.Rotation);
+            anim.BoneTransforms[static_cast<size_t>(b)] = &o.GetTransform();
+            bones[bone.Name] = &o;
+            parent = &o;
+        }
+        for (auto& acc : skin.Accessories) {
+            SceneObject* at = bones.count(acc.Bone) ? bones[acc.Bone] : bones["Head"];
+            AddMesh(at->AddChild("Accessory"), acc.Mesh, acc.Materials);
+        }
+    }
+    v.SetActive(false);
+    return anim;
+}
+
+game::Saw& BuildSawTemplate(Scene& scene) {
+    const FighterArt& art = FighterArt::Get();
+    SceneObject& t = scene.CreateTemplate("Saw");
+    t.SetTag("Saw");
+    // Moved by its own code, never by forces; the body lets it touch static props too.
+    auto& rb = t.AddComponent<Rigidbody>();
+    rb.SetKinematic(true);
+    rb.SetUseGravity(false);
+    auto& pickup = t.AddComponent<SphereCollider>();
+    pickup.SetTrigger(true);
+    pickup.SetRadius(kSawRadius);
+    auto& cutter = t.AddComponent<BoxCollider>();
+    cutter.SetSize({2 * kSawRadius, 0.3f, 2 * kSawRadius});
+    cutter.SetEnabled(false);
+
+    SceneObject& blade = t.AddChild("Blade");
+    AddMesh(blade, art.SawMesh, art.SawMaterials);
+    auto& spin = t.AddComponent<Animator>();
+    spin.Controller = art.SawController;
+    spin.Rig = art.SawRig;
+    spin.Clips = art.SawClips;
+    spin.BoneTransforms = {&blade.GetTransform()};
+
+    SceneObject& trail = t.AddChild("Trail");
+    AddMesh(trail, art.TrailMesh, {art.TrailMaterial});
+    trail.SetActive(false);
+
+    auto& saw = t.AddComponent<game::Saw>();
+    saw.m_MaxSize = SawMaxSize;
+    saw.m_StartRadius = SawStartRadius;
+    saw.m_StartScale = SawStartScale;
+    saw.m_Animator = &spin;
+    saw.m_CollectCollider = &pickup;
+    saw.m_BoxCollider = &cutter;
+    saw.m_Trail = &trail;
+    t.GetTransform().SetLocalScale(glm::vec3(SawStartScale));
+    return saw;
+}
+
+}  // namespace
+
+game::Player& BuildPlayerTemplate(Scene& scene, const SceneArt& sceneArt) {
+    const FighterArt& art = FighterArt::Get();
+    const FighterMounts mounts;
     SceneObject& t = scene.CreateTemplate("Player");
     t.SetTag("Slice");
-    t.AddComponent<game::Grower>();
-    return t.AddComponent<game::Player>();
+
+    // Steered by velocity on the floor plane: no gravity, no height change, turned only about
+    // the vertical axis (by the player's own code).
+    auto& rb = t.AddComponent<Rigidbody>();
+    rb.SetUseGravity(false);
+    rb.SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotationX |
+                      RigidbodyConstraints::FreezeRotationZ);
+    auto& capsule = t.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.35f);
+    capsule.SetHeight(kFighterHeight);
+    capsule.SetCenter({0, kFighterHeight / 2, 0});
+
+    auto& grower = t.AddComponent<game::Grower>();
+    ConfigureFighterBody(t, sceneArt);
+    auto* body = t.GetComponent<game::SlicedObject>();
+
+    SceneObject& skinsRoot = t.AddChild("Skins");
+    auto& skins = t.AddComponent<game::Skins>();
+    for (auto& s : art.PlayerSkins) skins.m_Skins.emplace_back(&BuildSkinVariant(skinsRoot, art, s));
+
+    SceneObject& weapon = t.AddChild("Weapon");
+    weapon.GetTransform().SetLocalPosition(mounts.Weapon);
+    SceneObject& pack = t.AddChild("SawPack");
+    pack.GetTransform().SetLocalPosition(mounts.SawPack);
+    auto& collector = t.AddComponent<game::SawCollector>();
+    collector.m_Weapon = &weapon.GetTransform();
+    collector.m_SawPack = &pack.GetTransform();
+
+    SceneObject& crown = t.AddChild("Crown");
+    crown.GetTransform().SetLocalPosition(mounts.Crown);
+    AddMesh(crown, art.CrownMesh, art.CrownMaterials);
+    crown.SetActive(false);
+
+    SceneObject& circle = t.AddChild("Circle");
+    AddMesh(circle, art.CircleMesh, {art.CircleMaterial});
+
+    auto& player = t.AddComponent<game::Player>();
+    player.m_SawCollector = &collector;
+    player.m_Grower = &grower;
+    player.m_Sliced = body;
+    player.m_Circle = &circle;
+    player.m_Collider = &capsule;
+    player.m_Skins = &skins;
+    player.m_Crown = &crown;
+    return player;
+}
+
+game::Joystick& BuildFighterContent(Scene& scene, SceneObject& canvas, const SceneArt&) {
+    game::Joystick& stick = BuildStick(canvas);
+
+    game::Saw& sawTemplate = BuildSawTemplate(scene);
+    SceneObject& poolObject = scene.CreateObject("SawPool");
+    auto& pool = poolObject.AddComponent<game::SawPool>();
+    pool.m_Prefab = &sawTemplate;
+    pool.m_StartCapacity = SawPoolCapacity;
+
+    scene.CreateObject("Vibrator").AddComponent<game::Vibrator>();
+
+    // In the scene, not the level root: points and the pickups they hold outlive levels.
+    SceneObject& spawns = scene.CreateObject("SawSpawns");
+    for (int i = 0; i < SawSpawnCount; ++i) {
+        float a = 6.2831853f * (static_cast<float>(i) + 0.5f) / SawSpawnCount;
+        SceneObject& p = spawns.AddChild("SawSpawn" + std::to_string(i));
+        p.SetTag("SawSpawn");
+        p.GetTransform().SetPosition({SawSpawnRadius * std::sin(a), SawPickupHeight, SawSpawnRadius * std::cos(a)});
+        p.AddComponent<game::SawSpawnPoint>();
+    }
+    return stick;
 }
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "content/FighterContent.h"
 #include "content/Layout.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -48,8 +49,7 @@ void BuildUi(Scene& scene, Built& b) {
     SceneObject& canvas = MakeCanvas(scene, "Canvas");
     b.Canvas = &canvas;
 
-    SceneObject& stickArea = MakeRect(canvas, "Joystick", Stretch());
-    b.Stick = &stickArea.AddComponent<Joystick>();
+    b.Stick = &BuildFighterContent(scene, canvas, SceneArt::Get());
 
     SceneObject& tutorial = MakeRect(canvas, "SawTutorial", Anchored({0.5f, 0.75f}, {800, 120}));
     MakeLabel(tutorial, "Grab a saw!", 64, Palette::Text);

@@ -1,0 +1,15 @@
+#pragma once
+// The fighters' and saws' part of the scene: the stick on the canvas, the saw template and its
+// pool, and the saw spawn points around the arena. The player template is built by
+// BuildPlayerTemplate (Layout.h).
+#include "content/Layout.h"
+
+namespace game { class Joystick; }
+
+namespace content {
+
+// Builds the stick as the canvas's next child (so later screens, such as the start screen, lie
+// above it), the saw pool and the spawn points; returns the stick for the level set-up.
+game::Joystick& BuildFighterContent(engine::Scene& scene, engine::SceneObject& canvas, const SceneArt& art);
+
+}  // namespace content
