@@ -5,6 +5,7 @@
 
 #include "content/FighterContent.h"
 #include "content/Layout.h"
+#include "content/SlicingContent.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -132,6 +133,7 @@ void BuildGameScene(Scene& scene) {
     Built b;
     BuildUi(scene, b);
     BuildServices(scene, b, art);
+    BuildEffectPools(scene, art);
 }
 
 }  // namespace content

@@ -1,14 +1,70 @@
 #pragma once
-// SlicedObject: anything a saw can cut in two. The cut itself arrives with the slicing work;
-// props carry it now so that the props spawner can scatter them.
+// SlicedObject: anything a saw can cut in two (props and every fighter's root).
+//
+// A cut hands the cached mesh (shared with the renderer, looked up on the first frame and on
+// UpdateMesh, never at cut time) to the mesh slicer, makes two half-objects under the level
+// root, each with one collider of the configured kind and its own rigid body, pushes and spins
+// them, switches the cut object off (it stays, inactive, under the level root), and after one
+// second the level service puffs both halves away in smoke and switches them off. A plane that
+// misses the mesh changes nothing. A second cut of an already cut object is not refused: the
+// border's delayed cut can reach a fighter a saw has cut already.
+#include <glm/glm.hpp>
+
+#include <vector>
+
+#include "engine/assets/Mesh.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Sequence.h"
+#include "engine/render/Material.h"
 
 namespace game {
 
+enum class ColliderType { Mesh = 0, Capsule = 1 };
+
 class SlicedObject : public engine::ComponentT<SlicedObject> {
 public:
+    static constexpr float PushStrength = 250;
+    static constexpr float CapsuleRadius = 0.1f;
+    static constexpr float HalvesLifetime = 1;
+    // Points kept for a half's convex collider: enough for the shape, cheap to collide.
+    static constexpr size_t HalfHullPoints = 24;
+
     engine::Event<> Sliced;
+
+    // Configured in the template.
+    ColliderType m_ColliderType = ColliderType::Mesh;
+    bool m_IsSkinnedMesh = false;
+    engine::MaterialPtr m_SlicedMaterial;
+
+    // Cuts along the plane through pos (world) whose normal is dir. True when the cut was made.
+    bool Slice(glm::vec3 pos, glm::vec3 dir);
+    // Re-reads the mesh and materials to cut (first frame; the player after a skin change).
+    void UpdateMesh();
+
+    const engine::MeshPtr& CachedMesh() const { return m_Mesh; }
+    const std::vector<engine::MaterialPtr>& CachedMaterials() const { return m_Materials; }
+    const engine::MaterialPtr& CutFaceMaterial() const { return SlicedMaterial; }
+    // Not cut yet (for the dump: props are listed whole or cut).
+    bool IsWhole() const { return m_Cuts == 0; }
+
+    // Cut halves still on show (made by any cut and not yet puffed away or cleared).
+    static int LiveHalves();
+    // Adds the "props" and "halves" sections to the headless dump.
+    static void RegisterDump();
+
+protected:
+    // The spin given to each half, drawn anew for each.
+    virtual glm::vec3 Torque() const;
+    void Start() override;
+    virtual void OnSliced();
+
+    engine::MaterialPtr SlicedMaterial;
+
+private:
+    engine::MeshPtr m_Mesh;
+    std::vector<engine::MaterialPtr> m_Materials;
+    int m_Cuts = 0;
 };
 
 }  // namespace game

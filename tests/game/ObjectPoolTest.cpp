@@ -51,6 +51,7 @@ protected:
 TEST_F(ObjectPoolTest, CreationPrefillsInactiveClonesUnderThePool) {
     for (int capacity : {0, -2, 3}) {
         SCOPED_TRACE(capacity);
+        scene.reset();  // one scene at a time: the old one must be gone before the next is made
         scene = std::make_unique<engine::Scene>();
         prefab = &scene->CreateTemplate("TokenTpl").AddComponent<Token>();
         TokenPool& pool = MakePool(capacity);

@@ -1,0 +1,112 @@
+#include "game/fighters/ScoreController.h"
+
+#include <algorithm>
+
+#include "game/core/LevelsSystem.h"
+#include "game/core/StateDump.h"
+#include "game/fighters/EnemySpawner.h"
+#include "game/fighters/Grower.h"
+#include "game/fighters/IPlayer.h"
+#include "game/fighters/Player.h"
+#include "game/slicing/SlicedObject.h"
+
+namespace game {
+
+namespace {
+using UnsubscribeOne = void (ScoreController::*)(IPlayer*);
+
+void ShowCrown(IPlayer* p, bool show) {
+    if (engine::SceneObject* crown = p->Crown()) crown->SetActive(show);
+}
+}  // namespace
+
+void ScoreController::OnAwake() {
+    StateDump::Register("fighters", [] {
+        nlohmann::ordered_json j = nlohmann::ordered_json::array();
+        auto* levels = engine::FindObjectOfType<LevelsSystem>();
+        engine::Transform* root = levels ? levels->GlobalRoot() : nullptr;
+        if (!root) return j;
+        std::vector<SlicedObject*> bodies;
+        root->GetSceneObject().GetComponentsInChildren(bodies, true);
+        for (auto* b : bodies) {
+            auto* p = b->GetComponent<IPlayer>();
+            if (!p) continue;
+            Grower* g = p->GetGrower();
+            engine::SceneObject* crown = p->Crown();
+            j.push_back({{"name", b->GetSceneObject().Name()},
+                         {"Level", g ? g->Level() : 0},
+                         {"crown", crown && crown->ActiveSelf()},
+                         {"alive", b->IsWhole()}});
+        }
+        return j;
+    });
+}
+
+int ScoreController::StoredLevel(const IPlayer* player) const {
+    for (auto& [p, level] : m_Players)
+        if (p.Get() == player) return level;
+    return -1;
+}
+
+void ScoreController::Subscribe() {
+    Unsubscribe();
+    m_PlayerWithCrown = nullptr;
+    if (auto* levels = LevelsSystem::Instance())
+        if (Player* player = levels->PlayerInstance()) Register(player);
+    if (auto* spawner = EnemySpawner::Instance())
+        for (IPlayer* bot : spawner->Enemies()) Register(bot);
+    for (auto& [ref, level] : m_Players) {
+        IPlayer* p = ref.Get();
+        p->GetGrower()->Growed.Subscribe(this, &ScoreController::OnGrowed);
+        p->Dead().Subscribe(this, static_cast<UnsubscribeOne>(&ScoreController::Unsubscribe));
+    }
+}
+
+void ScoreController::Register(IPlayer* player) { m_Players.emplace_back(player, 0); }
+
+void ScoreController::OnGrowed(IPlayer* player) {
+    int level = player->GetGrower()->Level();
+    auto it = std::find_if(m_Players.begin(), m_Players.end(), [&](auto& e) { return e.first.Get() == player; });
+    if (it != m_Players.end()) it->second = level;
+    else m_Players.emplace_back(player, level);
+
+    if (IPlayer* wearer = m_PlayerWithCrown.Get(); wearer && StoredLevel(wearer) >= level) return;
+    Wear(player);
+}
+
+void ScoreController::Wear(IPlayer* player) {
+    if (IPlayer* old = m_PlayerWithCrown.Get()) ShowCrown(old, false);
+    m_PlayerWithCrown = player;
+    if (player) ShowCrown(player, true);
+}
+
+void ScoreController::Unsubscribe(IPlayer* player) {
+    player->Dead().Unsubscribe(this, static_cast<UnsubscribeOne>(&ScoreController::Unsubscribe));
+    if (Grower* g = player->GetGrower()) g->Growed.Unsubscribe(this, &ScoreController::OnGrowed);
+    m_Players.erase(std::remove_if(m_Players.begin(), m_Players.end(), [&](auto& e) { return e.first.Get() == player; }),
+                    m_Players.end());
+    if (m_PlayerWithCrown.Get() != player) return;
+
+    // The cut wearer's own crown went dark with its body; pick the next wearer. ">=" in
+    // registration order lets the later registered win a tie.
+    IPlayer* next = nullptr;
+    int best = 0;
+    for (auto& [ref, level] : m_Players) {
+        IPlayer* p = ref.Get();
+        if (p && (!next || level >= best)) { next = p; best = level; }
+    }
+    m_PlayerWithCrown = next;
+    if (next) ShowCrown(next, true);
+}
+
+void ScoreController::Unsubscribe() {
+    for (auto& [ref, level] : m_Players) {
+        IPlayer* p = ref.Get();
+        if (!p) continue;  // gone already: its events went with it
+        p->Dead().Unsubscribe(this, static_cast<UnsubscribeOne>(&ScoreController::Unsubscribe));
+        if (Grower* g = p->GetGrower()) g->Growed.Unsubscribe(this, &ScoreController::OnGrowed);
+    }
+    m_Players.clear();
+}
+
+}  // namespace game

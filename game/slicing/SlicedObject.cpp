@@ -1,0 +1,157 @@
+#include "game/slicing/SlicedObject.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderers.h"
+#include "engine/slicing/MeshSlicer.h"
+#include "game/core/GameLog.h"
+#include "game/core/LevelsSystem.h"
+#include "game/core/StateDump.h"
+#include "game/fighters/IPlayer.h"
+#include "game/slicing/ParticlesPool.h"
+
+namespace game {
+
+namespace {
+
+// Every half made since start-up; dead Refs (their level root is gone) are pruned at each cut.
+std::vector<engine::Ref<engine::SceneObject>>& Halves() {
+    static std::vector<engine::Ref<engine::SceneObject>> h;
+    return h;
+}
+
+// A capsule along the longest side of the half's box, as long as that side, so a half lies on
+// the floor the way its shape suggests instead of balancing on a pole of fixed length.
+void FitCapsule(engine::CapsuleCollider& c, const engine::Mesh& hull, float radius) {
+    glm::vec3 lo, hi;
+    hull.Bounds(lo, hi);
+    glm::vec3 size = hi - lo;
+    int axis = 1;
+    if (size.x > size[axis]) axis = 0;
+    if (size.z > size[axis]) axis = 2;
+    c.SetRadius(radius);
+    c.SetDirection(axis);
+    c.SetHeight(std::max(size[axis], 2 * radius));
+    c.SetCenter((lo + hi) * 0.5f);
+}
+
+// The half: renders its side with the cut object's materials plus the cut face (the slicer puts
+// the cut face last), posed as the cut object is, under the level root.
+engine::SceneObject& CreateHalf(const std::string& name, const engine::MeshPtr& hull,
+                                const engine::Transform& cut, const std::vector<engine::MaterialPtr>& materials,
+                                size_t inputSubMeshes, const engine::MaterialPtr& cutFace, engine::Transform* parent) {
+    engine::Scene& scene = *engine::Scene::Current();
+    engine::SceneObject& half = scene.CreateObject(name, parent ? &parent->GetSceneObject() : nullptr);
+    half.GetTransform().SetLocalPosition(cut.LocalPosition());
+    half.GetTransform().SetLocalRotation(cut.LocalRotation());
+    half.GetTransform().SetLocalScale(cut.LocalScale());
+    half.AddComponent<engine::MeshFilter>().SharedMesh = hull;
+    auto& r = half.AddComponent<engine::MeshRenderer>();
+    r.Materials = materials;
+    r.Materials.resize(inputSubMeshes);
+    r.Materials.push_back(cutFace);
+    return half;
+}
+
+engine::Sequence DisableParts(engine::Ref<engine::SceneObject> top, engine::Ref<engine::SceneObject> bottom) {
+    co_await engine::Seconds(SlicedObject::HalvesLifetime);
+    if (!top || !bottom) co_return;  // a new level was set up meanwhile: its root took them
+    PoofPool::Instance()->Play(top->GetTransform().Position());
+    PoofPool::Instance()->Play(bottom->GetTransform().Position());
+    top->SetActive(false);
+    bottom->SetActive(false);
+}
+
+}  // namespace
+
+void SlicedObject::Start() {
+    SlicedMaterial = m_SlicedMaterial;
+    UpdateMesh();
+}
+
+void SlicedObject::UpdateMesh() {
+    if (m_IsSkinnedMesh) {
+        // Hidden skin variants are inactive, so the renderer found is the one on show.
+        auto* skinned = GetComponentInChildren<engine::SkinnedMeshRenderer>();
+        m_Mesh = skinned ? skinned->SharedMesh : nullptr;
+        m_Materials = skinned ? skinned->Materials : std::vector<engine::MaterialPtr>{};
+    } else {
+        auto* filter = GetComponent<engine::MeshFilter>();
+        auto* renderer = GetComponent<engine::MeshRenderer>();
+        m_Mesh = filter ? filter->SharedMesh : nullptr;
+        m_Materials = renderer ? renderer->Materials : std::vector<engine::MaterialPtr>{};
+    }
+}
+
+glm::vec3 SlicedObject::Torque() const { return engine::Random::Value() * glm::vec3(1) * PushStrength; }
+
+void SlicedObject::OnSliced() { Sliced.Raise(); }
+
+bool SlicedObject::Slice(glm::vec3 pos, glm::vec3 dir) {
+    // Nothing to cut before the first frame has looked the mesh up: count it as a miss.
+    if (!m_Mesh) return false;
+    engine::Transform& self = GetTransform();
+    auto cut = engine::Slice(*m_Mesh, self.LocalToWorld(), {pos, dir});
+    if (!cut) return false;
+
+    engine::Transform* root = LevelsSystem::Instance()->GlobalRoot();
+    const std::string& name = GetSceneObject().Name();
+    size_t subMeshes = m_Mesh->SubMeshes.size();
+    engine::SceneObject& top = CreateHalf(name + " (top)", cut->Upper, self, m_Materials, subMeshes, SlicedMaterial, root);
+    engine::SceneObject& bottom = CreateHalf(name + " (bottom)", cut->Lower, self, m_Materials, subMeshes, SlicedMaterial, root);
+    engine::SceneObject* halves[2] = {&top, &bottom};
+    const engine::MeshPtr hulls[2] = {cut->Upper, cut->Lower};
+
+    for (int i = 0; i < 2; ++i) {
+        if (m_ColliderType == ColliderType::Mesh)
+            halves[i]->AddComponent<engine::MeshCollider>().SetConvexPoints(engine::ConvexHullPoints(*hulls[i], HalfHullPoints));
+        else
+            FitCapsule(halves[i]->AddComponent<engine::CapsuleCollider>(), *hulls[i], CapsuleRadius);
+    }
+    engine::Rigidbody* bodies[2];
+    for (int i = 0; i < 2; ++i) bodies[i] = &halves[i]->AddComponent<engine::Rigidbody>();
+    for (auto* b : bodies) b->AddRelativeForce(engine::Random::Value() * glm::vec3(1) * PushStrength, engine::ForceMode::Force);
+    for (auto* b : bodies) b->AddRelativeTorque(Torque(), engine::ForceMode::Force);
+
+    auto& live = Halves();
+    live.erase(std::remove_if(live.begin(), live.end(), [](auto& r) { return !r; }), live.end());
+    live.emplace_back(&top);
+    live.emplace_back(&bottom);
+
+    ++m_Cuts;
+    GetSceneObject().SetActive(false);
+    LevelsSystem::Instance()->StartSequence(DisableParts(&top, &bottom));
+    GameLog::Record("Sliced", name);
+    OnSliced();
+    return true;
+}
+
+int SlicedObject::LiveHalves() {
+    int n = 0;
+    for (auto& h : Halves())
+        if (h && h->ActiveInHierarchy()) ++n;
+    return n;
+}
+
+void SlicedObject::RegisterDump() {
+    StateDump::Register("props", [] {
+        nlohmann::ordered_json j = nlohmann::ordered_json::array();
+        auto* levels = engine::FindObjectOfType<LevelsSystem>();
+        engine::Transform* root = levels ? levels->GlobalRoot() : nullptr;
+        if (!root) return j;
+        std::vector<SlicedObject*> all;
+        root->GetSceneObject().GetComponentsInChildren(all, true);
+        for (auto* s : all)
+            if (!s->GetComponent<IPlayer>())
+                j.push_back({{"name", s->GetSceneObject().Name()}, {"whole", s->IsWhole()}});
+        return j;
+    });
+    StateDump::Register("halves", [] { return nlohmann::ordered_json(LiveHalves()); });
+}
+
+}  // namespace game
