@@ -397,7 +397,14 @@ void Slicer::BuildCap(Mesh& hull, bool upper, const std::vector<Seg>& segs) {
     if (segs.empty()) return;
     TraceLoops(segs);
     m_CapTris.clear();
-    m_Triangulator.Triangulate(m_Cap2D, m_LoopPts, m_Loops, m_CapTris);
+    // The loops follow the surface's winding, and the cut face runs the other way round them:
+    // counter-clockwise around the plane normal on the lower hull, so a loop bounding solid
+    // material there is clockwise, and counter-clockwise on the upper hull. Winding rather than
+    // nesting tells solid from hole, which keeps closed parts that overlap (art built from
+    // pieces pushed into each other at the joints) from hollowing each other out; inside-out
+    // input falls back to nesting inside the triangulator.
+    m_Triangulator.Triangulate(m_Cap2D, m_LoopPts, m_Loops, m_CapTris,
+                               upper ? LoopRoles::CounterClockwiseSolid : LoopRoles::ClockwiseSolid);
     auto& out = hull.SubMeshes.back();
     out.reserve(m_CapTris.size());
     m_CapVertex.assign(m_CapPos.size(), kNone);

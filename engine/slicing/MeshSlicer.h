@@ -5,7 +5,10 @@
 // plane are split and their normals, UVs, colours and bone weights interpolated along the cut
 // edges) and gains one extra, last sub-mesh: the cut face, meant for the cut-face material.
 // The cut face fills every closed loop of the cut, concave loops and holes (a ring cut across)
-// included. Its normals point out of the hull (-plane normal on the upper hull, +plane normal on
+// included. Solid and hole are told apart by the loops' winding, so a mesh made of closed parts
+// that overlap (limbs pushed into a body) gets every part's section filled, the fills
+// overlapping or crossing where the parts do; inside-out input is filled by nesting instead.
+// The face's normals point out of the hull (-plane normal on the upper hull, +plane normal on
 // the lower one), its colour is white and its UVs are the local position projected on the
 // plane's 2D basis, in local units. Cut points from coincident vertices (UV seams, hard edges) are
 // welded, so loops close across seams. Chains that do not close (open meshes) get no face.

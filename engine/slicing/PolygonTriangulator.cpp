@@ -32,6 +32,33 @@ bool InLoop(glm::dvec2 p, std::span<const glm::dvec2> points, std::span<const ui
     return inside;
 }
 
+// Whether segments ab and cd cross at a point inside both. Touching at a corner or running along
+// each other is no crossing: loops of one solid may share corners where the cut met a vertex.
+bool Crosses(glm::dvec2 a, glm::dvec2 b, glm::dvec2 c, glm::dvec2 d) {
+    double c1 = Cross(a, b, c), c2 = Cross(a, b, d);
+    if (!((c1 > 0 && c2 < 0) || (c1 < 0 && c2 > 0))) return false;
+    double c3 = Cross(c, d, a), c4 = Cross(c, d, b);
+    return (c3 > 0 && c4 < 0) || (c3 < 0 && c4 > 0);
+}
+
+// Whether any edge of loop `a` crosses an edge of loop `b`; `bMin`/`bMax` bound `b`.
+bool LoopsCross(std::span<const glm::dvec2> points, std::span<const uint32_t> a, std::span<const uint32_t> b,
+                glm::dvec2 bMin, glm::dvec2 bMax) {
+    for (size_t i = 0, j = a.size() - 1; i < a.size(); j = i++) {
+        glm::dvec2 p = points[a[j]], q = points[a[i]];
+        glm::dvec2 lo = glm::min(p, q), hi = glm::max(p, q);
+        if (hi.x < bMin.x || lo.x > bMax.x || hi.y < bMin.y || lo.y > bMax.y) continue;
+        for (size_t k = 0, l = b.size() - 1; k < b.size(); l = k++) {
+            glm::dvec2 r = points[b[l]], s = points[b[k]];
+            if (std::max(r.x, s.x) < lo.x || std::min(r.x, s.x) > hi.x || std::max(r.y, s.y) < lo.y ||
+                std::min(r.y, s.y) > hi.y)
+                continue;
+            if (Crosses(p, q, r, s)) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 uint32_t PolygonTriangulator::NewNode(uint32_t point, glm::dvec2 pos) {
@@ -262,9 +289,67 @@ void PolygonTriangulator::Clip(uint32_t start, std::vector<uint32_t>& out) {
     Emit(m_Prev[cur], cur, m_Next[cur], out);
 }
 
-void PolygonTriangulator::Triangulate(std::span<const glm::dvec2> points, std::span<const uint32_t> loopPoints,
-                                      std::span<const LoopRange> loops, std::vector<uint32_t>& out) {
+void PolygonTriangulator::RolesByNesting(std::span<const glm::dvec2> points, std::span<const uint32_t> loopPoints,
+                                         std::span<const LoopRange> loops) {
+    for (size_t i = 0; i < loops.size(); ++i) {
+        LoopInfo& L = m_Loops[i];
+        L.Depth = 0;
+        L.Parent = -1;
+        if (!m_Valid[i]) continue;
+        for (size_t j = 0; j < loops.size(); ++j) {
+            if (j == i || !m_Valid[j]) continue;
+            const LoopInfo& J = m_Loops[j];
+            if (std::fabs(J.Area) <= std::fabs(L.Area)) continue;
+            if (L.Probe.x < J.Min.x || L.Probe.x > J.Max.x || L.Probe.y < J.Min.y || L.Probe.y > J.Max.y) continue;
+            if (!InLoop(L.Probe, points, loopPoints.subspan(loops[j].First, loops[j].Count))) continue;
+            ++L.Depth;
+            if (L.Parent < 0 || std::fabs(J.Area) < std::fabs(m_Loops[size_t(L.Parent)].Area)) L.Parent = int(j);
+        }
+        L.Hole = (L.Depth & 1) != 0;
+    }
+}
+
+// Filled loops need no placing: each is clipped as its own polygon, overlapping or not. A hole
+// must lie wholly inside the loop it is bridged to, or the joined polygon would cross itself;
+// a probe point inside and no edge crossing say so, and of the loops that pass, the smallest is
+// taken. Which of several nested filled loops gets the hole does not change what the caps
+// cover together: the hole's region is filled anyway by the smaller loop around it.
+bool PolygonTriangulator::RolesByWinding(std::span<const glm::dvec2> points, std::span<const uint32_t> loopPoints,
+                                         std::span<const LoopRange> loops, double solidSign) {
+    for (size_t i = 0; i < loops.size(); ++i) {
+        m_Loops[i].Hole = m_Valid[i] && m_Loops[i].Area * solidSign < 0;
+        m_Loops[i].Parent = -1;
+    }
+    for (size_t i = 0; i < loops.size(); ++i) {
+        LoopInfo& L = m_Loops[i];
+        if (!L.Hole) continue;
+        m_Candidates.clear();
+        for (size_t j = 0; j < loops.size(); ++j) {
+            const LoopInfo& J = m_Loops[j];
+            if (!m_Valid[j] || J.Hole || std::fabs(J.Area) <= std::fabs(L.Area)) continue;
+            if (L.Min.x < J.Min.x || L.Min.y < J.Min.y || L.Max.x > J.Max.x || L.Max.y > J.Max.y) continue;
+            if (!InLoop(L.Probe, points, loopPoints.subspan(loops[j].First, loops[j].Count))) continue;
+            m_Candidates.push_back(uint32_t(j));
+        }
+        std::sort(m_Candidates.begin(), m_Candidates.end(),
+                  [&](uint32_t a, uint32_t b) { return std::fabs(m_Loops[a].Area) < std::fabs(m_Loops[b].Area); });
+        auto hole = loopPoints.subspan(loops[i].First, loops[i].Count);
+        for (uint32_t j : m_Candidates) {
+            const LoopInfo& J = m_Loops[j];
+            if (!LoopsCross(points, hole, loopPoints.subspan(loops[j].First, loops[j].Count), J.Min, J.Max)) {
+                L.Parent = int(j);
+                break;
+            }
+        }
+        if (L.Parent < 0) return false;
+    }
+    return true;
+}
+
+bool PolygonTriangulator::Triangulate(std::span<const glm::dvec2> points, std::span<const uint32_t> loopPoints,
+                                      std::span<const LoopRange> loops, std::vector<uint32_t>& out, LoopRoles roles) {
     m_Loops.assign(loops.size(), LoopInfo{});
+    m_Valid.assign(loops.size(), 0);
     m_Point.clear();
     m_Pos.clear();
     m_Prev.clear();
@@ -292,33 +377,24 @@ void PolygonTriangulator::Triangulate(std::span<const glm::dvec2> points, std::s
         lo = glm::min(lo, L.Min);
         hi = glm::max(hi, L.Max);
     }
-    if (!(hi.x >= lo.x)) return;
+    if (!(hi.x >= lo.x)) return false;
     glm::dvec2 ext = hi - lo;
     // Points from float data are good to ~1e-7 of their magnitude.
     m_StraightTol = 1e-6 * (glm::length(ext) + std::max(glm::length(lo), glm::length(hi)));
     const double areaEps = 1e-12 * std::max(glm::dot(ext, ext), 1e-30);
-    auto valid = [&](size_t i) { return loops[i].Count >= 3 && std::fabs(m_Loops[i].Area) > areaEps; };
+    for (size_t i = 0; i < loops.size(); ++i)
+        m_Valid[i] = loops[i].Count >= 3 && std::fabs(m_Loops[i].Area) > areaEps;
+
+    bool byWinding = roles != LoopRoles::ByNesting &&
+                     RolesByWinding(points, loopPoints, loops, roles == LoopRoles::CounterClockwiseSolid ? 1.0 : -1.0);
+    if (!byWinding) RolesByNesting(points, loopPoints, loops);
 
     for (size_t i = 0; i < loops.size(); ++i) {
-        if (!valid(i)) continue;
-        LoopInfo& L = m_Loops[i];
-        for (size_t j = 0; j < loops.size(); ++j) {
-            if (j == i || !valid(j)) continue;
-            const LoopInfo& J = m_Loops[j];
-            if (std::fabs(J.Area) <= std::fabs(L.Area)) continue;
-            if (L.Probe.x < J.Min.x || L.Probe.x > J.Max.x || L.Probe.y < J.Min.y || L.Probe.y > J.Max.y) continue;
-            if (!InLoop(L.Probe, points, loopPoints.subspan(loops[j].First, loops[j].Count))) continue;
-            ++L.Depth;
-            if (L.Parent < 0 || std::fabs(J.Area) < std::fabs(m_Loops[size_t(L.Parent)].Area)) L.Parent = int(j);
-        }
-    }
-
-    for (size_t i = 0; i < loops.size(); ++i) {
-        if (!valid(i) || (m_Loops[i].Depth & 1)) continue;
+        if (!m_Valid[i] || m_Loops[i].Hole) continue;
         uint32_t ring = AddRing(points, loopPoints.subspan(loops[i].First, loops[i].Count), m_Loops[i].Area < 0);
         m_Holes.clear();
         for (size_t j = 0; j < loops.size(); ++j)
-            if (valid(j) && (m_Loops[j].Depth & 1) && m_Loops[j].Parent == int(i)) m_Holes.push_back(uint32_t(j));
+            if (m_Valid[j] && m_Loops[j].Hole && m_Loops[j].Parent == int(i)) m_Holes.push_back(uint32_t(j));
         // Rightmost first, so each bridge ray meets the outer ring or an already joined hole.
         std::sort(m_Holes.begin(), m_Holes.end(), [&](uint32_t a, uint32_t b) { return m_Loops[a].MaxX > m_Loops[b].MaxX; });
         for (uint32_t h : m_Holes) {
@@ -327,6 +403,7 @@ void PolygonTriangulator::Triangulate(std::span<const glm::dvec2> points, std::s
         }
         Clip(ring, out);
     }
+    return byWinding;
 }
 
 }  // namespace engine

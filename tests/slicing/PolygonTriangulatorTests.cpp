@@ -1,5 +1,6 @@
 // The cut-face triangulator on outlines with known areas: concave, with holes, with islands,
-// with collinear points, in either orientation.
+// with collinear points, in either orientation; and, with roles taken from winding, outlines of
+// overlapping solids that lie inside or across each other.
 #include "engine/slicing/PolygonTriangulator.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@ using Loop = std::vector<glm::dvec2>;
 struct TriCase {
     const char* Name;
     std::vector<Loop> Loops;
-    double Area;  // of the filled region
-    int Holes;    // loops at odd depth
+    double Area;  // of the filled region, overlaps counted once per outline covering them
+    int Holes;    // loops that are holes
+    LoopRoles Roles = LoopRoles::ByNesting;
+    bool ByWinding = false;  // whether roles are expected to come from winding (no fallback)
 };
 
 Loop Rect(double x0, double y0, double x1, double y1, bool ccw = true) {
@@ -75,7 +78,26 @@ const TriCase kCases[] = {
     {"RingOfCircles", {Circle({0, 0}, 2.5, 32), Circle({0, 0}, 1.5, 32)}, RegularArea(32, 2.5) - RegularArea(32, 1.5), 1},
     {"IslandInHole", {Rect(0, 0, 6, 6), Rect(1, 1, 5, 5), Rect(2, 2, 4, 4)}, 36 - 16 + 4, 1},
     {"SeparateOutlines", {Rect(0, 0, 1, 1), Rect(2, 0, 4, 1), Circle({10, 10}, 1, 12)}, 3 + RegularArea(12, 1), 0},
+    // By winding: a filled loop inside another is filled again, not a hole.
+    {"OutlineInsideOutline", {Rect(0, 0, 4, 4), Rect(1, 1, 2, 2)}, 16 + 1, 0, LoopRoles::CounterClockwiseSolid, true},
+    {"CrossingOutlines", {Rect(0, 0, 2, 2), Rect(1, 1, 3, 3)}, 4 + 4, 0, LoopRoles::CounterClockwiseSolid, true},
+    {"CrossingCircles", {Circle({0, 0}, 1, 24), Circle({1, 0.3}, 1, 24)}, 2 * RegularArea(24, 1), 0, LoopRoles::CounterClockwiseSolid, true},
+    {"ClockwiseSolidWithHole", {Rect(0, 0, 4, 4, false), Rect(1, 1, 3, 3)}, 12, 1, LoopRoles::ClockwiseSolid, true},
+    {"IslandInHoleByWinding", {Rect(0, 0, 6, 6), Rect(1, 1, 5, 5, false), Rect(2, 2, 4, 4)}, 36 - 16 + 4, 1, LoopRoles::CounterClockwiseSolid, true},
+    // The hole goes to the smallest filled loop around it, here the inner one of two nested.
+    {"HoleInNestedOutlines", {Rect(0, 0, 10, 10), Rect(1, 1, 5, 5), Rect(2, 2, 3, 3, false)}, 100 + 16 - 1, 1,
+     LoopRoles::CounterClockwiseSolid, true},
+    // The notched square holds the hole's probe point and bounding box but its notch crosses
+    // the hole: joining them would make a polygon crossing itself, so the hole goes to the
+    // outer square.
+    {"HoleSkipsAnOutlineItCrosses",
+     {Rect(0, 0, 10, 10), Rect(2, 2, 6, 6, false), {{1, 1}, {3.5, 1}, {3.5, 3}, {4.5, 3}, {4.5, 1}, {7, 1}, {7, 7}, {1, 7}}},
+     100 - 16 + 34, 1, LoopRoles::CounterClockwiseSolid, true},
+    // Inside out: the outer loop has hole winding and nothing around it, so nesting decides.
+    {"InsideOutFallsBackToNesting", {Rect(0, 0, 4, 4, false), Rect(1, 1, 3, 3)}, 12, 1, LoopRoles::CounterClockwiseSolid, false},
 };
+
+void PrintTo(const TriCase& c, std::ostream* os) { *os << c.Name; }
 
 class Triangulator : public testing::TestWithParam<TriCase> {};
 
@@ -92,8 +114,20 @@ TEST_P(Triangulator, CoversTheRegionExactlyOnceWithCounterClockwiseTriangles) {
         }
     }
     std::vector<uint32_t> tris;
-    PolygonTriangulator().Triangulate(pts, idx, loops, tris);
+    EXPECT_EQ(PolygonTriangulator().Triangulate(pts, idx, loops, tris, c.Roles), c.ByWinding);
     ASSERT_EQ(tris.size() % 3, 0u);
+    auto inLoop = [](const Loop& l, glm::dvec2 g) {
+        bool inside = false;
+        for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++)
+            if ((l[i].y > g.y) != (l[j].y > g.y) && g.x < l[i].x + (g.y - l[i].y) * (l[j].x - l[i].x) / (l[j].y - l[i].y))
+                inside = !inside;
+        return inside;
+    };
+    auto signedArea = [](const Loop& l) {
+        double a = 0;
+        for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) a += l[j].x * l[i].y - l[j].y * l[i].x;
+        return 0.5 * a;
+    };
 
     double area = 0;
     std::map<std::pair<uint32_t, uint32_t>, int> edges;
@@ -102,13 +136,14 @@ TEST_P(Triangulator, CoversTheRegionExactlyOnceWithCounterClockwiseTriangles) {
         double twice = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
         EXPECT_GE(twice, -1e-12) << "clockwise triangle " << k / 3;
         area += 0.5 * twice;
-        // Even-odd rule over all loops: the centroid must be in the filled region.
+        // By nesting the filled region follows the even-odd rule over all loops; by winding
+        // it is the union of the filled loops, so the centroid must lie in one of those.
         glm::dvec2 g = (a + b + d) / 3.0;
         bool inside = false;
-        for (auto& l : c.Loops)
-            for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++)
-                if ((l[i].y > g.y) != (l[j].y > g.y) && g.x < l[i].x + (g.y - l[i].y) * (l[j].x - l[i].x) / (l[j].y - l[i].y))
-                    inside = !inside;
+        for (auto& l : c.Loops) {
+            if (!c.ByWinding) inside ^= inLoop(l, g);
+            else if (inLoop(l, g) && signedArea(l) * (c.Roles == LoopRoles::ClockwiseSolid ? -1 : 1) > 0) inside = true;
+        }
         if (twice > 1e-12) {
             EXPECT_TRUE(inside) << "triangle " << k / 3 << " outside the region";
         }

@@ -152,6 +152,9 @@ const HardCase kHard[] = {
     {"FinHangingOffTheSolid", [] { return BoxWithFin(false); }, {{0, 0, 0.2f}, {0, 0, 1}}, false, 4.0},
     {"FinHangingOffTheSolidFlipped", [] { return BoxWithFin(true); }, {{0, 0, 0.2f}, {0, 0, 1}}, false, 4.0},
     {"InsideOut", [] { Mesh m; Append(m, MakeTorus(2, 0.5f, 16, 8), true); return m; }, {{0, 0.1f, 0}, {0, 1, 0.2f}}, false},
+    // Its loops are wound like holes with nothing around them: filled by nesting, as a ring.
+    {"InsideOutRingThroughVertexRings", [] { Mesh m; Append(m, MakeTorus(2, 0.5f, 32, 16), true); return m; },
+     {{0, 0, 0}, {0, 1, 0}}, false, 0.5 * 32 * (2.5 * 2.5 - 1.5 * 1.5) * std::sin(2 * 3.14159265358979 / 32)},
     {"DuplicatedFaces", [] { Mesh m = MakeBox({1, 1, 1}); Append(m, MakeBox({1, 1, 1})); return m; }, {{0, 0.2f, 0}, {0.1f, 1, 0}}, false},
     {"FarFromOrigin", [] { return Translated(MakeUVSphere(1, 8, 16), {1000, -2000, 500}); }, {{1000, -2000.3f, 500}, {0.3f, 1, 0}}, true},
 };
