@@ -12,13 +12,20 @@ struct Options {
     std::optional<uint64_t> Seed;
     std::string DataDir;
     int ScreenW = 1080, ScreenH = 1920;
+    bool ScreenGiven = false;  // --screen was on the command line (the window defaults to 540x960)
     std::string InputFile;
     std::string DumpFile;
     std::string Screenshot;
     bool Fullscreen = false;
+    bool Stats = false;  // print frame times and draw calls when the run ends
 };
 
 // Runs the game with no window, audio or device; returns the process exit code.
 int RunHeadless(const Options& o, const std::string& script);
+
+// Runs the game in an SDL window with the GL renderer, real input and audio. With a screenshot
+// file it instead renders frame `Frames` (fixed time step, scripted input, like headless)
+// through the offscreen video driver when there is no display, writes it as a PNG and exits.
+int RunWindowed(const Options& o, const std::string& script);
 
 }  // namespace app

@@ -34,11 +34,12 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed, "seed of the random generator (default: fixed headless, fresh in the window)")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", o.DataDir, "where the save file and preferences live");
-    cli.add_option("--screen", screen, "screen size in pixels, WxH (default 1080x1920)");
+    auto* screenOpt = cli.add_option("--screen", screen, "screen size in pixels, WxH (default 1080x1920; the window 540x960)");
     cli.add_option("--input", o.InputFile, "scripted input file")->check(CLI::ExistingFile);
     cli.add_option("--dump", o.DumpFile, "write the game state as JSON here when the run ends");
     cli.add_option("--screenshot", o.Screenshot, "render the last frame and write it as a PNG, then exit");
     cli.add_flag("--fullscreen", o.Fullscreen, "open the window full screen");
+    cli.add_flag("--stats", o.Stats, "print frame times and draw calls at the end (window and screenshot runs)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     }
     o.ScreenW = std::stoi(m[1]);
     o.ScreenH = std::stoi(m[2]);
+    o.ScreenGiven = screenOpt->count() > 0;
     if (seed >= 0) o.Seed = static_cast<uint64_t>(seed);
 
     if (!o.DataDir.empty()) engine::Files::SetDataDirectory(o.DataDir);
@@ -74,9 +76,6 @@ int main(int argc, char** argv) {
         }
         script = *text;
     }
-    if (!o.Headless) {
-        std::fprintf(stderr, "buzzcut: the window is not built yet; running headless\n");
-        o.Headless = true;
-    }
+    if (!o.Headless || !o.Screenshot.empty()) return app::RunWindowed(o, script);
     return app::RunHeadless(o, script);
 }

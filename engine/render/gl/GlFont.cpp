@@ -1,0 +1,159 @@
+#include "engine/render/gl/GlFont.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+#include "engine/render/gl/StbApi.h"
+
+namespace engine::gl {
+
+namespace {
+
+std::string FindFontFile(const std::string& pattern) {
+    std::string file;
+    if (!FcInit()) return file;
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!pat) return file;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    if (match) {
+        FcChar8* f = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch && f) file = reinterpret_cast<const char*>(f);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+    return file;
+}
+
+bool ReadAll(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !out.empty();
+}
+
+constexpr int AtlasSize = 1024;
+constexpr int Padding = 6;  // px of distance kept around each glyph
+
+}  // namespace
+
+Font::~Font() {
+    if (m_Texture) glDeleteTextures(1, &m_Texture);
+    if (m_Info) stb::DeleteFontInfo(m_Info);
+}
+
+bool Font::Load(const std::string& pattern) {
+    m_File = FindFontFile(pattern);
+    // A machine whose fontconfig cache is stale still has the Debian font in its usual place.
+    const char* fallbacks[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                               "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    if (m_File.empty() || !ReadAll(m_File, m_Data)) {
+        m_File.clear();
+        for (const char* f : fallbacks)
+            if (ReadAll(f, m_Data)) { m_File = f; break; }
+    }
+    if (m_File.empty()) {
+        Log::Warning("font: no font file for \"", pattern, "\"; text will not be drawn");
+        return false;
+    }
+    m_Info = stb::NewFontInfo();
+    if (!stb::InitFont(m_Info, m_Data.data())) {
+        Log::Warning("font: ", m_File, " is not a font stb_truetype can read; text will not be drawn");
+        return false;
+    }
+    m_Scale = stb::ScaleForPixelHeight(m_Info, m_PixelHeight);
+    int asc = 0, desc = 0, gap = 0;
+    stb::VMetrics(m_Info, &asc, &desc, &gap);
+    m_Ascent = static_cast<float>(asc) * m_Scale;
+    m_Descent = -static_cast<float>(desc) * m_Scale;
+    m_Range = Padding;
+
+    // Shelf packing: glyphs of one size band sit side by side in rows.
+    std::vector<unsigned char> atlas(static_cast<size_t>(AtlasSize) * AtlasSize, 0);
+    m_Glyphs.assign(256, Glyph{});
+    int x = 1, y = 1, rowH = 0;
+    const float distScale = 127.0f / Padding;
+    for (int cp = 32; cp < 256; ++cp) {
+        if (cp >= 127 && cp < 160) continue;
+        if (!stb::HasGlyph(m_Info, cp) && cp != 32) continue;
+        Glyph& g = m_Glyphs[static_cast<size_t>(cp)];
+        g.Advance = static_cast<float>(stb::Advance(m_Info, cp)) * m_Scale;
+        int w = 0, h = 0, xo = 0, yo = 0;
+        unsigned char* bmp = stb::Sdf(m_Info, m_Scale, cp, Padding, 128, distScale, &w, &h, &xo, &yo);
+        if (!bmp) continue;
+        if (x + w + 1 > AtlasSize) { x = 1; y += rowH + 1; rowH = 0; }
+        if (y + h + 1 > AtlasSize) { stb::FreeSdf(bmp); break; }
+        for (int r = 0; r < h; ++r)
+            std::copy_n(bmp + r * w, w, atlas.begin() + (static_cast<size_t>(y + r) * AtlasSize + static_cast<size_t>(x)));
+        stb::FreeSdf(bmp);
+        g.Empty = false;
+        g.UV0 = {static_cast<float>(x) / AtlasSize, static_cast<float>(y) / AtlasSize};
+        g.UV1 = {static_cast<float>(x + w) / AtlasSize, static_cast<float>(y + h) / AtlasSize};
+        g.Offset = {static_cast<float>(xo), static_cast<float>(yo)};
+        g.Size = {static_cast<float>(w), static_cast<float>(h)};
+        x += w + 1;
+        rowH = std::max(rowH, h);
+    }
+
+    glGenTextures(1, &m_Texture);
+    glBindTexture(GL_TEXTURE_2D, m_Texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, AtlasSize, AtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    return true;
+}
+
+const Font::Glyph& Font::Get(uint32_t cp) const {
+    if (cp < m_Glyphs.size() && (m_Glyphs[cp].Advance > 0 || cp == 32)) return m_Glyphs[cp];
+    return m_Glyphs['?'];
+}
+
+float Font::Kerning(uint32_t a, uint32_t b) const {
+    if (!m_Info) return 0;
+    return static_cast<float>(stb::Kern(m_Info, static_cast<int>(a), static_cast<int>(b))) * m_Scale;
+}
+
+void Font::Decode(const std::string& s, std::vector<uint32_t>& out) {
+    out.clear();
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (n < 0 || (n > 0 && i + static_cast<size_t>(n) >= s.size())) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        uint32_t cp = n == 0 ? c : (c & (0x3Fu >> n));
+        bool ok = true;
+        for (int k = 1; k <= n; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((cc >> 6) != 2) { ok = false; break; }
+            cp = (cp << 6) | (cc & 0x3Fu);
+        }
+        if (!ok) { out.push_back('?'); ++i; continue; }
+        out.push_back(cp);
+        i += static_cast<size_t>(n) + 1;
+    }
+}
+
+float Font::LineWidth(const std::vector<uint32_t>& cps) const {
+    float w = 0;
+    for (size_t i = 0; i < cps.size(); ++i) {
+        w += Get(cps[i]).Advance;
+        if (i + 1 < cps.size()) w += Kerning(cps[i], cps[i + 1]);
+    }
+    return w;
+}
+
+}  // namespace engine::gl

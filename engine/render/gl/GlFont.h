@@ -1,0 +1,63 @@
+#pragma once
+// GlFont: the UI font, a TTF found through fontconfig (a bold sans) and rasterised once with
+// stb_truetype into a signed-distance atlas. Distance glyphs stay sharp at every size the
+// canvas scales text to, and give the renderer an outline for free.
+//
+// Covers printable ASCII and Latin-1; other code points draw as '?'. Metrics are per pixel of
+// font height (ScaleForPixelHeight), so a label of FontSize s is s units from its ascender to
+// its descender.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine::gl {
+
+class Font {
+public:
+    struct Glyph {
+        glm::vec2 UV0{0}, UV1{0};  // atlas corners (u, v), v down from the top row
+        glm::vec2 Offset{0};       // from the pen on the baseline to the quad's top left, in atlas px (y down)
+        glm::vec2 Size{0};         // quad size in atlas px
+        float Advance = 0;         // atlas px
+        bool Empty = true;         // a space: advance only
+    };
+
+    Font() = default;
+    Font(const Font&) = delete;
+    ~Font();
+
+    // Finds the font (the pattern is a fontconfig name such as "DejaVu Sans:bold"), builds the
+    // atlas and uploads it. False, with a warning logged, when no font file can be read.
+    bool Load(const std::string& pattern);
+    bool Loaded() const { return m_Texture != 0; }
+    const std::string& File() const { return m_File; }
+
+    GLuint Texture() const { return m_Texture; }
+    float AtlasPixelHeight() const { return m_PixelHeight; }
+    float Ascent() const { return m_Ascent; }    // atlas px above the baseline
+    float Descent() const { return m_Descent; }  // atlas px below the baseline (positive)
+    float SdfPixelRange() const { return m_Range; }  // atlas px a full 0..1 value step covers, each side
+    const Glyph& Get(uint32_t codepoint) const;
+    float Kerning(uint32_t a, uint32_t b) const;  // atlas px
+
+    // Decodes UTF-8, replacing malformed bytes by '?'.
+    static void Decode(const std::string& utf8, std::vector<uint32_t>& out);
+    // Width of a line in atlas px.
+    float LineWidth(const std::vector<uint32_t>& cps) const;
+
+private:
+    std::string m_File;
+    std::vector<unsigned char> m_Data;
+    void* m_Info = nullptr;  // stbtt_fontinfo, kept for kerning
+    float m_Scale = 1;
+    float m_PixelHeight = 48;
+    float m_Ascent = 0, m_Descent = 0, m_Range = 6;
+    std::vector<Glyph> m_Glyphs;  // index: code point (0..255)
+    GLuint m_Texture = 0;
+};
+
+}  // namespace engine::gl

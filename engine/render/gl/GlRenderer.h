@@ -1,0 +1,69 @@
+#pragma once
+// GlRenderer: the scene layer that draws each frame (SceneSystem::Render) into the current GL
+// framebuffer: background, every visible Renderer lit by the scene's Light, blob shadows, every
+// playing ParticleSystem, then every Canvas on top.
+//
+//   engine::GlRenderer renderer;          // a GL 3.3 core context must be current
+//   renderer.SetFramebufferSize({w, h});  // on start and whenever the window changes
+//   scene.AddSystem(&renderer);           // Scene::Frame now renders in its render phase
+//
+// Invariants:
+// - Meshes are uploaded once, keyed by the Mesh's address and checked through a weak pointer,
+//   so a freed mesh (a sliced half that went away) releases its buffers and a new mesh at the
+//   same address is uploaded afresh. Meshes are treated as immutable once drawn; code that
+//   changes one in place makes a new Mesh instead.
+// - One draw call per skinned renderer and one per group of static renderers sharing a mesh
+//   and material list (instanced). A renderer's sub-meshes go in the same call: each vertex
+//   carries its sub-mesh slot and the materials are a uniform table (at most MaxSlots).
+//   Transparent materials take a second call after the opaque ones.
+// - Particles, floor stains and blob shadows are one instanced call; each canvas is one call
+//   per run of elements that share a texture.
+// - Colours are shown as given: a material's BaseColor is what a fully lit surface shows.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class GlRenderer final : public SceneSystem {
+public:
+    static constexpr int MaxSlots = 8;    // materials a renderer can show in one call
+    static constexpr int MaxBones = 48;   // bones a skinned mesh can have
+
+    struct Stats {
+        int DrawCalls = 0;
+        int Triangles = 0;
+        int Renderers = 0;  // drawn this frame
+        int Particles = 0;
+    };
+
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    bool Ready() const;  // shaders built; false means the context lacks what is needed
+    void SetFramebufferSize(glm::ivec2 pixels);
+    glm::ivec2 FramebufferSize() const { return m_Size; }
+
+    void Render() override;
+    const Stats& LastFrame() const { return m_Stats; }
+
+    // The current framebuffer as RGBA8, top row first, alpha forced opaque.
+    std::vector<uint8_t> ReadPixels() const;
+    static bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+    glm::ivec2 m_Size{540, 960};
+    Stats m_Stats;
+};
+
+}  // namespace engine

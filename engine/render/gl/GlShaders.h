@@ -1,0 +1,258 @@
+#pragma once
+// The backend's shader sources. Written for GLSL 3.30 core within the GLES 3.0 feature set:
+// attribute locations by layout, uniforms looked up by name, flat varyings, gl_VertexID.
+namespace engine::gl::shaders {
+
+// Lit meshes, static or skinned. Each vertex names its sub-mesh slot; the slot's material comes
+// from uniform tables. Triangles of a hidden slot, or of the other pass (opaque/transparent),
+// are collapsed outside the clip volume so one call can draw a whole renderer.
+inline constexpr const char* MeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec4 a_Color;
+layout(location = 3) in float a_Slot;
+layout(location = 4) in vec4 a_BoneIndex;
+layout(location = 5) in vec4 a_BoneWeight;
+layout(location = 6) in vec4 a_Model0;
+layout(location = 7) in vec4 a_Model1;
+layout(location = 8) in vec4 a_Model2;
+layout(location = 9) in vec4 a_Model3;
+uniform mat4 u_ViewProj;
+uniform int u_Skinned;
+uniform mat4 u_Bones[48];
+uniform vec4 u_Base[8];
+uniform vec4 u_Emission[8];  // w: 1 unlit, 2 transparent, 4 hidden
+uniform vec4 u_Shade[8];     // metallic, smoothness
+uniform int u_Pass;          // 0 opaque, 1 transparent
+out vec3 v_World;
+out vec3 v_Normal;
+out vec4 v_Color;
+flat out vec4 v_Base;
+flat out vec4 v_Emission;
+flat out vec4 v_Shade;
+void main() {
+    int slot = int(a_Slot + 0.5);
+    v_Base = vec4(0.0);
+    v_Emission = vec4(0.0, 0.0, 0.0, 4.0);
+    v_Shade = vec4(0.0);
+    if (slot < 8) { v_Base = u_Base[slot]; v_Emission = u_Emission[slot]; v_Shade = u_Shade[slot]; }
+    int flags = int(v_Emission.w + 0.5);
+    v_Color = a_Color;
+    if ((flags & 4) != 0 || ((flags >> 1) & 1) != u_Pass) {
+        v_World = vec3(0.0);
+        v_Normal = vec3(0.0, 1.0, 0.0);
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+        return;
+    }
+    mat4 model = mat4(a_Model0, a_Model1, a_Model2, a_Model3);
+    vec4 p = vec4(a_Position, 1.0);
+    vec3 n = a_Normal;
+    if (u_Skinned != 0) {
+        float sum = dot(a_BoneWeight, vec4(1.0));
+        vec4 w = sum > 0.0 ? a_BoneWeight / sum : vec4(1.0, 0.0, 0.0, 0.0);
+        mat4 s = u_Bones[int(a_BoneIndex.x)] * w.x + u_Bones[int(a_BoneIndex.y)] * w.y +
+                 u_Bones[int(a_BoneIndex.z)] * w.z + u_Bones[int(a_BoneIndex.w)] * w.w;
+        p = s * p;
+        n = mat3(s) * n;
+    }
+    vec4 world = model * p;
+    v_World = world.xyz;
+    v_Normal = mat3(model) * n;
+    gl_Position = u_ViewProj * world;
+}
+)";
+
+inline constexpr const char* MeshFragment = R"(#version 330 core
+precision highp float;
+uniform vec3 u_LightDir;  // towards the light
+uniform vec3 u_LightColor;
+uniform vec3 u_Sky;
+uniform vec3 u_Ground;
+uniform vec3 u_CamPos;
+in vec3 v_World;
+in vec3 v_Normal;
+in vec4 v_Color;
+flat in vec4 v_Base;
+flat in vec4 v_Emission;
+flat in vec4 v_Shade;
+out vec4 o_Color;
+void main() {
+    vec4 base = v_Base * v_Color;
+    int flags = int(v_Emission.w + 0.5);
+    vec3 col;
+    if ((flags & 1) != 0) {
+        col = base.rgb + v_Emission.rgb;
+    } else {
+        vec3 n = normalize(v_Normal);
+        vec3 V = normalize(u_CamPos - v_World);
+        // Light the side that is seen: a face whose normals point away from the viewer (a flat
+        // floor wound the other way, a cap of a cut) is shaded as if they pointed at it.
+        vec3 face = cross(dFdx(v_World), dFdy(v_World));
+        if (dot(face, V) < 0.0) face = -face;
+        if (dot(n, face) < 0.0) n = -n;
+        float ndl = dot(n, u_LightDir);
+        // A soft band terminator: toy-like shading that keeps the dark side readable.
+        float diff = 0.55 * smoothstep(-0.15, 0.55, ndl) + 0.45 * max(ndl, 0.0);
+        vec3 hemi = mix(u_Ground, u_Sky, n.y * 0.5 + 0.5);
+        float metal = v_Shade.x, smooth_ = v_Shade.y;
+        vec3 h = normalize(u_LightDir + V);
+        float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, smooth_)) * (0.04 + 0.6 * smooth_) * step(0.0, ndl);
+        vec3 specColor = mix(vec3(1.0), base.rgb, metal) * u_LightColor;
+        float rim = pow(1.0 - max(dot(n, V), 0.0), 4.0) * 0.22;
+        col = base.rgb * (hemi + u_LightColor * diff) * (1.0 - 0.35 * metal) + specColor * spec + rim * u_Sky + v_Emission.rgb;
+    }
+    o_Color = vec4(min(col, vec3(1.0)), base.a);
+}
+)";
+
+// Camera-facing particles, floor stains and blob shadows, one instance each.
+inline constexpr const char* ParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_Corner;
+layout(location = 1) in vec4 a_PosSize;
+layout(location = 2) in vec4 a_Color;
+layout(location = 3) in vec4 a_Info;  // mode (0 billboard, 1 stain, 2 blob), angle
+uniform mat4 u_ViewProj;
+uniform vec3 u_Right;
+uniform vec3 u_Up;
+out vec2 v_Corner;
+out vec4 v_Color;
+flat out int v_Mode;
+void main() {
+    int mode = int(a_Info.x + 0.5);
+    float c = cos(a_Info.y), s = sin(a_Info.y);
+    vec2 k = vec2(c * a_Corner.x - s * a_Corner.y, s * a_Corner.x + c * a_Corner.y);
+    vec3 ax = mode == 0 ? u_Right : vec3(1.0, 0.0, 0.0);
+    vec3 ay = mode == 0 ? u_Up : vec3(0.0, 0.0, 1.0);
+    vec3 p = a_PosSize.xyz + (ax * k.x + ay * k.y) * (a_PosSize.w * 0.5);
+    v_Corner = a_Corner;
+    v_Color = a_Color;
+    v_Mode = mode;
+    gl_Position = u_ViewProj * vec4(p, 1.0);
+}
+)";
+
+inline constexpr const char* ParticleFragment = R"(#version 330 core
+precision mediump float;
+in vec2 v_Corner;
+in vec4 v_Color;
+flat in int v_Mode;
+out vec4 o_Color;
+void main() {
+    float d = length(v_Corner);
+    float a;
+    if (v_Mode == 0) a = 1.0 - smoothstep(0.55, 1.0, d);
+    else if (v_Mode == 1) a = 1.0 - smoothstep(0.82, 1.0, d);
+    else a = (1.0 - smoothstep(0.0, 1.0, d)) * (1.0 - smoothstep(0.75, 1.0, d));
+    float alpha = v_Color.a * a;
+    if (alpha <= 0.004) discard;
+    o_Color = vec4(v_Color.rgb, alpha);
+}
+)";
+
+// A vertical gradient behind everything, from a triangle that covers the screen.
+inline constexpr const char* BackgroundVertex = R"(#version 330 core
+out float v_Y;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    v_Y = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* BackgroundFragment = R"(#version 330 core
+precision mediump float;
+uniform vec3 u_Top;
+uniform vec3 u_Bottom;
+in float v_Y;
+out vec4 o_Color;
+void main() { o_Color = vec4(mix(u_Bottom, u_Top, smoothstep(0.0, 1.0, v_Y)), 1.0); }
+)";
+
+// UI: shapes drawn from signed distances in pixels (sharp at any size), distance-field glyphs
+// with an outline, texture sprites, and the fill cut of filled images.
+inline constexpr const char* UiVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_Pos;    // screen pixels, origin bottom left
+layout(location = 1) in vec2 a_Local;  // pixels from the shape's centre
+layout(location = 2) in vec4 a_Color;
+layout(location = 3) in vec4 a_Shape;  // kind, half width, half height, parameter
+layout(location = 4) in vec4 a_Fill;   // method, amount, origin, clockwise
+layout(location = 5) in vec2 a_UV;
+uniform vec2 u_Screen;
+out vec2 v_Local;
+out vec4 v_Color;
+out vec2 v_UV;
+flat out vec4 v_Shape;
+flat out vec4 v_Fill;
+void main() {
+    v_Local = a_Local;
+    v_Color = a_Color;
+    v_UV = a_UV;
+    v_Shape = a_Shape;
+    v_Fill = a_Fill;
+    gl_Position = vec4(a_Pos / u_Screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* UiFragment = R"(#version 330 core
+precision highp float;
+uniform sampler2D u_Font;
+uniform sampler2D u_Sprite;
+in vec2 v_Local;
+in vec4 v_Color;
+in vec2 v_UV;
+flat in vec4 v_Shape;
+flat in vec4 v_Fill;
+out vec4 o_Color;
+float RoundBox(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+    int kind = int(v_Shape.x + 0.5);
+    vec2 hs = max(v_Shape.yz, vec2(0.5));
+    int method = int(v_Fill.x + 0.5);
+    if (method == 1) {
+        float u = v_Local.x / (2.0 * hs.x) + 0.5;
+        if (v_Fill.z > 0.5) u = 1.0 - u;
+        if (u > v_Fill.y) discard;
+    } else if (method == 2) {
+        float v = v_Local.y / (2.0 * hs.y) + 0.5;
+        if (v_Fill.z > 0.5) v = 1.0 - v;
+        if (v > v_Fill.y) discard;
+    } else if (method == 3) {
+        float f = atan(v_Local.x, v_Local.y) / 6.2831853;
+        if (f < 0.0) f += 1.0;
+        if (v_Fill.w < 0.5) f = 1.0 - f;
+        if (f > v_Fill.y) discard;
+    }
+    vec4 col = v_Color;
+    float a = 1.0;
+    if (kind == 1) {
+        a = clamp(0.5 - RoundBox(v_Local, hs, min(v_Shape.w, min(hs.x, hs.y))), 0.0, 1.0);
+    } else if (kind == 2) {
+        a = clamp(0.5 - (length(v_Local) - min(hs.x, hs.y)), 0.0, 1.0);
+    } else if (kind == 3) {
+        float r = min(hs.x, hs.y);
+        float t = max(v_Shape.w, 1.0);
+        a = clamp(0.5 - (abs(length(v_Local) - (r - t * 0.5)) - t * 0.5), 0.0, 1.0);
+    } else if (kind == 4) {
+        // v_Shape: kind, screen px per atlas px, atlas distance range, outline px; v_Fill.y: extra weight
+        float s = texture(u_Font, v_UV).r;
+        float d = ((s * 255.0 - 128.0) / (127.0 / v_Shape.z) + v_Fill.y) * v_Shape.y;
+        float inner = clamp(d + 0.5, 0.0, 1.0);
+        if (v_Shape.w > 0.0) {
+            float outer = clamp(d + v_Shape.w + 0.5, 0.0, 1.0);
+            col = vec4(mix(vec3(0.08, 0.06, 0.16), col.rgb, inner), col.a * max(inner, outer * 0.6));
+        } else {
+            a = inner;
+        }
+    } else if (kind == 5) {
+        col *= texture(u_Sprite, v_UV);
+    }
+    float alpha = col.a * a;
+    if (alpha <= 0.002) discard;
+    o_Color = vec4(col.rgb, alpha);
+}
+)";
+
+}  // namespace engine::gl::shaders

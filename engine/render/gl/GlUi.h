@@ -1,0 +1,64 @@
+#pragma once
+// GlUi: draws the scene's canvases, bottom canvas first, each element in hierarchy order.
+// Images become one quad whose shape (solid, rounded rect, circle, ring) and fill cut the
+// fragment shader computes in screen pixels; text becomes one quad per glyph from the font's
+// distance atlas. Quads of a canvas go in one call until an element needs another texture.
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/gl/GlFont.h"
+#include "engine/render/gl/GlShader.h"
+
+namespace engine {
+struct Sprite;
+class Image;
+class Text;
+class Canvas;
+}
+
+namespace engine::gl {
+
+class Ui {
+public:
+    struct Vertex {
+        glm::vec2 Pos;
+        glm::vec2 Local;
+        uint8_t Color[4];
+        glm::vec4 Shape;
+        glm::vec4 Fill;
+        glm::vec2 UV;
+    };
+
+    Ui() = default;
+    Ui(const Ui&) = delete;
+    ~Ui();
+    bool Init();
+    // Draws every active root canvas; returns the draw calls made.
+    int Draw(glm::ivec2 screen);
+
+private:
+    void AddImage(const Image& img, const Canvas& canvas, bool textured);
+    void AddText(const Text& text, const Canvas& canvas);
+    void Flush(int& calls);
+    GLuint SpriteTexture(const std::shared_ptr<const Sprite>& s);
+
+    Shader m_Shader;
+    GLint m_Screen = -1, m_FontLoc = -1, m_SpriteLoc = -1;
+    GLuint m_Vao = 0, m_Vbo = 0, m_White = 0;
+    Font m_Font;
+    std::vector<Vertex> m_Verts;
+    GLuint m_BatchTexture = 0;  // the sprite texture of the quads waiting in m_Verts
+    struct SpriteTex {
+        std::weak_ptr<const Sprite> Source;
+        GLuint Texture = 0;
+    };
+    std::unordered_map<const Sprite*, SpriteTex> m_Sprites;
+    std::vector<uint32_t> m_Codepoints;
+};
+
+}  // namespace engine::gl
