@@ -353,6 +353,9 @@ game::Player& BuildPlayerTemplate(Scene& scene, const SceneArt& sceneArt) {
     rb.SetUseGravity(false);
     rb.SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotationX |
                       RigidbodyConstraints::FreezeRotationZ);
+    // Bumps may turn a fighter about its vertical axis; this settles such a spin in a fraction
+    // of a second instead of leaving an idle fighter turning on the spot.
+    rb.SetAngularDrag(10);
     auto& capsule = t.AddComponent<CapsuleCollider>();
     capsule.SetRadius(0.35f);
     capsule.SetHeight(kFighterHeight);
