@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The window's renderer end to end, with no display and no sound card: render the start screen
+# through the offscreen video driver and check the picture. It must have the asked size, show a
+# scene (not one flat colour), and carry the "Tap to play" label where the layout puts it: the
+# label's box is full of white glyph pixels with their dark rim before the tap, and loses them
+# once a tap has started the level and hidden the start screen.
+set -euo pipefail
+BIN=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+unset DISPLAY WAYLAND_DISPLAY
+
+"$BIN" --frames 30 --screenshot "$tmp/start.png" --data-dir "$tmp/data" 2>"$tmp/err" || { cat "$tmp/err" >&2; exit 1; }
+printf '# tap the middle of the screen\n5 down 270 480\n6 up\n' > "$tmp/tap.txt"
+"$BIN" --frames 30 --screenshot "$tmp/play.png" --input "$tmp/tap.txt" --data-dir "$tmp/data2" 2>>"$tmp/err" || { cat "$tmp/err" >&2; exit 1; }
+# Another size gives a picture of that size.
+"$BIN" --frames 3 --screen 360x640 --screenshot "$tmp/small.png" --data-dir "$tmp/data3" 2>>"$tmp/err" || { cat "$tmp/err" >&2; exit 1; }
+
+python3 - "$tmp" <<'PY'
+import struct, sys, zlib
+
+def read_png(path):
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path}: not a PNG"
+    pos, idat, w = 8, b"", None
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and ctype in (2, 6), (depth, ctype)
+            bpp = 4 if ctype == 6 else 3
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    raw = zlib.decompress(idat)
+    stride = w * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    return w, h, bpp, rows
+
+def pixel(img, x, y):  # y from the top
+    w, h, bpp, rows = img
+    return tuple(rows[y][x * bpp:x * bpp + 3])
+
+def counts(img, x0, y0, x1, y1):
+    white = dark = 0
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            r, g, b = pixel(img, x, y)
+            if min(r, g, b) >= 235: white += 1
+            if max(r, g, b) <= 140: dark += 1
+    return white, dark
+
+d = sys.argv[1]
+start, play, small = (read_png(f"{d}/{n}.png") for n in ("start", "play", "small"))
+assert start[:2] == (540, 960), start[:2]
+assert small[:2] == (360, 640), small[:2]
+
+# Not blank: many distinct colours across the picture.
+colours = {pixel(start, x, y) for y in range(0, 960, 7) for x in range(0, 540, 7)}
+assert len(colours) > 200, f"only {len(colours)} colours: blank or flat picture"
+
+# "Tap to play": 900 x 160 canvas units at (0.5, 0.3) of a 1080 x 1920 reference, scale 0.5 here,
+# so its box spans x 45..495 and rows 632..712 from the top. The glyphs sit in its middle.
+box = (120, 650, 420, 695)
+w_start, d_start = counts(start, *box)
+w_play, d_play = counts(play, *box)
+area = (box[2] - box[0]) * (box[3] - box[1])
+assert w_start > area * 0.10, f"label glyphs missing: {w_start} white pixels of {area}"
+assert d_start > area * 0.03, f"label rim missing: {d_start} dark pixels of {area}"
+assert w_play < w_start * 0.25 and d_play < d_start * 0.5, f"label still drawn after the tap: white {w_play} vs {w_start}, rim {d_play} vs {d_start}"
+# Away from the label the two pictures are the same scene (the camera has not moved).
+assert pixel(start, 20, 900) == pixel(play, 20, 900), (pixel(start, 20, 900), pixel(play, 20, 900))
+print(f"screenshot: {len(colours)} colours; label box white {w_start} -> {w_play}, rim {d_start}")
+PY
+echo "e2e screenshot: ok"
