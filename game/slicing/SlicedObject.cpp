@@ -25,6 +25,24 @@ std::vector<engine::Ref<engine::SceneObject>>& Halves() {
     return h;
 }
 
+// The two halves meet face to face along the cut. Colliders that touch there from the first step
+// would be pushed apart by the solver as if they had crashed into each other, and the halves
+// would fly off far harder than their push. So each half's collider stops a little short of the
+// cut: points on the cut move into their own half (the mesh itself is left exactly as cut).
+constexpr float CutClearance = 0.03f;
+
+std::vector<glm::vec3> HullClearOfCut(const engine::Mesh& hull, const glm::mat4& localToWorld, glm::vec3 planePoint,
+                                      glm::vec3 intoHalf, size_t maxPoints) {
+    std::vector<glm::vec3> points = engine::ConvexHullPoints(hull, maxPoints);
+    glm::mat4 worldToLocal = glm::inverse(localToWorld);
+    for (auto& p : points) {
+        glm::vec3 w = glm::vec3(localToWorld * glm::vec4(p, 1));
+        float d = glm::dot(w - planePoint, intoHalf);
+        if (d < CutClearance) p = glm::vec3(worldToLocal * glm::vec4(w + intoHalf * (CutClearance - d), 1));
+    }
+    return points;
+}
+
 // A capsule along the longest side of the half's box, as long as that side, so a half lies on
 // the floor the way its shape suggests instead of balancing on a pole of fixed length.
 void FitCapsule(engine::CapsuleCollider& c, const engine::Mesh& hull, float radius) {
@@ -36,7 +54,8 @@ void FitCapsule(engine::CapsuleCollider& c, const engine::Mesh& hull, float radi
     if (size.z > size[axis]) axis = 2;
     c.SetRadius(radius);
     c.SetDirection(axis);
-    c.SetHeight(std::max(size[axis], 2 * radius));
+    // Short of both ends by the cut clearance, so the two halves' capsules do not start touching.
+    c.SetHeight(std::max(size[axis] - 2 * CutClearance, 2 * radius));
     c.SetCenter((lo + hi) * 0.5f);
 }
 
@@ -69,6 +88,14 @@ engine::Sequence DisableParts(engine::Ref<engine::SceneObject> top, engine::Ref<
 
 }  // namespace
 
+void HalfSpinLimit::FixedUpdate() {
+    auto* body = GetComponent<engine::Rigidbody>();
+    if (!body) return;
+    glm::vec3 w = body->AngularVelocity();
+    float speed = glm::length(w);
+    if (speed > MaxSpin) body->SetAngularVelocity(w * (MaxSpin / speed));
+}
+
 void SlicedObject::Start() {
     SlicedMaterial = m_SlicedMaterial;
     UpdateMesh();
@@ -96,7 +123,7 @@ bool SlicedObject::Slice(glm::vec3 pos, glm::vec3 dir) {
     // Nothing to cut before the first frame has looked the mesh up: count it as a miss.
     if (!m_Mesh) return false;
     engine::Transform& self = GetTransform();
-    auto cut = engine::Slice(*m_Mesh, self.LocalToWorld(), {pos, dir});
+    auto cut = engine::Slice(*m_Mesh, self.LocalToWorld(), {pos, dir});  // a zero dir is a miss
     if (!cut) return false;
 
     engine::Transform* root = LevelsSystem::Instance()->GlobalRoot();
@@ -107,14 +134,19 @@ bool SlicedObject::Slice(glm::vec3 pos, glm::vec3 dir) {
     engine::SceneObject* halves[2] = {&top, &bottom};
     const engine::MeshPtr hulls[2] = {cut->Upper, cut->Lower};
 
+    glm::vec3 normal = glm::normalize(dir);
+    const glm::vec3 intoHalf[2] = {normal, -normal};
+    glm::mat4 localToWorld = self.LocalToWorld();
     for (int i = 0; i < 2; ++i) {
         if (m_ColliderType == ColliderType::Mesh)
-            halves[i]->AddComponent<engine::MeshCollider>().SetConvexPoints(engine::ConvexHullPoints(*hulls[i], HalfHullPoints));
+            halves[i]->AddComponent<engine::MeshCollider>().SetConvexPoints(
+                HullClearOfCut(*hulls[i], localToWorld, pos, intoHalf[i], HalfHullPoints));
         else
             FitCapsule(halves[i]->AddComponent<engine::CapsuleCollider>(), *hulls[i], CapsuleRadius);
     }
     engine::Rigidbody* bodies[2];
     for (int i = 0; i < 2; ++i) bodies[i] = &halves[i]->AddComponent<engine::Rigidbody>();
+    for (auto* h : halves) h->AddComponent<HalfSpinLimit>();
     for (auto* b : bodies) b->AddRelativeForce(engine::Random::Value() * glm::vec3(1) * PushStrength, engine::ForceMode::Force);
     for (auto* b : bodies) b->AddRelativeTorque(Torque(), engine::ForceMode::Force);
 
