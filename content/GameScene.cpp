@@ -5,6 +5,7 @@
 
 #include "content/FighterContent.h"
 #include "content/Layout.h"
+#include "content/SceneLook.h"
 #include "content/SlicingContent.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -84,6 +85,7 @@ void BuildServices(Scene& scene, const Built& b, const SceneArt& art) {
     SceneObject& arena = scene.CreateObject("Arena");
     MeshRenderer& center = AddMesh(arena.AddChild("Center"), art.ArenaCenter, {art.ArenaCenters[0]});
     MeshRenderer& edge = AddMesh(arena.AddChild("Edge"), art.ArenaEdge, {art.ArenaEdges[0]});
+    AddMesh(arena.AddChild("Skirt"), art.ArenaSkirt, {art.ArenaSkirtMaterial});
     auto& colors = service("ArenaColorController").AddComponent<ArenaColorController>();
     colors.m_Centers = art.ArenaCenters;
     colors.m_Edges = art.ArenaEdges;
@@ -130,6 +132,7 @@ void BuildServices(Scene& scene, const Built& b, const SceneArt& art) {
 void BuildGameScene(Scene& scene) {
     PhysicsWorld::Get();  // made up front, not by the first body some later phase creates
     const SceneArt& art = SceneArt::Get();
+    AddSceneLook(scene);  // sun, sky and clouds: the same in the window and headless
     Built b;
     BuildUi(scene, b);
     BuildServices(scene, b, art);

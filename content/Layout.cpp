@@ -7,10 +7,12 @@ namespace content {
 using namespace engine;
 
 glm::vec3 Arena::PropSpot(int i) {
-    // Two staggered rings: the inner one at 45 % of the radius, the outer at 75 %.
+    // Two staggered rings: the inner one at 45 % of the radius, the outer at 75 %. The inner ring
+    // is turned a quarter step (15 degrees) so that no spot lands on the player's spawn point
+    // behind the middle, nor right in front of a saw spawn point (those sit at 30 + 60k degrees).
     bool outer = i % 2 == 1;
     float r = Radius * (outer ? 0.75f : 0.45f);
-    float a = (static_cast<float>(i) / PropSpotCount) * 6.2831853f + (outer ? 0.26f : 0.0f);
+    float a = (static_cast<float>(i) / PropSpotCount) * 6.2831853f + (outer ? 0.26f : 0.2618f);
     return {r * std::sin(a), 0, r * std::cos(a)};
 }
 

@@ -53,16 +53,9 @@ engine::MeshRenderer& AddMesh(engine::SceneObject& o, engine::MeshPtr mesh, std:
 
 // The generated art the scene uses, made once per process.
 struct SceneArt {
-    engine::MeshPtr ArenaCenter, ArenaEdge;
+    engine::MeshPtr ArenaCenter, ArenaEdge, ArenaSkirt;
+    engine::MaterialPtr ArenaSkirtMaterial;
     std::vector<engine::MaterialPtr> ArenaCenters, ArenaEdges;  // matching pairs
-    struct Prop {
-        std::string Name;
-        engine::MeshPtr Mesh;
-        std::vector<engine::MaterialPtr> Materials;
-        float Height = 1;
-    };
-    std::vector<Prop> Props;
-    engine::MaterialPtr CutFace;
     static const SceneArt& Get();
 };
 
