@@ -15,6 +15,22 @@
 
 namespace app {
 
+bool ApplyScriptedInput(const engine::InputScript& script, long long f, engine::Scene& scene) {
+    for (const auto& e : script.EventsAt(f)) {
+        using K = engine::ScriptEvent::Kind;
+        switch (e.Type) {
+            case K::Down: engine::Input::FingerDown(0, e.Position); break;
+            case K::Move: engine::Input::FingerMove(0, e.Position); break;
+            case K::Up: engine::Input::FingerUp(0); break;
+            case K::Back: engine::Input::PressBack(); break;
+            case K::Pause: scene.Pause(true); break;
+            case K::Resume: scene.Pause(false); break;
+            case K::Quit: return true;
+        }
+    }
+    return false;
+}
+
 int RunHeadless(const Options& o, const std::string& scriptText) {
     std::string error;
     auto script = engine::InputScript::Parse(scriptText, error);
@@ -32,18 +48,7 @@ int RunHeadless(const Options& o, const std::string& scriptText) {
 
     bool quit = false;
     for (long long f = 0; (o.Frames < 0 || f < o.Frames) && !quit; ++f) {
-        for (const auto& e : script->EventsAt(f)) {
-            using K = engine::ScriptEvent::Kind;
-            switch (e.Type) {
-                case K::Down: engine::Input::FingerDown(0, e.Position); break;
-                case K::Move: engine::Input::FingerMove(0, e.Position); break;
-                case K::Up: engine::Input::FingerUp(0); break;
-                case K::Back: engine::Input::PressBack(); break;
-                case K::Pause: scene->Pause(true); break;
-                case K::Resume: scene->Pause(false); break;
-                case K::Quit: quit = true; break;
-            }
-        }
+        quit = ApplyScriptedInput(*script, f, *scene);
         if (quit) break;
         scene->Frame(static_cast<float>(o.Dt));
         engine::Input::EndFrame();

@@ -3,7 +3,13 @@
 #include <optional>
 #include <string>
 
+namespace engine { class InputScript; class Scene; }
+
 namespace app {
+
+// Feeds the scripted events of frame f to the input layer and the scene; true when the script
+// says quit at this frame (the frame is then not run).
+bool ApplyScriptedInput(const engine::InputScript& script, long long f, engine::Scene& scene);
 
 struct Options {
     bool Headless = false;

@@ -185,18 +185,7 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
             const long long frames = o.Frames < 0 ? 60 : std::max(1LL, o.Frames);
             bool quit = false;
             for (long long f = 0; f < frames && !quit; ++f) {
-                for (const auto& e : script->EventsAt(f)) {
-                    using K = engine::ScriptEvent::Kind;
-                    switch (e.Type) {
-                        case K::Down: engine::Input::FingerDown(0, e.Position); break;
-                        case K::Move: engine::Input::FingerMove(0, e.Position); break;
-                        case K::Up: engine::Input::FingerUp(0); break;
-                        case K::Back: engine::Input::PressBack(); break;
-                        case K::Pause: scene->Pause(true); break;
-                        case K::Resume: scene->Pause(false); break;
-                        case K::Quit: quit = true; break;
-                    }
-                }
+                quit = ApplyScriptedInput(*script, f, *scene);
                 if (quit) break;
                 timedFrame(static_cast<float>(o.Dt));
                 if (engine::Application::QuitRequested()) quit = true;
