@@ -19,6 +19,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "game/core/StateDump.h"
+#include "game/fighters/Player.h"
 #include "game/slicing/ParticlesPool.h"
 #include "game/slicing/PeopleSlicedObject.h"
 #include "game/slicing/SlicedObject.h"
@@ -401,6 +402,32 @@ TEST_F(SliceTest, CutPropHalvesFallOntoTheArenaFloorAndRestAboveIt) {
         Step();
     }
     EXPECT_GE(resting, 6) << "most halves land on the arena";
+}
+
+TEST_F(SliceTest, ThePlayersBodyCutsFromTheSkinOnShowAndBleedsItsFlesh) {
+    auto* body = dynamic_cast<PeopleSlicedObject*>(Levels().PlayerInstance()->Sliced());
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->m_IsSkinnedMesh);
+    std::vector<engine::SkinnedMeshRenderer*> skins;
+    body->GetSceneObject().GetComponentsInChildren(skins);
+    ASSERT_FALSE(skins.empty());
+    EXPECT_EQ(body->CachedMesh(), skins[0]->SharedMesh) << "the skin on show";
+    auto before = RootChildren();
+    glm::vec3 at = body->GetTransform().Position() + glm::vec3(0, 1.0f, 0);
+    ASSERT_TRUE(body->Slice(at, glm::normalize(glm::vec3(0.2f, 1, 0.1f))));
+    EXPECT_FALSE(body->GetSceneObject().ActiveSelf());
+    auto halves = NewChildren(before);
+    ASSERT_EQ(halves.size(), 2u);
+    for (auto* h : halves) EXPECT_NE(h->GetComponent<engine::CapsuleCollider>(), nullptr);
+    EXPECT_EQ(Count("Dead"), 1) << "the player heard its body's cut";
+    int bursts = 0;
+    auto count = [&](auto* pool) {
+        for (auto& c : pool->GetSceneObject().Children()) bursts += c->ActiveSelf();
+    };
+    count(PinkBloodExplosion::Instance()); count(DarkBlueBloodExplosion::Instance());
+    count(LightBlueBloodExplosion::Instance()); count(PurpleBloodExplosion::Instance());
+    count(GreenBloodExplosion::Instance()); count(YellowBloodExplosion::Instance());
+    EXPECT_EQ(bursts, 1);
 }
 
 TEST_F(SliceTest, TheDumpListsPropsWholeOrCutAndCountsLiveHalves) {
