@@ -181,7 +181,7 @@ TEST_F(PlayerTest, BeingCutRaisesDeadThenFailsTheLevelOnceAndBuzzesHard) {
     P().Dead().Subscribe([&](IPlayer* p) {
         ++deadSeen;
         EXPECT_EQ(p, static_cast<IPlayer*>(&P()));
-        if (deadSeen == 1) EXPECT_EQ(Count("LevelFailed"), 0) << "Dead comes first";
+        if (deadSeen == 1) { EXPECT_EQ(Count("LevelFailed"), 0) << "Dead comes first"; }
     });
     glm::vec3 pos = P().GetTransform().Position();
     ASSERT_TRUE(P().Sliced()->Slice(pos + glm::vec3(0, 0.9f, 0), {0, 1, 0}));

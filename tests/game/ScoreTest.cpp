@@ -106,7 +106,7 @@ TEST_F(ScoreTest, TheCrownGoesToTheHighestLevelAndPassesOnWhenItsWearerIsCut) {
             // Only the wearer's crown shows, apart from crowns cut fighters wore (they went
             // dark with their bodies, which these stand-ins only pretend).
             for (auto& shown : CrownsShown())
-                if (std::find(cut.begin(), cut.end(), shown) == cut.end()) EXPECT_EQ(shown, wearer);
+                if (std::find(cut.begin(), cut.end(), shown) == cut.end()) { EXPECT_EQ(shown, wearer); }
             if (wearer != "-") {
                 auto shown = CrownsShown();
                 EXPECT_NE(std::find(shown.begin(), shown.end(), wearer), shown.end());

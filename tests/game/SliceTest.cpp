@@ -447,7 +447,7 @@ TEST_F(SliceTest, TheDumpListsPropsWholeOrCutAndCountsLiveHalves) {
     EXPECT_EQ(d1["halves"], 2);
     ASSERT_EQ(Count("Sliced"), 1);
     for (auto& e : GameLog::Entries())
-        if (e.Name == "Sliced") EXPECT_EQ(e.Detail, name);
+        if (e.Name == "Sliced") { EXPECT_EQ(e.Detail, name); }
     Step(65);
     EXPECT_EQ(StateDump::Build()["halves"], 0);
 }

@@ -127,9 +127,9 @@ TEST_F(PhysicsTest, FreezesHoldTheirAxesAndLeaveTheOthersFree) {
         const glm::vec3 w = r.AngularVelocity();
         for (int axis = 0; axis < 3; ++axis) {
             SCOPED_TRACE(axis);
-            if (c.PositionHeld[axis]) EXPECT_EQ(p[axis], p0[axis]);
+            if (c.PositionHeld[axis]) { EXPECT_EQ(p[axis], p0[axis]); }
             else EXPECT_GT(std::abs(p[axis] - p0[axis]), 0.1f);
-            if (c.SpinHeld[axis]) EXPECT_EQ(w[axis], 0.0f);
+            if (c.SpinHeld[axis]) { EXPECT_EQ(w[axis], 0.0f); }
             else EXPECT_GT(std::abs(w[axis]), 0.1f);
         }
         if (c.SpinHeld == glm::bvec3(true)) {

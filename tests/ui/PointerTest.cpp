@@ -44,7 +44,7 @@ TEST_P(HitTest, TapAtCentreReachesTheTopmostTarget) {
     EXPECT_EQ(hit ? hit.Object->Name() : std::string(), GetParam().RaycastHit);
     Tap(Centre);
     std::string r = GetParam().Receiver;
-    if (r.empty()) EXPECT_THAT(Take(), IsEmpty());
+    if (r.empty()) { EXPECT_THAT(Take(), IsEmpty()); }
     else EXPECT_THAT(Take(), ElementsAre(r + ".Down", r + ".Up", r + ".Click"));
 }
 
