@@ -6,6 +6,7 @@
 #include "content/FighterContent.h"
 #include "content/Layout.h"
 #include "content/SceneLook.h"
+#include "content/ScreenContent.h"
 #include "content/SlicingContent.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -137,6 +138,7 @@ void BuildGameScene(Scene& scene) {
     BuildUi(scene, b);
     BuildServices(scene, b, art);
     BuildEffectPools(scene, art);
+    BuildScreenContent(scene, *b.Canvas);  // after the camera: the coin pool converts through it
 }
 
 }  // namespace content
