@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -30,6 +31,30 @@ inline btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// The spin w shortened to at most max, on the same axis.
+inline btVector3 CapSpin(const btVector3& w, float max) {
+    const btScalar len2 = w.length2();
+    return len2 > max * max ? w * (max / std::sqrt(len2)) : w;
+}
+
+// The simulation world, with each dynamic body's spin clamped to its Rigidbody's
+// MaxAngularVelocity between the solver and the integration of poses. That is the one point of
+// a step where the angular velocity is final: the solver has already added this step's torques
+// (and the spin contacts give), and the pose is about to be turned by it. Clamping there rather
+// than turning torques into spin ourselves before the step keeps the simulation's own order of
+// damping, torque and gyroscopic terms, covers every force mode and contacts with one rule, and
+// the spin left after the step is the clamped one, so nothing needs clamping afterwards.
+// (While two shapes overlap, the solver's overlap recovery may still turn a body a little within
+// the step; that corrects the pose only and is never kept as spin.) Kinematic bodies are left
+// alone: their spin is their Transform's motion, which they push with.
+class SpinCappedWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void integrateTransforms(btScalar timeStep) override;
+};
 
 // What a simulation object's user index says its user pointer is.
 enum : int { KindBody = 1, KindCollider = 2 };
@@ -106,7 +131,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher Dispatcher{&Config};
     btDbvtBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
-    btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
+    detail::SpinCappedWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
     btEmptyShape Empty;
     std::unique_ptr<btOverlapFilterCallback> Filter;
     std::vector<std::unique_ptr<detail::BodyRec>> Bodies;

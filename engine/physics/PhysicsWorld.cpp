@@ -262,6 +262,17 @@ void PhysicsWorld::PhysicsStep(float dt) {
     w.CollectAndDispatch();
 }
 
+void SpinCappedWorld::integrateTransforms(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || body->getUserIndex() != KindBody) continue;
+        const float max = static_cast<const BodyRec*>(body->getUserPointer())->Owner->MaxAngularVelocity();
+        const btVector3& w = body->getAngularVelocity();
+        if (w.length2() > max * max) body->setAngularVelocity(CapSpin(w, max));
+    }
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+}
+
 PhysicsWorld::Impl* detail::CurrentImpl() { return s_Instance ? &s_Instance->GetImpl() : nullptr; }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : Owner(owner) {

@@ -13,7 +13,8 @@
 // Each step, on the main thread inside the scene's fixed step:
 //   1. attachments and shapes that changed are rebuilt; Transforms moved by game code (and every
 //      kinematic body) are pushed to the simulation
-//   2. one simulation step
+//   2. one simulation step; each dynamic body's spin is clamped to its MaxAngularVelocity once
+//      torques and contacts are resolved, before its pose is turned
 //   3. dynamic bodies write their poses back to their Transforms
 //   4. contacts that began in this step are collected, then delivered (see PhysicsStep)
 #include <glm/glm.hpp>

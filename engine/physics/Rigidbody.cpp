@@ -1,5 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsInternal.h"
 
@@ -10,7 +12,7 @@ using namespace detail;
 Rigidbody::Rigidbody(const Rigidbody& o)
     : ComponentT<Rigidbody>(o), m_Mass(o.m_Mass), m_Drag(o.m_Drag), m_AngularDrag(o.m_AngularDrag),
       m_UseGravity(o.m_UseGravity), m_Kinematic(o.m_Kinematic), m_Constraints(o.m_Constraints),
-      m_Velocity(o.m_Velocity), m_AngularVelocity(o.m_AngularVelocity) {}
+      m_MaxAngularVelocity(o.m_MaxAngularVelocity), m_Velocity(o.m_Velocity), m_AngularVelocity(o.m_AngularVelocity) {}
 
 Rigidbody::~Rigidbody() {
     if (m_Rec) CurrentImpl()->RemoveBody(*this);
@@ -71,8 +73,18 @@ glm::vec3 Rigidbody::AngularVelocity() const {
 void Rigidbody::SetAngularVelocity(glm::vec3 w) {
     w = Mask(w, m_Constraints, RigidbodyConstraints::FreezeRotationX, RigidbodyConstraints::FreezeRotationY,
              RigidbodyConstraints::FreezeRotationZ);
+    w = ToGlm(CapSpin(ToBt(w), m_MaxAngularVelocity));
     if (!m_Rec) { m_AngularVelocity = w; return; }
     m_Rec->Body->setAngularVelocity(ToBt(w));
+}
+
+void Rigidbody::SetMaxAngularVelocity(float max) {
+    // !(max > 0) also catches NaN, which would otherwise let every spin through.
+    m_MaxAngularVelocity = max > 0 ? std::max(max, MinMaxAngularVelocity) : MinMaxAngularVelocity;
+    if (!m_Rec) { m_AngularVelocity = ToGlm(CapSpin(ToBt(m_AngularVelocity), m_MaxAngularVelocity)); return; }
+    if (m_Kinematic) return;  // its spin is its Transform's motion, not ours to clamp
+    btRigidBody& b = *m_Rec->Body;
+    b.setAngularVelocity(CapSpin(b.getAngularVelocity(), m_MaxAngularVelocity));
 }
 
 void Rigidbody::AddForce(glm::vec3 f, ForceMode mode) {

@@ -14,6 +14,13 @@
 //     only, then are gone: a force F on mass m changes the velocity by F / m × 0.02.
 //   - The centre of mass is the volume-weighted centre of its solid colliders (the object's
 //     origin when it has none); forces act there.
+//   - A dynamic body never spins faster than MaxAngularVelocity (7 rad/s unless set). The world
+//     clamps the spin inside each step, once torques, impulses and contacts have all been
+//     resolved and before the body is turned, so even one step of a huge torque turns it by at
+//     most the cap times the step, and the spin read after the step is within the cap. The clamp
+//     keeps the axis and shortens the vector. SetAngularVelocity clamps at once; torques and
+//     impulses added between steps are summed unclamped until the step. Kinematic bodies are
+//     not clamped: they turn as their Transform does.
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -79,7 +86,13 @@ public:
     glm::vec3 Velocity() const;
     void SetVelocity(glm::vec3 v);
     glm::vec3 AngularVelocity() const;
-    void SetAngularVelocity(glm::vec3 w);
+    void SetAngularVelocity(glm::vec3 w);  // clamped to MaxAngularVelocity
+    // Radians per second. A value <= 0 (or NaN) becomes MinMaxAngularVelocity, which all but
+    // stops the spin; lowering the cap clamps the present spin at once.
+    float MaxAngularVelocity() const { return m_MaxAngularVelocity; }
+    void SetMaxAngularVelocity(float max);
+    static constexpr float DefaultMaxAngularVelocity = 7;
+    static constexpr float MinMaxAngularVelocity = 1e-6f;
 
     void AddForce(glm::vec3 force, ForceMode mode = ForceMode::Force);
     void AddRelativeForce(glm::vec3 force, ForceMode mode = ForceMode::Force);  // body axes
@@ -104,6 +117,7 @@ private:
     bool m_UseGravity = true;
     bool m_Kinematic = false;
     RigidbodyConstraints m_Constraints = RigidbodyConstraints::None;
+    float m_MaxAngularVelocity = DefaultMaxAngularVelocity;
     glm::vec3 m_Velocity{0};         // held while outside the simulation
     glm::vec3 m_AngularVelocity{0};
     detail::BodyRec* m_Rec = nullptr;  // owned by the world while in the simulation
