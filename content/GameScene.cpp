@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "content/BorderContent.h"
 #include "content/FighterContent.h"
 #include "content/Layout.h"
 #include "content/SceneLook.h"
@@ -137,6 +138,7 @@ void BuildGameScene(Scene& scene) {
     Built b;
     BuildUi(scene, b);
     BuildServices(scene, b, art);
+    BuildBorderContent(scene);
     BuildEffectPools(scene, art);
     BuildScreenContent(scene, *b.Canvas);  // after the camera: the coin pool converts through it
 }

@@ -1,0 +1,57 @@
+#include "content/BorderContent.h"
+
+#include <cmath>
+#include <vector>
+
+#include "content/Layout.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "game/fighters/ArenaBorders.h"
+#include "game/fighters/CameraFollower.h"
+
+namespace content {
+
+using namespace engine;
+
+namespace {
+
+void BuildBorders(Scene& scene) {
+    // A ring is not convex, so it is made of convex pieces: one trigger per segment, all on one
+    // object so that one border component hears every piece. Adjacent pieces overlap a fighter at
+    // once now and then; the border takes a fighter only once.
+    SceneObject& border = scene.CreateObject("ArenaBorders");
+    for (int i = 0; i < Border::Segments; ++i) {
+        float a0 = 6.2831853f * static_cast<float>(i) / Border::Segments;
+        float a1 = 6.2831853f * static_cast<float>(i + 1) / Border::Segments;
+        std::vector<glm::vec3> points;
+        for (float a : {a0, a1})
+            for (float r : {Border::InnerRadius, Border::OuterRadius})
+                for (float y : {Border::Bottom, Border::Top})
+                    points.emplace_back(std::sin(a) * r, y, std::cos(a) * r);
+        auto& piece = border.AddComponent<MeshCollider>();
+        piece.SetConvexPoints(points);
+        piece.SetTrigger(true);
+    }
+    border.AddComponent<game::ArenaBorders>();
+}
+
+void ConfigureCamera(Scene& scene) {
+    auto* follower = scene.FindObjectOfType<game::CameraFollower>();
+    if (!follower) return;
+    Transform& t = follower->GetTransform();
+    t.SetPosition(Arena::PlayerSpawn + glm::vec3(0, CameraRig::OffsetY, CameraRig::OffsetZ));
+    t.SetEulerAngles({game::CameraFollower::Tilt, 0, 0});
+    if (auto* cam = follower->GetComponent<Camera>()) cam->SetFieldOfView(CameraRig::FieldOfView);
+}
+
+}  // namespace
+
+void BuildBorderContent(Scene& scene) {
+    BuildBorders(scene);
+    ConfigureCamera(scene);
+    game::ArenaBorders::RegisterDump();
+    game::CameraFollower::RegisterDump();
+}
+
+}  // namespace content
