@@ -6,6 +6,7 @@
 #include "game/core/ArenaColorController.h"
 #include "game/core/PropsSpawner.h"
 #include "game/fighters/CameraFollower.h"
+#include "game/fighters/IPlayer.h"
 #include "game/fighters/Player.h"
 #include "game/slicing/SlicedObject.h"
 #include "tests/game/GameFixture.h"
@@ -25,7 +26,7 @@ protected:
     std::vector<SlicedObject*> Props() const {
         std::vector<SlicedObject*> out;
         for (auto& c : LevelsSystem::Instance()->GlobalRoot()->GetSceneObject().Children())
-            if (auto* s = c->GetComponent<SlicedObject>(); s && !c->GetComponent<Player>()) out.push_back(s);  // the player is cuttable too
+            if (auto* s = c->GetComponent<SlicedObject>(); s && !c->GetComponent<IPlayer>()) out.push_back(s);  // fighters are cuttable too
         return out;
     }
     void NextLevel() {
@@ -111,8 +112,12 @@ TEST_F(LevelSetup, CameraAtTheSpawnPointIsMeasuredAgainEachTime) {
     auto* follower = scene->FindObjectOfType<CameraFollower>();
     EXPECT_EQ(follower->StartOffset(), glm::vec3(0));
     glm::vec3 spawn = LevelsSystem::Instance()->m_SpawnPoint->Position();
+    Controller().StartLevel();
+    Step();
+    Controller().LoseLevel();
+    // Placed right before the set-up, so that no follow step moves it in between.
     follower->GetTransform().SetPosition(spawn + glm::vec3(0, 5, -5));
-    NextLevel();
+    Controller().Restart();
     EXPECT_NEAR(follower->StartOffset().y, 5, 1e-5);
     EXPECT_NEAR(follower->StartOffset().z, -5, 1e-5);
 }
