@@ -88,14 +88,6 @@ engine::Sequence DisableParts(engine::Ref<engine::SceneObject> top, engine::Ref<
 
 }  // namespace
 
-void HalfSpinLimit::FixedUpdate() {
-    auto* body = GetComponent<engine::Rigidbody>();
-    if (!body) return;
-    glm::vec3 w = body->AngularVelocity();
-    float speed = glm::length(w);
-    if (speed > MaxSpin) body->SetAngularVelocity(w * (MaxSpin / speed));
-}
-
 void SlicedObject::Start() {
     SlicedMaterial = m_SlicedMaterial;
     UpdateMesh();
@@ -146,7 +138,6 @@ bool SlicedObject::Slice(glm::vec3 pos, glm::vec3 dir) {
     }
     engine::Rigidbody* bodies[2];
     for (int i = 0; i < 2; ++i) bodies[i] = &halves[i]->AddComponent<engine::Rigidbody>();
-    for (auto* h : halves) h->AddComponent<HalfSpinLimit>();
     for (auto* b : bodies) b->AddRelativeForce(engine::Random::Value() * glm::vec3(1) * PushStrength, engine::ForceMode::Force);
     for (auto* b : bodies) b->AddRelativeTorque(Torque(), engine::ForceMode::Force);
 

@@ -22,16 +22,6 @@ namespace game {
 
 enum class ColliderType { Mesh = 0, Capsule = 1 };
 
-// Keeps a cut half's spin believable. The spin a cut gives (a torque of up to 250 for one
-// physics step on a body of mass 1) would turn a small half twenty times a second; the halves
-// are meant to tumble, so from the step after the cut their spin is held to MaxSpin.
-class HalfSpinLimit : public engine::ComponentT<HalfSpinLimit> {
-public:
-    static constexpr float MaxSpin = 7;  // radians a second
-protected:
-    void FixedUpdate() override;
-};
-
 class SlicedObject : public engine::ComponentT<SlicedObject> {
 public:
     static constexpr float PushStrength = 250;

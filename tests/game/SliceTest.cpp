@@ -353,8 +353,7 @@ TEST_F(SliceTest, AFighterBodyPicksItsFleshFromThePresetsOnItsFirstFrame) {
 
 // The pushes throw halves up to about 8.7 m/s, so a half can slide off the rim and drop; every
 // half over the arena must stay on top of its floor and settle there. The solver lets a
-// body skidding at speed sink a few centimetres into what it slides on, and the step of the cut
-// itself turns a half by up to 45 degrees before its spin is held; neither is a fall through.
+// body skidding at speed sink a few centimetres into what it slides on; that is not a fall through.
 TEST_F(SliceTest, CutPropHalvesFallOntoTheArenaFloorAndRestAboveIt) {
     auto overArena = [](const SceneObject& h) {
         glm::vec3 p = h.GetTransform().Position();
