@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/BorderContent.h"
+#include "content/BotContent.h"
 #include "content/FighterContent.h"
 #include "content/Layout.h"
 #include "content/SceneLook.h"
@@ -138,6 +139,7 @@ void BuildGameScene(Scene& scene) {
     Built b;
     BuildUi(scene, b);
     BuildServices(scene, b, art);
+    BuildBotContent(scene, *b.Canvas);  // after the services and camera: configures the spawner
     BuildBorderContent(scene);
     BuildEffectPools(scene, art);
     BuildScreenContent(scene, *b.Canvas);  // after the camera: the coin pool converts through it

@@ -1,0 +1,40 @@
+#pragma once
+// The bots' part of the scene: the bot template (a fighter like the player's, in a bot skin),
+// the bot spawn points around the arena, the colliders that let bots see the saw spots, and the
+// bot markers' pool and template on the canvas.
+#include "content/Layout.h"
+
+namespace content {
+
+struct Bots {
+    static constexpr int Count = 4;
+    // Spawn ring: between the outer props and the edge, two bots either side of the line the
+    // player starts on (straight ahead across the middle), the nearest 7.7 units from the player
+    // and each more than a metre from every prop and saw spot; the saw spots behind the middle,
+    // the player's nearest, are the bots' farthest.
+    static constexpr float SpawnRadius = 7.0f;
+    static constexpr float SpawnAngles[Count] = {25, 95, 265, 335};  // degrees about +Y from +Z
+    // How far a bot sees (at level 0; it grows with the bot): the nearest saw spots and a fair
+    // share of the arena, not all of it, so it is often busy with props and spots near it.
+    static constexpr float VisionRadius = 5.0f;
+    // The saw spots as the bots see them.
+    static constexpr float SawSpotRadius = 0.5f;
+    static glm::vec3 SpawnPoint(int i);
+    static float SpawnYaw(int i);  // facing the middle
+};
+
+struct Markers {
+    static constexpr int PoolCapacity = Bots::Count;  // one level's bots clone none
+    static constexpr float PinSize = 56;
+    static constexpr float RimSize = 72;
+    static constexpr float RimWidth = 9;
+    static constexpr float EdgeRingSize = 118;
+    static constexpr float EdgeRingWidth = 10;
+};
+
+// Builds the bot template and spawn points and configures the scene's EnemySpawner with them;
+// gives every "SawSpawn" spot a collider bots can see; adds the marker pool as the canvas's next
+// child. Call after the services (the spawner) and the camera exist.
+void BuildBotContent(engine::Scene& scene, engine::SceneObject& canvas);
+
+}  // namespace content

@@ -1,0 +1,26 @@
+#include "game/fighters/PlayerUIPool.h"
+
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameController.h"
+
+namespace game {
+
+void PlayerUIPool::OnAwake() {
+    ObjectPool::OnAwake();
+    GameController* gc = GameController::Instance();
+    gc->LevelStarted.Subscribe(this, &PlayerUIPool::Show);
+    gc->LevelPassed.Subscribe(this, &PlayerUIPool::Hide);
+    gc->LevelFailed.Subscribe(this, &PlayerUIPool::Hide);
+}
+
+void PlayerUIPool::AddUI(IPlayer* player) {
+    PlayerUI* marker = Pop(glm::vec3(0), true);
+    marker->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    marker->Init(player, m_Rect.Get(), m_Cam.Get());
+}
+
+void PlayerUIPool::Show() { GetSceneObject().SetActive(true); }
+void PlayerUIPool::Hide() { GetSceneObject().SetActive(false); }
+
+}  // namespace game
