@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <cmath>
 #include <functional>
 
 #include "engine/core/SceneObject.h"
@@ -13,6 +14,7 @@
 #include "engine/render/Renderers.h"
 #include "game/fighters/ArenaBorders.h"
 #include "game/fighters/CameraFollower.h"
+#include "game/fighters/EnemySpawner.h"
 #include "game/fighters/Player.h"
 #include "game/saws/Saw.h"
 #include "game/saws/SawPool.h"
@@ -210,6 +212,28 @@ TEST_F(BorderTest, ANewLevelSetUpMidFallLeavesNothingToCut) {
     fresh.GetTransform().SetPosition({0, 0, -9.6f});
     EXPECT_TRUE(StepUntil([&] { return Count("Sliced") == 1; }, 60));
     EXPECT_EQ(Count("Falling"), 2);
+}
+
+// Bots fall like the player: every fighter of the level put over the edge is taken and cut.
+TEST_F(BorderTest, EveryFighterOfTheLevelFallsAndIsCut) {
+    Play();
+    std::vector<IPlayer*> fighters{&P()};
+    for (IPlayer* bot : EnemySpawner::Instance()->Enemies()) fighters.push_back(bot);
+    for (size_t i = 0; i < fighters.size(); ++i) {
+        float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(fighters.size());
+        dynamic_cast<engine::Component*>(fighters[i])->GetTransform().SetPosition({std::sin(a) * 9.6f, 0, std::cos(a) * 9.6f});
+    }
+    Step(2);
+    for (IPlayer* f : fighters) EXPECT_TRUE(f->Falling());
+    EXPECT_EQ(Count("Falling"), static_cast<int>(fighters.size()));
+    Step(30);
+    for (IPlayer* f : fighters) {
+        auto* c = dynamic_cast<engine::Component*>(f);
+        SCOPED_TRACE(c->GetSceneObject().Name());
+        EXPECT_FALSE(c->GetSceneObject().ActiveSelf()) << "cut";
+        EXPECT_LT(c->GetTransform().Position().y, -0.5f) << "after a drop";
+    }
+    EXPECT_GE(Count("Dead"), static_cast<int>(fighters.size()));
 }
 
 }  // namespace
