@@ -30,8 +30,11 @@ nlohmann::ordered_json DumpSaws() {
         Saw* s = o.GetComponent<Saw>();
         if (!s) return;
         glm::vec3 p = o.GetTransform().Position();
+        nlohmann::ordered_json owner = nullptr;  // the fighter it belongs to, if any
+        if (auto* c = dynamic_cast<engine::Component*>(s->Owner())) owner = c->GetSceneObject().Name();
         list.push_back({{"name", o.Name()},
                         {"role", Saw::RoleName(s->CurrentRole())},
+                        {"owner", owner},
                         {"position", {p.x, p.y, p.z}},
                         {"scale", o.GetTransform().LocalScale().x}});
     });
