@@ -156,6 +156,7 @@ private:
     void AddSeg(bool upper, uint32_t fromRef, uint32_t toRef);
     void EmitWhole(bool upper, const uint32_t* tri, uint8_t onPlaneEdges);
     void EmitPolygon(bool upper, const uint32_t* pts, int count);
+    void SnapToCap();
     void TraceLoops(const std::vector<Seg>& segs);
     void BuildCap(Mesh& hull, bool upper, const std::vector<Seg>& segs);
 
@@ -175,6 +176,7 @@ private:
     std::vector<int8_t> m_Side;
     std::vector<uint32_t> m_UpperOf, m_LowerOf, m_CapOf;
     std::vector<Span> m_UpperRuns, m_LowerRuns;  // input vertex ranges each hull keeps
+    std::vector<uint32_t> m_OnPlane;              // input vertices within the on-plane distance
     // Per triangle, in sub-mesh order.
     std::vector<uint8_t> m_Code;
     std::vector<size_t> m_UpperCount, m_LowerCount;
@@ -187,7 +189,10 @@ private:
     FlatMap m_Cells;
     std::vector<glm::vec3> m_CapPos;
     std::vector<glm::dvec2> m_Cap2D;
-    std::vector<uint32_t> m_CapRef, m_CapNextInCell, m_CapVertex;
+    std::vector<uint32_t> m_CapRef, m_CapVertex;
+    // Per point asked to be welded (every on-plane vertex and cut point), chained per grid cell.
+    std::vector<glm::dvec2> m_Asked2D;
+    std::vector<uint32_t> m_AskedCap, m_AskedNext;
     // Boundary edges of each hull's surface lying in the plane, in surface winding.
     std::vector<Seg> m_SegUp, m_SegLo;
     // Loop tracing.
@@ -250,6 +255,9 @@ uint32_t Slicer::CutPoint(uint32_t a, uint32_t b) {
 
 // Points of the cut face closer than the weld distance become one, found through a uniform grid
 // over the plane's 2D coordinates with cells of the weld size (a match is at most one cell away).
+// The grid keeps every point asked for, not only the ones that started a welded point, so that
+// copies of one position (seams, hard edges) always join the same point: the nearest point
+// within reach can change between one copy and the next, as points come in.
 uint32_t Slicer::Weld(glm::vec3 p, uint32_t ref) {
     glm::dvec2 q(glm::dot(glm::dvec3(p), glm::dvec3(m_U)), glm::dot(glm::dvec3(p), glm::dvec3(m_W)));
     auto cellOf = [&](double v) {
@@ -257,22 +265,38 @@ uint32_t Slicer::Weld(glm::vec3 p, uint32_t ref) {
     };
     int64_t cx = cellOf(q.x), cy = cellOf(q.y);
     auto key = [](int64_t x, int64_t y) { return uint64_t(uint32_t(int32_t(x))) << 32 | uint32_t(int32_t(y)); };
-    for (int64_t dx = -1; dx <= 1; ++dx)
-        for (int64_t dy = -1; dy <= 1; ++dy) {
+    uint32_t id = kNone;
+    double bestDist = std::numeric_limits<double>::infinity();
+    for (int64_t dx = -1; dx <= 1 && bestDist > 0; ++dx)
+        for (int64_t dy = -1; dy <= 1 && bestDist > 0; ++dy) {
             const uint32_t* head = m_Cells.Find(key(cx + dx, cy + dy));
-            for (uint32_t id = head ? *head : kNone; id != kNone; id = m_CapNextInCell[id]) {
-                glm::dvec2 d = glm::abs(m_Cap2D[id] - q);
-                if (d.x <= m_WeldTol && d.y <= m_WeldTol) return id;
+            for (uint32_t e = head ? *head : kNone; e != kNone; e = m_AskedNext[e]) {
+                if (m_Asked2D[e] == q) {  // a copy of a point already asked for
+                    id = m_AskedCap[e];
+                    bestDist = 0;
+                    break;
+                }
+                const uint32_t c = m_AskedCap[e];
+                glm::dvec2 d = glm::abs(m_Cap2D[c] - q);
+                double dist = std::max(d.x, d.y);
+                if (dist <= m_WeldTol && dist < bestDist) {
+                    bestDist = dist;
+                    id = c;
+                }
             }
         }
-    uint32_t id = uint32_t(m_CapPos.size());
+    if (id == kNone) {
+        id = uint32_t(m_CapPos.size());
+        m_CapPos.push_back(p);
+        m_Cap2D.push_back(q);
+        m_CapRef.push_back(ref);
+    }
     bool inserted;
     uint32_t& head = m_Cells.Get(key(cx, cy), inserted);
-    m_CapNextInCell.push_back(inserted ? kNone : head);
-    head = id;
-    m_CapPos.push_back(p);
-    m_Cap2D.push_back(q);
-    m_CapRef.push_back(ref);
+    m_AskedNext.push_back(inserted ? kNone : head);
+    head = uint32_t(m_Asked2D.size());
+    m_Asked2D.push_back(q);
+    m_AskedCap.push_back(id);
     return id;
 }
 
@@ -317,6 +341,26 @@ void Slicer::EmitPolygon(bool upper, const uint32_t* pts, int count) {
     for (int j = 0; j < count; ++j) {
         uint32_t a = pts[j], b = pts[(j + 1) % count];
         if (OnPlane(a) && OnPlane(b)) AddSeg(upper, a, b);
+    }
+}
+
+// Welding merges points of the cut face that are distinct but a hair apart: the two cut points
+// of a triangle whose corner lies just beyond the on-plane distance, or the rings of two parts
+// meeting at a joint, built by different matrices and so a rounding apart. The surface must then
+// use the merged position too, or a gap of that hair opens between it and the cut face, so every
+// welded point moves there on both hulls, by at most the weld distance, along the plane.
+void Slicer::SnapToCap() {
+    for (uint32_t c = 0; c < m_CutCap.size(); ++c) {
+        uint32_t id = m_CutCap[c];
+        if (id == kNone) continue;
+        m_Up->Positions[m_CutUpper[c]] = m_CapPos[id];
+        m_Lo->Positions[m_CutLower[c]] = m_CapPos[id];
+    }
+    for (uint32_t i : m_OnPlane) {
+        uint32_t id = m_CapOf[i];
+        if (id == kNone) continue;
+        m_Up->Positions[m_UpperOf[i]] = m_CapPos[id];
+        m_Lo->Positions[m_LowerOf[i]] = m_CapPos[id];
     }
 }
 
@@ -466,15 +510,17 @@ std::optional<SliceResult> Slicer::Run(const Mesh& mesh, glm::vec3 n, float w) {
     const float eps = 1e-6f * scale + std::numeric_limits<float>::min();
     if (dMax <= eps || dMin >= -eps) return std::nullopt;
     m_WeldTol = 4.0 * double(eps);
-    size_t nUp = 0, nLo = 0, nOn = 0;
+    size_t nUp = 0, nLo = 0;
+    m_OnPlane.clear();
     for (size_t i = 0; i < V; ++i) {
         float d = m_Dist[i];
         int8_t s = d > eps ? 1 : (d < -eps ? -1 : 0);
         m_Side[i] = s;
         nUp += s >= 0;
         nLo += s <= 0;
-        nOn += s == 0;
+        if (s == 0) m_OnPlane.push_back(uint32_t(i));
     }
+    const size_t nOn = m_OnPlane.size();
 
     // Classify triangles and count each side's output, so the hulls are allocated once and a
     // miss is known before anything is allocated.
@@ -575,11 +621,16 @@ std::optional<SliceResult> Slicer::Run(const Mesh& mesh, glm::vec3 n, float w) {
     m_CapPos.clear();
     m_Cap2D.clear();
     m_CapRef.clear();
-    m_CapNextInCell.clear();
+    m_Asked2D.clear();
+    m_AskedCap.clear();
+    m_AskedNext.clear();
     m_SegUp.clear();
     m_SegLo.clear();
     m_U = glm::normalize(glm::cross(n, std::fabs(n.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0)));
     m_W = glm::cross(n, m_U);
+    // Every vertex in the plane joins the cut face's points first, whether or not an edge of the
+    // cut uses it, so that all copies of a position move together when they are snapped.
+    for (uint32_t i : m_OnPlane) CapId(i);
 
     t = 0;
     for (size_t sm = 0; sm < subCount; ++sm) {
@@ -621,6 +672,7 @@ std::optional<SliceResult> Slicer::Run(const Mesh& mesh, glm::vec3 n, float w) {
         }
     }
 
+    SnapToCap();
     BuildCap(*m_Up, true, m_SegUp);
     BuildCap(*m_Lo, false, m_SegLo);
     m_Src = nullptr;

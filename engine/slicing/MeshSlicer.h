@@ -11,7 +11,10 @@
 // The face's normals point out of the hull (-plane normal on the upper hull, +plane normal on
 // the lower one), its colour is white and its UVs are the local position projected on the
 // plane's 2D basis, in local units. Cut points from coincident vertices (UV seams, hard edges) are
-// welded, so loops close across seams. Chains that do not close (open meshes) get no face.
+// welded, so loops close across seams; so are points a hair apart (a vertex just off the plane,
+// two parts' rings meeting at a joint), and the surface there moves onto the welded point, by at
+// most the weld distance, so that it meets the face. Chains that do not close (open meshes) get
+// no face.
 // Hull positions stay in the object's local space; both hulls carry the attribute arrays the
 // input carries, and every input vertex on a hull's side (in the plane: both sides) in input
 // order, so a vertex in the plane may sit unused in one hull. The input is never modified.
