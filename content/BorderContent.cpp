@@ -6,7 +6,6 @@
 #include "content/Layout.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Camera.h"
 #include "game/fighters/ArenaBorders.h"
 #include "game/fighters/CameraFollower.h"
 
@@ -36,20 +35,10 @@ void BuildBorders(Scene& scene) {
     border.AddComponent<game::ArenaBorders>();
 }
 
-void ConfigureCamera(Scene& scene) {
-    auto* follower = scene.FindObjectOfType<game::CameraFollower>();
-    if (!follower) return;
-    Transform& t = follower->GetTransform();
-    t.SetPosition(Arena::PlayerSpawn + glm::vec3(0, CameraRig::OffsetY, CameraRig::OffsetZ));
-    t.SetEulerAngles({game::CameraFollower::Tilt, 0, 0});
-    if (auto* cam = follower->GetComponent<Camera>()) cam->SetFieldOfView(CameraRig::FieldOfView);
-}
-
 }  // namespace
 
 void BuildBorderContent(Scene& scene) {
     BuildBorders(scene);
-    ConfigureCamera(scene);
     game::ArenaBorders::RegisterDump();
     game::CameraFollower::RegisterDump();
 }

@@ -24,12 +24,6 @@ struct Border {
 // so that the follow view has the player near the middle of a portrait screen with the arena's
 // width around it, and so that the win close-up (12.25 down, 11.5 forward, 35 degrees) ends a
 // little over three units in front of the dancing player, looking at its chest.
-struct CameraRig {
-    static constexpr float OffsetY = 15.5f;
-    static constexpr float OffsetZ = -14.75f;
-    static constexpr float FieldOfView = 50;
-};
-
 void BuildBorderContent(engine::Scene& scene);
 
 }  // namespace content

@@ -27,8 +27,10 @@ struct Arena {
     static constexpr float EdgeWidth = 1.2f;
     static constexpr int PropSpotCount = 12;
     static inline const glm::vec3 PlayerSpawn{0, 0, -4};
-    static inline const glm::vec3 CameraOffset{0, 13, -9};
-    static constexpr float CameraPitch = 55;
+    // The camera's start pose relative to the spawn point: high and behind, tilted 45 degrees
+    // (the follower's play tilt), so the win close-up ends just in front of the player.
+    static inline const glm::vec3 CameraOffset{0, 15.5f, -14.75f};
+    static constexpr float CameraPitch = 45;
     static constexpr float CameraFov = 50;
     static glm::vec3 PropSpot(int i);
 };
