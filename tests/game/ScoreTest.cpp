@@ -34,6 +34,8 @@ protected:
         GameTest::SetUp();
         Boot();
         fighters["P"] = Levels().PlayerInstance();
+        // The scene's own bots step aside: the stand-ins below are the level's bots here.
+        EnemySpawner::Instance()->m_Enemies.clear();
         for (const char* name : {"B1", "B2", "B3"}) {
             engine::SceneObject& o = scene->CreateObject(name, &Levels().GlobalRoot()->GetSceneObject());
             engine::SceneObject& crown = o.AddChild("Crown");
@@ -140,8 +142,8 @@ TEST_F(ScoreTest, TheDumpListsFightersWithLevelCrownAndLife) {
     fighters.at("B1")->GetGrower()->Grow(2);
     auto d = StateDump::Build();
     ASSERT_TRUE(d.contains("fighters"));
-    // The stand-in bots carry no body, so only the player is listed.
-    ASSERT_EQ(d["fighters"].size(), 1u);
+    // The stand-in bots carry no body, so the player and the scene's four real bots are listed.
+    ASSERT_EQ(d["fighters"].size(), 1u + 4u);
     auto& p = d["fighters"][0];
     EXPECT_EQ(p["Level"], 0);
     EXPECT_EQ(p["crown"], false);
