@@ -51,7 +51,7 @@ TEST_F(FighterArt, SkeletonListsParentsFirstUnderOneRoot) {
         {"UpperLeg.L", B::UpperLegL}, {"LowerLeg.L", B::LowerLegL}, {"Foot.L", B::FootL},
         {"UpperLeg.R", B::UpperLegR}, {"LowerLeg.R", B::LowerLegR}, {"Foot.R", B::FootR},
     };
-    for (auto& [name, bone] : expected) EXPECT_EQ(s_Skel->Find(name), int(bone)) << name;
+    for (auto& [name, bone] : expected) { EXPECT_EQ(s_Skel->Find(name), int(bone)) << name; }
     // The fighter's right is +X.
     BonePose rest = RestPose(*s_Skel);
     EXPECT_GT(BoneAt(rest, B::HandR).x, 0.2f);
@@ -140,12 +140,12 @@ TEST_P(FighterClip, IsFiniteWellFormedAndLoopsSeamlessly) {
         EXPECT_TRUE(tr.Translations.empty() || tr.Translations.size() == tr.Times.size());
         EXPECT_EQ(tr.Times.front(), 0.f);
         EXPECT_FLOAT_EQ(tr.Times.back(), clip.Length);
-        for (size_t k = 1; k < tr.Times.size(); ++k) EXPECT_GT(tr.Times[k], tr.Times[k - 1]);
+        for (size_t k = 1; k < tr.Times.size(); ++k) { EXPECT_GT(tr.Times[k], tr.Times[k - 1]); }
         for (auto& q : tr.Rotations) {
             ASSERT_TRUE(std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
             EXPECT_NEAR(glm::length(q), 1.f, 1e-4f);
         }
-        for (auto& t : tr.Translations) ASSERT_TRUE(std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z));
+        for (auto& t : tr.Translations) { ASSERT_TRUE(std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z)); }
         EXPECT_EQ(tr.Rotations.front(), tr.Rotations.back()) << "bone " << tr.Bone;
         if (!tr.Translations.empty()) {
             EXPECT_EQ(tr.Translations.front(), tr.Translations.back());

@@ -55,7 +55,7 @@ TEST_P(EveryMesh, IsValidClosedAndFacesTheRightWay) {
     EXPECT_EQ(ValidateMesh(m, c.Bones), std::vector<std::string>{});
     EXPECT_EQ(m.IsSkinned(), c.Bones > 0);
     ASSERT_EQ(m.SubMeshes.size(), c.SubMeshes);
-    for (size_t s = 0; s < m.SubMeshes.size(); ++s) EXPECT_FALSE(m.SubMeshes[s].empty()) << "slot " << s;
+    for (size_t s = 0; s < m.SubMeshes.size(); ++s) { EXPECT_FALSE(m.SubMeshes[s].empty()) << "slot " << s; }
 
     Closure cl = CheckClosure(m);
     EXPECT_TRUE(cl.Watertight()) << "open " << cl.OpenEdges << ", overused " << cl.Overused << ", misoriented "

@@ -52,7 +52,7 @@ TEST_P(SkinSet, SkinsAreCompleteAndPairwiseDistinct) {
         for (auto& m : s.Materials) {
             EXPECT_FALSE(m.Name.empty());
             EXPECT_EQ(m.Color.a, 1.f) << s.Name;
-            for (int k = 0; k < 3; ++k) EXPECT_TRUE(m.Color[k] >= 0 && m.Color[k] <= 1) << s.Name;
+            for (int k = 0; k < 3; ++k) { EXPECT_TRUE(m.Color[k] >= 0 && m.Color[k] <= 1) << s.Name; }
         }
         EXPECT_EQ(!s.Accessories.empty(), c.Accessories) << s.Name;
     }
@@ -82,7 +82,7 @@ TEST(PlayerSkins, NineDistinctLooksWithAVarietyOfAccessories) {
     std::set<std::string> botSigs;
     for (auto* set : {&BotSimpleSkins, &BotFullSkins})
         for (auto& s : (*set)()) botSigs.insert(Signature(s));
-    for (auto& s : skins) EXPECT_FALSE(botSigs.count(Signature(s))) << s.Name;
+    for (auto& s : skins) { EXPECT_FALSE(botSigs.count(Signature(s))) << s.Name; }
 }
 
 TEST(PlayerSkins, AccessoriesSitOnTheHeadAndShareTheirMeshes) {

@@ -78,9 +78,10 @@ TEST_P(MixerPitch, ReadsAtThePlaybackRateAndEndsEarlyOrLate) {
     s.Play();
     auto out = Render(0.3);
     const size_t sounding = static_cast<size_t>(std::ceil(len / p));
-    for (size_t j = 1; j + 1 < sounding; j += 97)
+    for (size_t j = 1; j + 1 < sounding; j += 97) {
         ASSERT_NEAR(Left(out, j), 0.5f * p * static_cast<float>(j) / len, 2e-5) << "frame " << j;
-    for (size_t j = sounding + 1; j < out.size() / 2; j += 101) ASSERT_EQ(Left(out, j), 0.0f) << "frame " << j;
+    }
+    for (size_t j = sounding + 1; j < out.size() / 2; j += 101) { ASSERT_EQ(Left(out, j), 0.0f) << "frame " << j; }
     EXPECT_FALSE(s.IsPlaying());
 }
 
@@ -104,8 +105,9 @@ TEST_F(AudioTest, LoopingSourceWrapsToItsStart) {
     scene->Load();
     s.Play();
     auto out = Render(0.35);  // three and a half times round
-    for (size_t j : {size_t(10), size_t(len + 10), size_t(2 * len + 2000), size_t(3 * len + 7)})
+    for (size_t j : {size_t(10), size_t(len + 10), size_t(2 * len + 2000), size_t(3 * len + 7)}) {
         EXPECT_NEAR(Left(out, j), 0.5f * static_cast<float>(j % len) / len, 1e-6) << "frame " << j;
+    }
     EXPECT_TRUE(s.IsPlaying());
     EXPECT_NEAR(s.Time(), 0.05, 1e-6);
 }

@@ -118,7 +118,7 @@ TEST(Sounds, SynthesisIsDeterministic) {
     const std::pair<AudioClipPtr, AudioClipPtr> pairs[] = {
         {S().ButtonClick, again.ButtonClick}, {S().Win, again.Win},   {S().Lose, again.Lose}, {S().Throw, again.Throw},
         {S().Cut, again.Cut},                 {S().Coin, again.Coin}, {S().Music, again.Music}};
-    for (auto& [a, b] : pairs) EXPECT_EQ(a->Samples(), b->Samples()) << a->Name();
+    for (auto& [a, b] : pairs) { EXPECT_EQ(a->Samples(), b->Samples()) << a->Name(); }
     EXPECT_NE(S().Music.get(), again.Music.get());
 }
 

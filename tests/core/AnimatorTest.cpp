@@ -47,8 +47,9 @@ protected:
 
 TEST(AnimatorHash, IsThirtyTwoBitFnv1a) {
     struct Case { const char* name; uint32_t hash; };
-    for (Case c : {Case{"", 0x811C9DC5u}, Case{"a", 0xE40C292Cu}, Case{"foobar", 0xBF9CF968u}})
+    for (Case c : {Case{"", 0x811C9DC5u}, Case{"a", 0xE40C292Cu}, Case{"foobar", 0xBF9CF968u}}) {
         EXPECT_EQ(Animator::StringToHash(c.name), static_cast<int>(c.hash)) << c.name;
+    }
     EXPECT_NE(Animator::StringToHash("Show"), Animator::StringToHash("show"));
 }
 
@@ -218,8 +219,9 @@ TEST(SkeletonTest, SkinningIsIdentityAtRestAndFollowsAPosedParent) {
     s.ComputeInverseBind();
     std::vector<glm::mat4> skin;
     s.Skinning(s.RestPose(), skin);
-    for (auto& m : skin)
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(glm::length(m[c] - glm::mat4(1)[c]), 0, 1e-6f);
+    for (auto& m : skin) {
+        for (int c = 0; c < 4; ++c) { EXPECT_NEAR(glm::length(m[c] - glm::mat4(1)[c]), 0, 1e-6f); }
+    }
     Pose p = s.RestPose();
     p[0].Rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));  // turn the root +y → -x
     s.Skinning(p, skin);

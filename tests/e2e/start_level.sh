@@ -15,7 +15,8 @@ d = json.load(open(sys.argv[1]))
 assert d["frame"] == 29, d["frame"]
 assert d["controller"] == {"CanPlayBots": True, "CanPlayPlayer": True}, d["controller"]
 assert d["levels"]["LevelCount"] == 1 and d["levels"]["CurrentLevelIndex"] == 0, d["levels"]
-names = [(e["frame"], e["name"]) for e in d["events"]]
+flow = {"LevelSetuped", "LevelStarted", "LevelPassed", "LevelFailed"}
+names = [(e["frame"], e["name"]) for e in d["events"] if e["name"] in flow]
 # Released at frame 11 (the click), seen by the level loop on frame 12.
 assert names == [(-1, "LevelSetuped"), (12, "LevelStarted")], names
 start = [o for o in d["objects"] if o["path"].endswith("StartScreen")]

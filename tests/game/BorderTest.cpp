@@ -224,7 +224,7 @@ TEST_F(BorderTest, EveryFighterOfTheLevelFallsAndIsCut) {
         dynamic_cast<engine::Component*>(fighters[i])->GetTransform().SetPosition({std::sin(a) * 9.6f, 0, std::cos(a) * 9.6f});
     }
     Step(2);
-    for (IPlayer* f : fighters) EXPECT_TRUE(f->Falling());
+    for (IPlayer* f : fighters) { EXPECT_TRUE(f->Falling()); }
     EXPECT_EQ(Count("Falling"), static_cast<int>(fighters.size()));
     Step(30);
     for (IPlayer* f : fighters) {

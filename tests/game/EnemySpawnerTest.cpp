@@ -49,7 +49,7 @@ TEST_F(BotTest, EveryKillIsCountedAndTheLastOneWinsTheLevel) {
     Controller().LevelPassed.Subscribe([&] { order.push_back("LevelPassed"); });
     std::vector<Enemy*> bots = Bots();
     ASSERT_EQ(bots.size(), 4u);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Cut(*bots[static_cast<size_t>(i)]));
+    for (int i = 0; i < 3; ++i) { ASSERT_TRUE(Cut(*bots[static_cast<size_t>(i)])); }
     ASSERT_TRUE(Cut(*bots[1]));  // again
     EXPECT_EQ(order, (std::vector<std::string>{"EnemyDead 3", "EnemyDead 2", "EnemyDead 1"}));
     EXPECT_EQ(Spawner().EnemiesCount(), 1);
@@ -83,21 +83,22 @@ TEST_F(BotTest, APlayerWhoCutsEveryBotWithThrownSawsWinsTheLevel) {
         for (int f = 0; f < 40 && bot->GetSceneObject().ActiveSelf(); ++f) Step();
         EXPECT_FALSE(bot->GetSceneObject().ActiveSelf()) << "cut by the thrown saw";
         kills += !bot->GetSceneObject().ActiveSelf();
-        if (kills < 4) EXPECT_EQ(Count("LevelPassed"), 0);
+        if (kills < 4) { EXPECT_EQ(Count("LevelPassed"), 0); }
     }
     EXPECT_EQ(Count("Dead"), 4);
     EXPECT_EQ(Count("LevelPassed"), 1);
     EXPECT_EQ(Levels().CurrentLevelIndex, 1);
     EXPECT_EQ(P().GetGrower()->Level(), 4) << "one level per kill of a level-0 bot";
-    for (auto& e : GameLog::Entries())
-        if (e.Name == "Dead") EXPECT_NE(e.Detail.find("Enemy"), std::string::npos) << "the bot's name";
+    for (auto& e : GameLog::Entries()) {
+        if (e.Name == "Dead") { EXPECT_NE(e.Detail.find("Enemy"), std::string::npos) << "the bot's name"; }
+    }
 }
 
 TEST_F(BotTest, APlayerCutBeforeTheLastBotDoesNotWin) {
     Boot();
     Start();
     ASSERT_TRUE(Cut(P()));
-    for (Enemy* bot : Bots()) ASSERT_TRUE(Cut(*bot));
+    for (Enemy* bot : Bots()) { ASSERT_TRUE(Cut(*bot)); }
     EXPECT_EQ(Spawner().EnemiesCount(), 0);
     EXPECT_EQ(Count("LevelFailed"), 1);
     EXPECT_EQ(Count("LevelPassed"), 0);
@@ -117,13 +118,13 @@ TEST_F(BotTest, ANewSetUpLeavesNoBotOfTheOldLevelBehind) {
     ASSERT_EQ(Spawner().EnemiesCount(), 4);
     for (auto& o : old) {
         ASSERT_TRUE(o) << "still there until the end of the frame";
-        for (IPlayer* e : Spawner().Enemies()) EXPECT_NE(e, static_cast<IPlayer*>(o.Get()));
+        for (IPlayer* e : Spawner().Enemies()) { EXPECT_NE(e, static_cast<IPlayer*>(o.Get())); }
         o->Dead().Raise(o.Get());
     }
     EXPECT_EQ(deaths, 0);
     EXPECT_EQ(Spawner().EnemiesCount(), 4);
     Step();
-    for (auto& o : old) EXPECT_FALSE(o) << "gone with the old level";
+    for (auto& o : old) { EXPECT_FALSE(o) << "gone with the old level"; }
     EXPECT_EQ(Spawner().EnemiesCount(), 4);
     EXPECT_EQ(Count("LevelPassed"), 0);
 }

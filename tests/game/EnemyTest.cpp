@@ -99,11 +99,13 @@ TEST_F(BotTest, ABotWithoutSawsAlwaysLooksForOneAndOnlyArmedBotsAttack) {
         std::set<State> seen;
         for (auto& [s, n] : drawn) seen.insert(s);
         EXPECT_EQ(seen, c.allowed);
-        if (c.allowed.size() == 3)
-            for (auto& [s, n] : drawn) EXPECT_NEAR(n, Draws / 3, 40) << Enemy::StateName(s);
+        if (c.allowed.size() == 3) {
+            for (auto& [s, n] : drawn) { EXPECT_NEAR(n, Draws / 3, 40) << Enemy::StateName(s); }
+        }
         Step(12);  // every turn over: a bot with no saw has thrown nothing
-        if (c.saws == 0)
-            for (Saw* saw : Saws()) EXPECT_FALSE(saw->Fired());
+        if (c.saws == 0) {
+            for (Saw* saw : Saws()) { EXPECT_FALSE(saw->Fired()); }
+        }
     }
 }
 
@@ -284,8 +286,9 @@ TEST_F(BotTest, ACutBotRaisesDeadWithItselfAndTheLogNamesIt) {
     EXPECT_EQ(heard, std::vector<IPlayer*>{&bot});
     EXPECT_FALSE(bot.GetSceneObject().ActiveSelf());
     ASSERT_EQ(Count("Dead"), 1);
-    for (auto& e : GameLog::Entries())
-        if (e.Name == "Dead") EXPECT_EQ(e.Detail, name);
+    for (auto& e : GameLog::Entries()) {
+        if (e.Name == "Dead") { EXPECT_EQ(e.Detail, name); }
+    }
     ASSERT_TRUE(Cut(bot));
     EXPECT_EQ(heard.size(), 2u) << "a second cut reports again";
     // A cut bot is no longer driven.

@@ -103,7 +103,7 @@ TEST_F(GrowerTest, TheScaleTweenRunsAQuarterSecondThenAShortPunch) {
     }
     // Frames 1..15: rising to 1.5 (reached on the fifteenth, 0.25 s); then a punch that swings
     // past it and ends back on it by 0.1 s later.
-    for (int i = 1; i < 15; ++i) EXPECT_GE(scales[static_cast<size_t>(i)], scales[static_cast<size_t>(i - 1)]);
+    for (int i = 1; i < 15; ++i) { EXPECT_GE(scales[static_cast<size_t>(i)], scales[static_cast<size_t>(i - 1)]); }
     EXPECT_NEAR(scales[14], 1.5f, 1e-4f);
     float peak = 0;
     for (int i = 15; i < 22; ++i) peak = std::max(peak, std::abs(scales[static_cast<size_t>(i)] - 1.5f));

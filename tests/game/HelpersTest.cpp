@@ -60,7 +60,7 @@ TEST(CollectionHelpers, DeactivateAllAndRandom) {
     EXPECT_TRUE(list.empty());
     EXPECT_FALSE(keep[0]->GetSceneObject().ActiveSelf());
     std::vector<int> one = {42};
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(CollectionsExtensions::Random(one), 42);
+    for (int i = 0; i < 20; ++i) { EXPECT_EQ(CollectionsExtensions::Random(one), 42); }
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(MarkerTest, ADeadBotsMarkerGoesBackAtOnceTheOthersStay) {
     EXPECT_FALSE(marker->GetSceneObject().ActiveSelf());
     EXPECT_EQ(Pool().IdleCount(), idle + 1);
     EXPECT_EQ(ActiveMarkers().size(), 3u);
-    for (Enemy* e : Bots()) EXPECT_NE(MarkerOf(e), nullptr);
+    for (Enemy* e : Bots()) { EXPECT_NE(MarkerOf(e), nullptr); }
     EXPECT_TRUE(Pool().GetSceneObject().ActiveSelf());
 }
 
@@ -101,7 +101,7 @@ TEST_F(MarkerTest, ALevelEndReturnsEveryMarkerAndHidesThemUntilTheNextStart) {
         EXPECT_FALSE(Pool().GetSceneObject().ActiveSelf()) << "hidden until the first touch";
         Start();
         EXPECT_TRUE(Pool().GetSceneObject().ActiveSelf());
-        for (Enemy* e : Bots()) EXPECT_NE(MarkerOf(e), nullptr);
+        for (Enemy* e : Bots()) { EXPECT_NE(MarkerOf(e), nullptr); }
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(MarkerTest, AReusedMarkerNoLongerHearsItsEarlierBot) {
         o->Dead().Raise(o.Get());  // the old bots still exist until the end of this frame
     }
     EXPECT_EQ(ActiveMarkers().size(), 4u);
-    for (Enemy* e : Bots()) EXPECT_NE(MarkerOf(e), nullptr);
+    for (Enemy* e : Bots()) { EXPECT_NE(MarkerOf(e), nullptr); }
 }
 
 // Markers never take a tap: one over the stick's area leaves the touch to the stick.

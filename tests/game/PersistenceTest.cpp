@@ -72,8 +72,9 @@ TEST(Crypto, Base64MatchesRfc4648Vectors) {
 }
 
 TEST(Crypto, Base64RejectsWhatIsNotBase64AndSkipsWhitespace) {
-    for (const char* bad : {"Zg=", "Zg", "Z===", "====", "Zm9v!A==", "Zg==Zg==", "=Zg=", "Zm-v", "Zm9v\x80"})
+    for (const char* bad : {"Zg=", "Zg", "Z===", "====", "Zm9v!A==", "Zg==Zg==", "=Zg=", "Zm-v", "Zm9v\x80"}) {
         EXPECT_EQ(Crypto::Base64Decode(bad), std::nullopt) << bad;
+    }
     EXPECT_EQ(Crypto::Base64Decode("Zm9v\r\nYmFy\n"), std::optional<std::string>("foobar"));
 }
 
@@ -487,8 +488,9 @@ TEST_F(SaveSystemTest, ReadableDocumentCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Log::Captured().clear();
-        if (c.doc.empty())
+        if (c.doc.empty()) {
             ASSERT_TRUE(engine::Files::WriteAtomic(SavePath(), *SaveFormat::EncodePayload(Prefix(500) + R"({"CoinsSystem":{"Coins":1}})", kKek)));
+        }
         else
             WriteDocument(c.doc);
         Boot(start);

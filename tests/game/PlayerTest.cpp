@@ -305,7 +305,7 @@ TEST_F(SkinsTest, OutOfRangeIndicesChangeNothing) {
 TEST_F(SkinsTest, ShopViewSwitchesOnlyRenderers) {
     skins->PrepareForShopView();
     EXPECT_EQ(Shown(), (std::vector<bool>{true, true, true}));
-    for (auto* r : renderers) EXPECT_FALSE(r->Enabled());
+    for (auto* r : renderers) { EXPECT_FALSE(r->Enabled()); }
     skins->UpdateShopView(1, true);
     skins->UpdateShopView(-1, true);
     skins->UpdateShopView(Variants, true);

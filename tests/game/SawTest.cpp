@@ -181,7 +181,9 @@ TEST_F(SawTest, ASawTakenFromThePoolAgainStartsFresh) {
     saw.SetMoved(true);
     Step(30);
     Collector().FireSaw();
-    Step(200);
+    // Back in the pool when its flight ends; caught right then, before a spawn point (refilled
+    // after a bot's pickup) can take it out again.
+    for (int i = 0; i < 200 && saw.CurrentRole() != Saw::Role::Idle; ++i) Step();
     ASSERT_EQ(saw.CurrentRole(), Saw::Role::Idle);
     Saw* again = nullptr;
     for (int i = 0; i < 40 && again != &saw; ++i) again = &PopSaw({1, 0.6f, 1});
@@ -300,7 +302,7 @@ TEST_F(SawTest, ATakenPickupIsReplacedThreeToFiveSecondsLater) {
     auto points = Points();
     double t = engine::Time::Now();
     for (auto* p : points) Touch(Collector(), *p->SawInstance());
-    for (auto* p : points) EXPECT_EQ(p->SawInstance(), nullptr);
+    for (auto* p : points) { EXPECT_EQ(p->SawInstance(), nullptr); }
     std::vector<double> delays(points.size(), -1);
     for (int f = 0; f < 6 * 60; ++f) {
         Step();

@@ -73,7 +73,7 @@ TEST_F(SingletonTest, AfterDestructionTheNextReadSearchesAgain) {
 TEST_F(SingletonTest, MissingServiceIsLoggedOnce) {
     scene->Load();
     size_t before = engine::Log::Captured().size();
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(Counted::Instance(), nullptr);
+    for (int i = 0; i < 5; ++i) { EXPECT_EQ(Counted::Instance(), nullptr); }
     EXPECT_EQ(engine::Log::Captured().size(), before + 1);
 }
 

@@ -178,7 +178,7 @@ TEST_F(SliceTest, ACutLeavesTwoHalvesUnderTheLevelRootWithOneBodyAndTheConfigure
             const auto& mesh = *h->GetComponent<engine::MeshFilter>()->SharedMesh;
             ASSERT_EQ(r->Materials.size(), mesh.SubMeshes.size());
             EXPECT_EQ(r->Materials.back(), s.CutFaceMaterial());
-            for (size_t i = 0; i + 1 < r->Materials.size(); ++i) EXPECT_EQ(r->Materials[i], s.CachedMaterials().at(i));
+            for (size_t i = 0; i + 1 < r->Materials.size(); ++i) { EXPECT_EQ(r->Materials[i], s.CachedMaterials().at(i)); }
             EXPECT_EQ(h->GetTransform().LocalPosition(), s.GetTransform().LocalPosition());
             EXPECT_EQ(h->GetTransform().LocalScale(), s.GetTransform().LocalScale());
             EXPECT_TRUE(h->CompareTag("Untagged")) << "nothing tags a half";
@@ -415,7 +415,7 @@ TEST_F(SliceTest, ThePlayersBodyCutsFromTheSkinOnShowAndBleedsItsFlesh) {
     EXPECT_FALSE(body->GetSceneObject().ActiveSelf());
     auto halves = NewChildren(before);
     ASSERT_EQ(halves.size(), 2u);
-    for (auto* h : halves) EXPECT_NE(h->GetComponent<engine::CapsuleCollider>(), nullptr);
+    for (auto* h : halves) { EXPECT_NE(h->GetComponent<engine::CapsuleCollider>(), nullptr); }
     EXPECT_EQ(Count("Dead"), 1) << "the player heard its body's cut";
     int bursts = 0;
     auto count = [&](auto* pool) {

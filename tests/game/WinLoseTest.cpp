@@ -90,7 +90,7 @@ TEST_F(ScreensTest, CollectFliesFiveCoinsIntoTheCounterThenSetsUpTheNextLevel) {
     ASSERT_EQ(arrivals.size(), 5u);
     EXPECT_EQ(steps, (std::vector<int>{10, 10, 10, 10, 10}));
     EXPECT_NEAR(arrivals[0], Seconds(1.0f), 1);
-    for (size_t i = 1; i < arrivals.size(); ++i) EXPECT_NEAR(arrivals[i] - arrivals[i - 1], Seconds(0.15f), 1);
+    for (size_t i = 1; i < arrivals.size(); ++i) { EXPECT_NEAR(arrivals[i] - arrivals[i - 1], Seconds(0.15f), 1); }
     EXPECT_EQ(Counter().Showed(), Coins()) << "five arrivals bring the counter to the balance";
     EXPECT_EQ(leastIdle, idle - 5) << "five icons in flight at the peak";
     EXPECT_EQ(Pool().IdleCount(), idle) << "every icon went back";

@@ -359,7 +359,7 @@ TEST_F(PhysicsTest, MeshColliderKeepsABoundedHull) {
     m.SetMesh(ball);
     EXPECT_LE(m.Points().size(), MeshCollider::MaxPoints);
     EXPECT_GE(m.Points().size(), 20u);
-    for (glm::vec3 p : m.Points()) EXPECT_NEAR(glm::length(p), 1, 1e-3f);
+    for (glm::vec3 p : m.Points()) { EXPECT_NEAR(glm::length(p), 1, 1e-3f); }
     scene->Load();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, 10, hit));
@@ -384,7 +384,7 @@ TEST_F(PhysicsTest, CapsuleDirectionAndHeightShapeTheBody) {
     for (auto& root : scene->Roots())
         if (root->Name() == "capsule") heights.push_back(root->GetTransform().Position().y);
     ASSERT_EQ(heights.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(heights[i], cases[i].RestHeight, 0.03f) << "axis " << i;
+    for (size_t i = 0; i < 3; ++i) { EXPECT_NEAR(heights[i], cases[i].RestHeight, 0.03f) << "axis " << i; }
 }
 
 TEST_F(PhysicsTest, RaycastFindsTheNearestColliderThatTakesPart) {

@@ -66,7 +66,7 @@ TEST(HullPointsCorners, BoxGivesItsEightCorners) {
     const Mesh mesh = MakeBox({1, 2, 3}, 4);
     const auto pts = ConvexHullPoints(mesh, 8);
     ASSERT_EQ(pts.size(), 8u);
-    for (auto p : pts) EXPECT_EQ(glm::abs(p), glm::vec3(1, 2, 3));
+    for (auto p : pts) { EXPECT_EQ(glm::abs(p), glm::vec3(1, 2, 3)); }
 }
 
 }  // namespace
@@ -81,8 +81,9 @@ TEST(HullPointsCorners, UnusedVerticesAreIgnored) {
     mesh.Normals.push_back({1, 0, 0});
     mesh.UVs.push_back({0, 0});
     mesh.Colors.push_back({1, 1, 1, 1});
-    for (size_t budget : {size_t(4), size_t(32)})
-        for (auto p : ConvexHullPoints(mesh, budget)) EXPECT_LE(p.x, 1.0f);
+    for (size_t budget : {size_t(4), size_t(32)}) {
+        for (auto p : ConvexHullPoints(mesh, budget)) { EXPECT_LE(p.x, 1.0f); }
+    }
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ TEST(SliceAttributes, EachSubMeshKeepsItsOwnTrianglesAndTheCutFaceComesLast) {
         ASSERT_EQ(h->SubMeshes.size(), 3u);
         EXPECT_FALSE(h->SubMeshes[2].empty());
         // Pieces of sub-mesh 0 all come from the x < 0 side (up to the triangles that straddle x = 0).
-        for (uint32_t i : h->SubMeshes[0]) EXPECT_LT(h->Positions[i].x, 0.32f);
-        for (uint32_t i : h->SubMeshes[1]) EXPECT_GT(h->Positions[i].x, -0.32f);
+        for (uint32_t i : h->SubMeshes[0]) { EXPECT_LT(h->Positions[i].x, 0.32f); }
+        for (uint32_t i : h->SubMeshes[1]) { EXPECT_GT(h->Positions[i].x, -0.32f); }
     }
     for (size_t s = 0; s < 2; ++s) {
         double a = Area(mesh, s, s + 1);
