@@ -8,6 +8,7 @@
 
 #include "content/SlicingContent.h"
 #include "content/art/Crown.h"
+#include "content/art/EngineAdapters.h"
 #include "content/art/Fighter.h"
 #include "content/art/FighterClips.h"
 #include "content/art/Saw.h"
@@ -32,56 +33,6 @@ namespace content {
 using namespace engine;
 
 namespace {
-
-// --- Plain art data to engine objects --------------------------------------------------------
-
-MaterialPtr ToMaterial(const MaterialDesc& d) {
-    auto m = std::make_shared<Material>();
-    m->Name = d.Name;
-    m->BaseColor = d.Color;
-    m->Emission = d.Emission;
-    m->Unlit = d.Unlit;
-    m->Metallic = d.Metallic;
-    m->Smoothness = d.Smoothness;
-    m->Transparent = d.Color.a < 1;
-    return m;
-}
-
-std::vector<MaterialPtr> ToMaterials(const std::vector<MaterialDesc>& ds) {
-    std::vector<MaterialPtr> out;
-    for (auto& d : ds) out.push_back(ToMaterial(d));
-    return out;
-}
-
-SkeletonPtr ToSkeleton(const SkeletonData& s) {
-    auto k = std::make_shared<Skeleton>();
-    for (auto& b : s.Bones) {
-        Bone bone;
-        bone.Name = b.Name;
-        bone.Parent = b.Parent;
-        bone.Rest.Translation = b.RestT;
-        bone.Rest.Rotation = b.RestR;
-        k->Bones.push_back(bone);
-    }
-    k->ComputeInverseBind();
-    return k;
-}
-
-AnimationClipPtr ToClip(const ClipData& c) {
-    auto clip = std::make_shared<AnimationClip>();
-    clip->Name = c.Name;
-    clip->Length = c.Length;
-    clip->Loop = c.Loop;
-    for (auto& t : c.Tracks) {
-        BoneTrack bt;
-        bt.Bone = t.Bone;
-        bt.Times = t.Times;
-        bt.Rotations = t.Rotations;
-        bt.Translations = t.Translations;
-        clip->Tracks.push_back(std::move(bt));
-    }
-    return clip;
-}
 
 // --- The art of fighters and saws, made once per process -------------------------------------
 
@@ -153,8 +104,8 @@ const FighterArt& FighterArt::Get() {
     static const FighterArt art = [] {
         FighterArt a;
         a.Body = std::make_shared<Mesh>(MakeFighterMesh());
-        a.Rig = ToSkeleton(MakeFighterSkeleton());
-        for (auto& c : MakeFighterClips()) a.Clips.push_back(ToClip(c));
+        a.Rig = std::make_shared<Skeleton>(ToEngine(MakeFighterSkeleton()));
+        for (auto& c : MakeFighterClips()) a.Clips.push_back(ToEngine(c));
         auto ctl = std::make_shared<AnimatorController>();
         ctl->Name = "Fighter";
         AnimatorLayer base;
@@ -167,22 +118,22 @@ const FighterArt& FighterArt::Get() {
         for (auto& s : content::PlayerSkins()) {
             Skin skin;
             skin.Name = s.Name;
-            for (auto& m : s.Materials) skin.Materials.push_back(ToMaterial(m));
+            for (auto& m : s.Materials) skin.Materials.push_back(ToEngine(m));
             for (auto& acc : s.Accessories)
-                skin.Accessories.push_back({acc.Bone, std::make_shared<Mesh>(*acc.Mesh), ToMaterials(acc.Materials)});
+                skin.Accessories.push_back({acc.Bone, std::make_shared<Mesh>(*acc.Mesh), ToEngine(acc.Materials)});
             a.PlayerSkins.push_back(std::move(skin));
         }
         a.CrownMesh = std::make_shared<Mesh>(MakeCrownMesh());
-        a.CrownMaterials = ToMaterials(content::CrownMaterials());
+        a.CrownMaterials = ToEngine(content::CrownMaterials());
         a.CircleMesh = FlatRing("PlayerCircle", 0.55f, 0.7f, 0.02f, 48);
         a.CircleMaterial = Material::Create("PlayerCircle", {1, 1, 1, 0.85f});
         a.CircleMaterial->Unlit = true;
         a.CircleMaterial->Transparent = true;
 
         a.SawMesh = std::make_shared<Mesh>(MakeSawMesh());
-        a.SawMaterials = ToMaterials(content::SawMaterials());
-        a.SawRig = ToSkeleton(MakeSawRig());
-        a.SawClips.push_back(ToClip(MakeSawRotateClip()));
+        a.SawMaterials = ToEngine(content::SawMaterials());
+        a.SawRig = std::make_shared<Skeleton>(ToEngine(MakeSawRig()));
+        a.SawClips.push_back(ToEngine(MakeSawRotateClip()));
         auto sawCtl = std::make_shared<AnimatorController>();
         sawCtl->Name = "Saw";
         AnimatorLayer spin;

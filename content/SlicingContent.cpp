@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "content/art/EngineAdapters.h"
 #include "content/art/Palette.h"
 #include "content/art/Props.h"
 #include "engine/physics/Collider.h"
@@ -22,17 +23,6 @@ using namespace engine;
 
 namespace {
 
-MaterialPtr ToMaterial(const MaterialDesc& d) {
-    auto m = std::make_shared<Material>();
-    m->Name = d.Name;
-    m->BaseColor = d.Color;
-    m->Emission = d.Emission;
-    m->Unlit = d.Unlit;
-    m->Metallic = d.Metallic;
-    m->Smoothness = d.Smoothness;
-    m->Transparent = d.Color.a < 1;
-    return m;
-}
 
 // The generated art of the cuttable side, made once per process and shared by every template.
 struct SlicingArt {
@@ -55,14 +45,14 @@ struct SlicingArt {
                 Prop prop;
                 prop.Name = p.Name;
                 prop.Mesh = std::make_shared<Mesh>(std::move(p.Mesh));
-                for (auto& m : p.Materials) prop.Materials.push_back(ToMaterial(m));
+                for (auto& m : p.Materials) prop.Materials.push_back(ToEngine(m));
                 prop.Hull = ConvexHullPoints(*prop.Mesh, 32);
                 a.Props.push_back(std::move(prop));
             }
-            a.PropCut = ToMaterial(PropCutMaterial());
+            a.PropCut = ToEngine(PropCutMaterial());
             for (int i = 0; i < kFleshPresetCount; ++i) {
                 auto preset = static_cast<FleshPreset>(i);
-                a.Flesh.push_back({static_cast<game::FleshColor>(i), ToMaterial(FleshMaterial(preset))});
+                a.Flesh.push_back({static_cast<game::FleshColor>(i), ToEngine(FleshMaterial(preset))});
                 a.Blood[i] = BloodColor(preset);
             }
             a.Smoke = SmokeColor();
