@@ -1,6 +1,9 @@
 #include "engine/physics/Collider.h"
 
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
+#include <LinearMath/btConvexHullComputer.h>
+
+#include <algorithm>
 
 #include "engine/assets/Mesh.h"
 #include "engine/core/SceneObject.h"
@@ -50,12 +53,28 @@ void MeshCollider::SetConvexPoints(const std::vector<glm::vec3>& points) {
     m_Points.clear();
     if (points.size() <= 4) {
         m_Points = points;
+        ShapeChanged();
+        return;
+    }
+    std::vector<btVector3> p;
+    p.reserve(points.size());
+    for (glm::vec3 q : points) p.push_back(ToBt(q));
+    // The corners of the hull, all of them while there are few enough: dropping a corner cuts
+    // a piece off the hull, and the body would sink by that much into what it lies on.
+    btConvexHullComputer exact;
+    if (exact.compute(reinterpret_cast<const btScalar*>(p.data()), static_cast<int>(sizeof(btVector3)),
+                      static_cast<int>(p.size()), 0, 0) >= 0 &&
+        exact.vertices.size() >= 4 && static_cast<size_t>(exact.vertices.size()) <= MaxPoints) {
+        // The hull's corners come back rounded a little; keep the points they were given as.
+        for (int i = 0; i < exact.vertices.size(); ++i) {
+            size_t best = 0;
+            for (size_t k = 1; k < p.size(); ++k)
+                if (p[k].distance2(exact.vertices[i]) < p[best].distance2(exact.vertices[i])) best = k;
+            if (std::find(m_Points.begin(), m_Points.end(), points[best]) == m_Points.end()) m_Points.push_back(points[best]);
+        }
     } else {
-        // The hull is sampled along a fixed set of directions (42 of them), which bounds the
-        // point count whatever the mesh; interior points fall away on the way.
-        std::vector<btVector3> p;
-        p.reserve(points.size());
-        for (glm::vec3 q : points) p.push_back(ToBt(q));
+        // Too many corners: the hull is sampled along a fixed set of directions (42 of them),
+        // which bounds the point count whatever the mesh.
         btConvexHullShape raw(reinterpret_cast<const btScalar*>(p.data()), static_cast<int>(p.size()),
                               static_cast<int>(sizeof(btVector3)));
         raw.setMargin(0);
@@ -63,11 +82,11 @@ void MeshCollider::SetConvexPoints(const std::vector<glm::vec3>& points) {
         if (hull.buildHull(0) && hull.numVertices() >= 4) {
             for (int i = 0; i < hull.numVertices(); ++i) m_Points.push_back(ToGlm(hull.getVertexPointer()[i]));
         }
-        if (m_Points.empty()) {
-            // Flat or degenerate: keep an even sample of the raw points.
-            size_t step = (points.size() + MaxPoints - 1) / MaxPoints;
-            for (size_t i = 0; i < points.size(); i += step) m_Points.push_back(points[i]);
-        }
+    }
+    if (m_Points.empty()) {
+        // Flat or degenerate: keep an even sample of the raw points.
+        size_t step = (points.size() + MaxPoints - 1) / MaxPoints;
+        for (size_t i = 0; i < points.size(); i += step) m_Points.push_back(points[i]);
     }
     ShapeChanged();
 }

@@ -7,8 +7,10 @@
 // collider, or one on an inactive object, takes part in nothing: no contact, no raycast.
 // Which pairs report is written above PhysicsWorld::PhysicsStep.
 //
-// Shapes: SphereCollider, BoxCollider, CapsuleCollider, MeshCollider (convex: a hull of at most
-// about 42 points is made from whatever points it is given).
+// Shapes: SphereCollider, BoxCollider, CapsuleCollider, MeshCollider (convex: the hull of whatever
+// points it is given, with every corner while it has at most MaxPoints, else sampled down to
+// about 42). Every shape collides where its surface is: no margin swells or shrinks it (a flat
+// set of points, which has no inside, is given 1 cm of thickness).
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -95,7 +97,7 @@ private:
 class MeshCollider final : public ComponentT<MeshCollider, Collider> {
 public:
     Shape Kind() const override { return Shape::Mesh; }
-    // Keeps the convex hull of the points, reduced to at most MaxPoints.
+    // Keeps the corners of the convex hull of the points (at most MaxPoints; see above).
     void SetConvexPoints(const std::vector<glm::vec3>& points);
     void SetMesh(const Mesh& mesh);
     const std::vector<glm::vec3>& Points() const { return m_Points; }  // after reduction

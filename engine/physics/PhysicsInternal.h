@@ -56,6 +56,19 @@ protected:
     void integrateTransforms(btScalar timeStep) override;
 };
 
+// The dispatcher, with every contact manifold reaching as far as its pair can close within one
+// step (see PhysicsWorld.cpp, Reach). Contacts found up to that far apart are handed to the
+// solver, which lets a pair close such a gap and no more; so a body arriving fast stops on the
+// surface it reaches within the step instead of ending the step deep inside it and being pushed
+// back out over the following steps.
+class ReachingDispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
+    // Re-sizes every manifold's reach for the coming step, from the bodies' present motion.
+    void UpdateReach();
+};
+
 // What a simulation object's user index says its user pointer is.
 enum : int { KindBody = 1, KindCollider = 2 };
 
@@ -128,7 +141,7 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& Owner;
     btDefaultCollisionConfiguration Config;
-    btCollisionDispatcher Dispatcher{&Config};
+    detail::ReachingDispatcher Dispatcher{&Config};
     btDbvtBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
     detail::SpinCappedWorld World{&Dispatcher, &Broadphase, &Solver, &Config};

@@ -5,6 +5,11 @@
 #include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPolyhedralContactClipping.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -22,6 +27,22 @@ PhysicsWorld* s_Instance = nullptr;
 // simulation keeps contact points within the same distance.
 constexpr float ContactMargin = 0.02f;
 
+
+// How far a simulation object can move within one step of dt, for the contact reach: its
+// speed, what this step's forces and gravity add to it, and its spin swinging its farthest point.
+float Travel(const btCollisionObject* o, float dt) {
+    const btRigidBody* b = btRigidBody::upcast(o);
+    if (!b || o->isStaticObject()) return 0;
+    const btVector3 accel = b->getTotalForce() * b->getInvMass() + b->getGravity();
+    return b->getLinearVelocity().length() * dt + accel.length() * dt * dt +
+           b->getAngularVelocity().length() * dt * o->getCollisionShape()->getAngularMotionDisc();
+}
+
+// A pair's contact reach: the contact margin, or as far as the two can close within the step.
+float Reach(const btCollisionObject* a, const btCollisionObject* b) {
+    constexpr float Longest = 10;  // a cap against runaway speeds; the swept test covers the rest
+    return std::min(Longest, std::max(ContactMargin, Travel(a, Time::FixedDeltaTime) + Travel(b, Time::FixedDeltaTime)));
+}
 
 // Owns the world from a hidden template object, so the scene frees it after all its objects.
 class WorldHolder final : public ComponentT<WorldHolder> {
@@ -78,6 +99,20 @@ btVector3 AngularFactor(RigidbodyConstraints c) {
 float MaxOf(glm::vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
 float MinOf(glm::vec3 v) { return std::min(v.x, std::min(v.y, v.z)); }
 
+// A convex hull that collides exactly where the hull of its points is. It keeps no margin:
+// a margin would swell it by that much against round shapes (spheres, capsules). Its faces let
+// it meet boxes and other hulls by clipping face against face once they overlap, which gives a
+// whole patch of contacts at once rather than one point a step, so a hull lying or sliding on a
+// face is held up at every corner. Flat or degenerate point sets (no faces) are thickened by a
+// small margin instead.
+std::unique_ptr<btCollisionShape> BuildHull(const std::vector<btVector3>& p) {
+    auto hull = std::make_unique<btConvexHullShape>(reinterpret_cast<const btScalar*>(p.data()),
+                                                    static_cast<int>(p.size()), static_cast<int>(sizeof(btVector3)));
+    hull->setMargin(0);
+    if (!hull->initializePolyhedralFeatures() || hull->getConvexPolyhedron()->m_faces.size() < 4) hull->setMargin(0.01f);
+    return hull;
+}
+
 // Builds the simulation shape of a collider at a lossy scale; null when it has no volume to
 // offer (a mesh collider without points). weight gets a volume estimate.
 // A hull is built around its own centre; offset says where that centre sits in the collider's
@@ -97,6 +132,8 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, glm::vec3 scale,
         auto box = std::make_unique<btBoxShape>(ToBt(h));
         // The default margin is eaten out of the box; a thin plate needs a thinner one.
         box->setMargin(std::min(0.04f, MinOf(h) * 0.5f));
+        // Faces, so that against a hull it gets a whole patch of contacts (see BuildHull).
+        box->initializePolyhedralFeatures();
         shape = std::move(box);
         break;
     }
@@ -120,10 +157,7 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, glm::vec3 scale,
         std::vector<btVector3> p;
         p.reserve(points.size());
         for (glm::vec3 q : points) p.push_back(ToBt(q * scale - offset));
-        auto hull = std::make_unique<btConvexHullShape>(reinterpret_cast<const btScalar*>(p.data()),
-                                                        static_cast<int>(p.size()), static_cast<int>(sizeof(btVector3)));
-        hull->setMargin(0.01f);  // the hull is inflated by its margin; keep cut halves close to their mesh
-        shape = std::move(hull);
+        shape = BuildHull(p);
         break;
     }
     }
@@ -157,6 +191,163 @@ void PoseInBody(const ColliderRec& c, const BodyRec& b, glm::vec3 pos, glm::quat
     }
 }
 
+// Adds the contacts found below to a pair's manifold, in the manifold's own order of its two
+// shapes. A new point takes the place of an old one only at the same spot (within a centimetre):
+// the simulation's own rule matches anything within the pair's reach, which for a fast pair
+// would fold distinct corners into one.
+struct ExtraContacts final : btManifoldResult {
+    using btManifoldResult::btManifoldResult;
+    void addContactPoint(const btVector3& normalOnB, const btVector3& onB, btScalar depth) override {
+        btPersistentManifold* m = getPersistentManifold();
+        if (depth > m->getContactBreakingThreshold()) return;
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        const btVector3 onA = onB + normalOnB * depth;
+        btManifoldPoint pt(a->getWorldTransform().invXform(onA), b->getWorldTransform().invXform(onB), normalOnB, depth);
+        pt.m_positionWorldOnA = onA;
+        pt.m_positionWorldOnB = onB;
+        pt.m_combinedFriction = calculateCombinedFriction(a, b);
+        pt.m_combinedRestitution = calculateCombinedRestitution(a, b);
+        pt.m_combinedRollingFriction = calculateCombinedRollingFriction(a, b);
+        pt.m_combinedSpinningFriction = calculateCombinedSpinningFriction(a, b);
+        int same = -1;
+        btScalar nearest = btScalar(0.01) * btScalar(0.01);
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btScalar d2 = (m->getContactPoint(k).m_localPointB - pt.m_localPointB).length2();
+            if (d2 < nearest) { nearest = d2; same = k; }
+        }
+        if (same >= 0) m->replaceContactPoint(pt, same);
+        else m->addManifoldPoint(pt);
+    }
+};
+
+// The faces of a shape that has them (hulls and boxes), or null.
+const btConvexPolyhedron* FacesOf(const btCollisionObject* o) {
+    const btCollisionShape* s = o->getCollisionShape();
+    return s->isPolyhedral() ? static_cast<const btPolyhedralConvexShape*>(s)->getConvexPolyhedron() : nullptr;
+}
+
+// Two shapes with faces that are apart (or barely overlap), yet close enough to meet within the
+// step, get a patch of contacts between their nearest faces. The simulation clips face against
+// face only once they overlap deeper than their margins; short of that it finds the one closest
+// point, and a box landing flat on that one corner would tip about it and bury its other side.
+// The patch holds the whole face up.
+void AddFacePatch(btBroadphasePair& pair) {
+    if (!pair.m_algorithm) return;
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    if (manifolds.size() != 1) return;
+    btPersistentManifold* m = manifolds[0];
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    const btConvexPolyhedron* fa = FacesOf(a);
+    const btConvexPolyhedron* fb = FacesOf(b);
+    if (!fa || !fb || m->getNumContacts() == 0) return;
+    int closest = 0;
+    for (int k = 1; k < m->getNumContacts(); ++k)
+        if (m->getContactPoint(k).getDistance() < m->getContactPoint(closest).getDistance()) closest = k;
+    const btManifoldPoint& near = m->getContactPoint(closest);
+    // The simulation clips only once the shapes' cores (each its surface less its margin: a
+    // box's) overlap; until then the patch stands in.
+    const btScalar margins = a->getCollisionShape()->getMargin() + b->getCollisionShape()->getMargin();
+    if (near.getDistance() <= -margins) return;
+    btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+    ExtraContacts result(&wa, &wb);
+    result.setPersistentManifold(m);
+    btVertexArray scratch1, scratch2;
+    const btScalar reach = m->getContactBreakingThreshold();
+    btPolyhedralContactClipping::clipHullAgainstHull(near.m_normalWorldOnB, *fa, *fb, a->getWorldTransform(),
+                                                     b->getWorldTransform(), near.getDistance() - reach, reach,
+                                                     scratch1, scratch2, result);
+}
+
+// A tumbling hull swings corners of other faces than the one it touches with down onto what it
+// lies on; each corner of either shape that is within reach of the other's faces gets a contact
+// of its own, so the solver stops it where it meets the face. The distance of a corner is taken
+// as its height over the farthest of the other's face planes: exact over a face, a little short
+// beside an edge, which only makes such a contact take hold a little early.
+void AddCornerContacts(btBroadphasePair& pair) {
+    if (!pair.m_algorithm) return;
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    if (manifolds.size() != 1) return;
+    btPersistentManifold* m = manifolds[0];
+    const btCollisionObject* o[2] = {m->getBody0(), m->getBody1()};
+    const btConvexPolyhedron* f[2] = {FacesOf(o[0]), FacesOf(o[1])};
+    if (!f[0] || !f[1]) return;
+    const btScalar reach = m->getContactBreakingThreshold();
+    btCollisionObjectWrapper w0(nullptr, o[0]->getCollisionShape(), o[0], o[0]->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper w1(nullptr, o[1]->getCollisionShape(), o[1], o[1]->getWorldTransform(), -1, -1);
+    ExtraContacts result(&w0, &w1);
+    result.setPersistentManifold(m);
+    for (int side = 0; side < 2; ++side) {
+        const btCollisionObject* mover = o[side];
+        if (mover->isStaticObject()) continue;  // a static shape's corners do not move into anything
+        const btTransform& tv = mover->getWorldTransform();
+        const btTransform& tf = o[1 - side]->getWorldTransform();
+        const btConvexPolyhedron& faces = *f[1 - side];
+        for (int i = 0; i < f[side]->m_vertices.size(); ++i) {
+            const btVector3 v = tv * f[side]->m_vertices[i];
+            const btVector3 local = tf.invXform(v);
+            btScalar best = -BT_LARGE_FLOAT;
+            int bestFace = -1;
+            for (int k = 0; k < faces.m_faces.size(); ++k) {
+                const btScalar* pl = faces.m_faces[k].m_plane;
+                const btScalar d = pl[0] * local.x() + pl[1] * local.y() + pl[2] * local.z() + pl[3];
+                if (d > best) { best = d; bestFace = k; }
+            }
+            if (bestFace < 0 || best > reach) continue;
+            const btScalar* pl = faces.m_faces[bestFace].m_plane;
+            const btVector3 n = tf.getBasis() * btVector3(pl[0], pl[1], pl[2]);  // out of the face's shape
+            // The manifold's normal points from its second shape towards its first.
+            if (side == 0) result.addContactPoint(n, v - n * best, best);      // corner of the first
+            else result.addContactPoint(-n, v, best);                          // corner of the second
+        }
+    }
+}
+
+// A capsule lying along a faceted shape (a floor, a hull, a box) gets a contact under each end
+// cap. The simulation finds the one closest point a step between the two; a capsule landing
+// level would tip about that one end and bury the other.
+void AddCapsuleEnds(btBroadphasePair& pair) {
+    if (!pair.m_algorithm) return;
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    if (manifolds.size() != 1) return;
+    btPersistentManifold* m = manifolds[0];
+    const btCollisionObject* o[2] = {m->getBody0(), m->getBody1()};
+    int cap = -1;
+    for (int i = 0; i < 2; ++i)
+        if (o[i]->getCollisionShape()->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) cap = i;
+    if (cap < 0 || !FacesOf(o[1 - cap])) return;  // against a round shape one point is all there is
+    const auto* capsule = static_cast<const btCapsuleShape*>(o[cap]->getCollisionShape());
+    const btScalar reach = m->getContactBreakingThreshold();
+    btCollisionObjectWrapper w0(nullptr, o[0]->getCollisionShape(), o[0], o[0]->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper w1(nullptr, o[1]->getCollisionShape(), o[1], o[1]->getWorldTransform(), -1, -1);
+    ExtraContacts result(&w0, &w1);
+    result.setPersistentManifold(m);
+    btSphereShape end(capsule->getRadius());
+    const auto* other = static_cast<const btConvexShape*>(o[1 - cap]->getCollisionShape());
+    for (float side : {-1.0f, 1.0f}) {
+        btVector3 axis(0, 0, 0);
+        axis[capsule->getUpAxis()] = side * capsule->getHalfHeight();
+        btTransform at = o[cap]->getWorldTransform();
+        at.setOrigin(at * axis);
+        btVoronoiSimplexSolver simplex;
+        btGjkEpaPenetrationDepthSolver depth;
+        const btConvexShape* a = cap == 0 ? static_cast<const btConvexShape*>(&end) : other;
+        const btConvexShape* b = cap == 0 ? other : static_cast<const btConvexShape*>(&end);
+        btGjkPairDetector gjk(a, b, &simplex, &depth);
+        btGjkPairDetector::ClosestPointInput in;
+        in.m_transformA = cap == 0 ? at : o[0]->getWorldTransform();
+        in.m_transformB = cap == 0 ? o[1]->getWorldTransform() : at;
+        const btScalar far = a->getMargin() + b->getMargin() + reach;
+        in.m_maximumDistanceSquared = far * far;
+        gjk.getClosestPoints(in, result, nullptr);
+    }
+}
+
 // Contact points are worth their cost only between solid shapes; a pair with a trigger gets an
 // overlap test of our own.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
@@ -164,6 +355,9 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (a->hasContactResponse() && b->hasContactResponse()) {
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        AddFacePatch(pair);
+        AddCornerContacts(pair);
+        AddCapsuleEnds(pair);
         return;
     }
     if (s_Instance) s_Instance->GetImpl().TestTriggerPair(a, b);
@@ -255,6 +449,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     Impl& w = *m_Impl;
     w.Flush();
     w.TriggerHits.clear();
+    w.Dispatcher.UpdateReach();
     // No sub-steps: the scene already runs a fixed step, and one step per call keeps forces
     // "for one step" exact.
     w.World.stepSimulation(dt, 0, dt);
@@ -271,6 +466,19 @@ void SpinCappedWorld::integrateTransforms(btScalar timeStep) {
         if (w.length2() > max * max) body->setAngularVelocity(CapSpin(w, max));
     }
     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+}
+
+btPersistentManifold* ReachingDispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
+    btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
+    m->setContactBreakingThreshold(Reach(b0, b1));
+    return m;
+}
+
+void ReachingDispatcher::UpdateReach() {
+    for (int i = 0, n = getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = getManifoldByIndexInternal(i);
+        m->setContactBreakingThreshold(Reach(m->getBody0(), m->getBody1()));
+    }
 }
 
 PhysicsWorld::Impl* detail::CurrentImpl() { return s_Instance ? &s_Instance->GetImpl() : nullptr; }
@@ -649,9 +857,14 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
     const int n = Dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = Dispatcher.getManifoldByIndexInternal(i);
+        // Manifolds also hold points farther apart, which only keep a fast pair from closing
+        // more than its gap within the step; touching is being within the contact margin.
         const int np = m->getNumContacts();
-        if (np == 0) continue;
-        const btManifoldPoint& first = m->getContactPoint(0);
+        int firstNear = -1;
+        for (int k = 0; k < np && firstNear < 0; ++k)
+            if (m->getContactPoint(k).getDistance() <= ContactMargin) firstNear = k;
+        if (firstNear < 0) continue;
+        const btManifoldPoint& first = m->getContactPoint(firstNear);
         ColliderRec* a = ColliderOf(m->getBody0(), first.m_index0);
         ColliderRec* b = ColliderOf(m->getBody1(), first.m_index1);
         if (!a || !b || a == b) continue;
@@ -670,6 +883,7 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
         eb.Body = Ref<Rigidbody>(b->Body ? b->Body->Owner : nullptr);
         for (int k = 0; k < np; ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);
+            if (p.getDistance() > ContactMargin) continue;
             glm::vec3 mid = (ToGlm(p.getPositionWorldOnA()) + ToGlm(p.getPositionWorldOnB())) * 0.5f;
             glm::vec3 normalOnB = ToGlm(p.m_normalWorldOnB);  // from B towards A
             ea.Contacts.push_back({mid, normalOnB, p.getDistance()});
