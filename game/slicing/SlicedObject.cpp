@@ -29,7 +29,7 @@ std::vector<engine::Ref<engine::SceneObject>>& Halves() {
 // would be pushed apart by the solver as if they had crashed into each other, and the halves
 // would fly off far harder than their push. So each half's collider stops a little short of the
 // cut: points on the cut move into their own half (the mesh itself is left exactly as cut).
-constexpr float CutClearance = 0.03f;
+constexpr float CutClearance = 0.01f;
 
 std::vector<glm::vec3> HullClearOfCut(const engine::Mesh& hull, const glm::mat4& localToWorld, glm::vec3 planePoint,
                                       glm::vec3 intoHalf, size_t maxPoints) {

@@ -28,7 +28,7 @@ public:
     static constexpr float CapsuleRadius = 0.1f;
     static constexpr float HalvesLifetime = 1;
     // Points kept for a half's convex collider: enough for the shape, cheap to collide.
-    static constexpr size_t HalfHullPoints = 24;
+    static constexpr size_t HalfHullPoints = 64;
 
     engine::Event<> Sliced;
 

@@ -221,7 +221,10 @@ TEST_F(BorderTest, EveryFighterOfTheLevelFallsAndIsCut) {
     for (IPlayer* bot : EnemySpawner::Instance()->Enemies()) fighters.push_back(bot);
     for (size_t i = 0; i < fighters.size(); ++i) {
         float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(fighters.size());
-        dynamic_cast<engine::Component*>(fighters[i])->GetTransform().SetPosition({std::sin(a) * 9.6f, 0, std::cos(a) * 9.6f});
+        // Inside the border's trigger ring and clear of the rim, so each one drops straight away
+        // (a fighter whose body still overlaps the rim may catch on it for a few frames).
+        constexpr float r = 10.2f;
+        dynamic_cast<engine::Component*>(fighters[i])->GetTransform().SetPosition({std::sin(a) * r, 0, std::cos(a) * r});
     }
     Step(2);
     for (IPlayer* f : fighters) { EXPECT_TRUE(f->Falling()); }
