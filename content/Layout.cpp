@@ -27,7 +27,7 @@ SceneObject& MakeCanvas(Scene& scene, const std::string& name, int sortingOrder)
     return o;
 }
 
-SceneObject& MakeRect(SceneObject& parent, const std::string& name, const RectSpec& s) {
+SceneObject& MakeRect(SceneObject& parent, const std::string& name, const RectLayout& s) {
     SceneObject& o = parent.AddChild(name);
     RectTransform& r = o.AddComponent<RectTransform>();
     r.SetAnchors(s.AnchorMin, s.AnchorMax);

@@ -40,16 +40,16 @@ struct Palette {
     static inline const glm::vec4 Shadow{0, 0, 0, 0.35f};
 };
 
-struct RectSpec {
+struct RectLayout {
     glm::vec2 AnchorMin{0.5f}, AnchorMax{0.5f}, Pivot{0.5f}, Position{0}, Size{100};
 };
-inline RectSpec Stretch() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
-inline RectSpec Anchored(glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = {0, 0}) {
+inline RectLayout Stretch() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
+inline RectLayout Anchored(glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = {0, 0}) {
     return {anchor, anchor, {0.5f, 0.5f}, offset, size};
 }
 
 engine::SceneObject& MakeCanvas(engine::Scene& scene, const std::string& name, int sortingOrder = 0);
-engine::SceneObject& MakeRect(engine::SceneObject& parent, const std::string& name, const RectSpec& spec);
+engine::SceneObject& MakeRect(engine::SceneObject& parent, const std::string& name, const RectLayout& layout);
 engine::Text& MakeLabel(engine::SceneObject& o, const std::string& text, float size, glm::vec4 color);
 engine::MeshRenderer& AddMesh(engine::SceneObject& o, engine::MeshPtr mesh, std::vector<engine::MaterialPtr> materials);
 

@@ -75,7 +75,7 @@ Image& Paint(SceneObject& o, const SpritePtr& sprite, glm::vec4 color, bool catc
     return img;
 }
 
-RectSpec Inset(glm::vec2 offset, glm::vec2 shrink) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, offset, -shrink}; }
+RectLayout Inset(glm::vec2 offset, glm::vec2 shrink) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, offset, -shrink}; }
 
 // A gold coin: a disc with a deep rim, an inner ring and a small highlight. Drawn inside `o`,
 // which gives the size.
@@ -90,13 +90,13 @@ void CoinFace(SceneObject& o) {
 }
 
 // A chunky button: a darker lip under a rounded face that the game's button shrinks when held.
-game::ScalableButton& ChunkyButton(SceneObject& parent, const char* name, RectSpec spec, glm::vec4 face, glm::vec4 lip,
+game::ScalableButton& ChunkyButton(SceneObject& parent, const char* name, RectLayout layout, glm::vec4 face, glm::vec4 lip,
                                    SceneObject*& out) {
     const ScreenArt& art = ScreenArt::Get();
-    RectSpec lipSpec = spec;
-    lipSpec.Position.y -= 12;
-    Paint(MakeRect(parent, std::string(name) + "Lip", lipSpec), art.Pill, lip);
-    SceneObject& o = MakeRect(parent, name, spec);
+    RectLayout lipLayout = layout;
+    lipLayout.Position.y -= 12;
+    Paint(MakeRect(parent, std::string(name) + "Lip", lipLayout), art.Pill, lip);
+    SceneObject& o = MakeRect(parent, name, layout);
     Paint(o, art.Pill, face, true);
     auto& button = o.AddComponent<game::ScalableButton>();
     button.SetTransition(ButtonTransition::None);
@@ -104,8 +104,8 @@ game::ScalableButton& ChunkyButton(SceneObject& parent, const char* name, RectSp
     return button;
 }
 
-Text& Label(SceneObject& parent, const char* name, RectSpec spec, const std::string& text, float size) {
-    Text& t = MakeLabel(MakeRect(parent, name, spec), text, size, Palette::Text);
+Text& Label(SceneObject& parent, const char* name, RectLayout layout, const std::string& text, float size) {
+    Text& t = MakeLabel(MakeRect(parent, name, layout), text, size, Palette::Text);
     t.SetBold(true);
     t.SetLineSpacing(1.1f);
     return t;

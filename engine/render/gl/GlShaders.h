@@ -96,10 +96,10 @@ void main() {
         vec3 hemi = mix(u_Ground, u_Sky, n.y * 0.5 + 0.5);
         float metal = v_Shade.x, smooth_ = v_Shade.y;
         vec3 h = normalize(u_LightDir + V);
-        float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, smooth_)) * (0.04 + 0.6 * smooth_) * step(0.0, ndl);
+        float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, smooth_)) * (0.04 + 0.6 * smooth_) * step(0.0, ndl);
         vec3 specColor = mix(vec3(1.0), base.rgb, metal) * u_LightColor;
         float rim = pow(1.0 - max(dot(n, V), 0.0), 4.0) * 0.22;
-        col = base.rgb * (hemi + u_LightColor * diff) * (1.0 - 0.35 * metal) + specColor * spec + rim * u_Sky + v_Emission.rgb;
+        col = base.rgb * (hemi + u_LightColor * diff) * (1.0 - 0.35 * metal) + specColor * specular + rim * u_Sky + v_Emission.rgb;
     }
     o_Color = vec4(min(col, vec3(1.0)), base.a);
 }
