@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/FighterContent.h"
 #include "content/SlicingContent.h"
 #include "content/art/Crown.h"
 #include "content/art/EngineAdapters.h"
@@ -92,17 +93,7 @@ game::Enemy& BuildBotTemplate(Scene& scene) {
     SceneObject& t = scene.CreateTemplate("Enemy");
     t.SetTag("Slice");
 
-    // The same body as the player's: steered by velocity on the floor plane, turned only about
-    // the vertical axis, a bump's spin settled quickly.
-    auto& rb = t.AddComponent<Rigidbody>();
-    rb.SetUseGravity(false);
-    rb.SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotationX |
-                      RigidbodyConstraints::FreezeRotationZ);
-    rb.SetAngularDrag(10);
-    auto& capsule = t.AddComponent<CapsuleCollider>();
-    capsule.SetRadius(0.35f);
-    capsule.SetHeight(kFighterHeight);
-    capsule.SetCenter({0, kFighterHeight / 2, 0});
+    AddFighterPhysics(t);  // the same body as the player's
 
     auto& grower = t.AddComponent<game::Grower>();
     ConfigureFighterBody(t, SceneArt::Get());

@@ -292,14 +292,9 @@ game::Saw& BuildSawTemplate(Scene& scene) {
 
 }  // namespace
 
-game::Player& BuildPlayerTemplate(Scene& scene, const SceneArt& sceneArt) {
-    const FighterArt& art = FighterArt::Get();
-    const FighterMounts mounts;
-    SceneObject& t = scene.CreateTemplate("Player");
-    t.SetTag("Slice");
-
+CapsuleCollider& AddFighterPhysics(SceneObject& t) {
     // Steered by velocity on the floor plane: no gravity, no height change, turned only about
-    // the vertical axis (by the player's own code).
+    // the vertical axis (by the fighter's own code).
     auto& rb = t.AddComponent<Rigidbody>();
     rb.SetUseGravity(false);
     rb.SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotationX |
@@ -311,6 +306,16 @@ game::Player& BuildPlayerTemplate(Scene& scene, const SceneArt& sceneArt) {
     capsule.SetRadius(0.35f);
     capsule.SetHeight(kFighterHeight);
     capsule.SetCenter({0, kFighterHeight / 2, 0});
+    return capsule;
+}
+
+game::Player& BuildPlayerTemplate(Scene& scene, const SceneArt& sceneArt) {
+    const FighterArt& art = FighterArt::Get();
+    const FighterMounts mounts;
+    SceneObject& t = scene.CreateTemplate("Player");
+    t.SetTag("Slice");
+
+    auto& capsule = AddFighterPhysics(t);
 
     auto& grower = t.AddComponent<game::Grower>();
     ConfigureFighterBody(t, sceneArt);

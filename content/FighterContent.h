@@ -6,10 +6,16 @@
 
 namespace game { class Joystick; }
 
+namespace engine { class CapsuleCollider; class SceneObject; }
+
 namespace content {
 
 // Builds the stick as the canvas's next child (so later screens, such as the start screen, lie
 // above it), the saw pool and the spawn points; returns the stick for the level set-up.
+// A fighter's physical body, shared by the player and the bots: a rigid body steered on the
+// floor plane and a standing capsule.
+engine::CapsuleCollider& AddFighterPhysics(engine::SceneObject& character);
+
 game::Joystick& BuildFighterContent(engine::Scene& scene, engine::SceneObject& canvas, const SceneArt& art);
 
 }  // namespace content
