@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "content/AudioContent.h"
 #include "content/BorderContent.h"
 #include "content/BotContent.h"
 #include "content/FighterContent.h"
@@ -143,6 +144,7 @@ void BuildGameScene(Scene& scene) {
     BuildBorderContent(scene);
     BuildEffectPools(scene, art);
     BuildScreenContent(scene, *b.Canvas);  // after the camera: the coin pool converts through it
+    BuildAudioContent(scene);
 }
 
 }  // namespace content

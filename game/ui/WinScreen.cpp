@@ -10,6 +10,7 @@
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/services/AdSystem.h"
+#include "game/services/AudioSystem.h"
 #include "game/services/RewardedAdButton.h"
 #include "game/ui/CoinsCollectorUI.h"
 #include "game/ui/CoinsPanel.h"
@@ -37,7 +38,7 @@ void WinScreen::Show() {
     UpdateView();
     m_Content->SetActive(true);
     m_Confetti->SetActive(true);
-    // The win sound joins here once the game has an audio service.
+    if (AudioSystem* audio = AudioSystem::Instance()) audio->PlayWin();
 }
 
 void WinScreen::UpdateView() {

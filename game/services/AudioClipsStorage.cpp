@@ -1,0 +1,10 @@
+#include "game/services/AudioClipsStorage.h"
+
+#include <utility>
+
+namespace game {
+
+AudioClipsStorage::AudioClipsStorage(engine::AudioClipPtr buttonClick, engine::AudioClipPtr win, engine::AudioClipPtr lose)
+    : m_ButtonClick(std::move(buttonClick)), m_Win(std::move(win)), m_Lose(std::move(lose)) {}
+
+}  // namespace game
