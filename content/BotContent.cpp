@@ -89,7 +89,6 @@ game::Skins& BuildSkinSet(SceneObject& bot, const std::string& name, const std::
 
 game::Enemy& BuildBotTemplate(Scene& scene) {
     const BotArt& art = BotArt::Get();
-    const FighterMounts mounts;
     SceneObject& t = scene.CreateTemplate("Enemy");
     t.SetTag("Slice");
 
@@ -103,18 +102,9 @@ game::Enemy& BuildBotTemplate(Scene& scene) {
     game::Skins& simple = BuildSkinSet(t, "SimpleSkins", art.Simple);
     game::Skins& full = BuildSkinSet(t, "FullSkins", art.Full);
 
-    SceneObject& weapon = t.AddChild("Weapon");
-    weapon.GetTransform().SetLocalPosition(mounts.Weapon);
-    SceneObject& pack = t.AddChild("SawPack");
-    pack.GetTransform().SetLocalPosition(mounts.SawPack);
-    auto& collector = t.AddComponent<game::SawCollector>();
-    collector.m_Weapon = &weapon.GetTransform();
-    collector.m_SawPack = &pack.GetTransform();
-
-    SceneObject& crown = t.AddChild("Crown");
-    crown.GetTransform().SetLocalPosition(mounts.Crown);
-    AddMesh(crown, art.CrownMesh, art.CrownMaterials);
-    crown.SetActive(false);
+    auto [collectorPtr, crownPtr] = AddFighterKit(t, art.CrownMesh, art.CrownMaterials);
+    auto& collector = *collectorPtr;
+    SceneObject& crown = *crownPtr;
 
     // The sight: its own kinematic body, so what it touches is reported to it alone and never
     // to the bot's saw collector.

@@ -309,9 +309,25 @@ CapsuleCollider& AddFighterPhysics(SceneObject& t) {
     return capsule;
 }
 
+FighterKit AddFighterKit(SceneObject& t, MeshPtr crownMesh, std::vector<MaterialPtr> crownMaterials) {
+    const FighterMounts mounts;
+    SceneObject& weapon = t.AddChild("Weapon");
+    weapon.GetTransform().SetLocalPosition(mounts.Weapon);
+    SceneObject& pack = t.AddChild("SawPack");
+    pack.GetTransform().SetLocalPosition(mounts.SawPack);
+    auto& collector = t.AddComponent<game::SawCollector>();
+    collector.m_Weapon = &weapon.GetTransform();
+    collector.m_SawPack = &pack.GetTransform();
+
+    SceneObject& crown = t.AddChild("Crown");  // shown only while its wearer leads
+    crown.GetTransform().SetLocalPosition(mounts.Crown);
+    AddMesh(crown, std::move(crownMesh), std::move(crownMaterials));
+    crown.SetActive(false);
+    return {&collector, &crown};
+}
+
 game::Player& BuildPlayerTemplate(Scene& scene, const SceneArt& sceneArt) {
     const FighterArt& art = FighterArt::Get();
-    const FighterMounts mounts;
     SceneObject& t = scene.CreateTemplate("Player");
     t.SetTag("Slice");
 
@@ -325,18 +341,9 @@ game::Player& BuildPlayerTemplate(Scene& scene, const SceneArt& sceneArt) {
     auto& skins = t.AddComponent<game::Skins>();
     for (auto& s : art.PlayerSkins) skins.m_Skins.emplace_back(&BuildSkinVariant(skinsRoot, art, s));
 
-    SceneObject& weapon = t.AddChild("Weapon");
-    weapon.GetTransform().SetLocalPosition(mounts.Weapon);
-    SceneObject& pack = t.AddChild("SawPack");
-    pack.GetTransform().SetLocalPosition(mounts.SawPack);
-    auto& collector = t.AddComponent<game::SawCollector>();
-    collector.m_Weapon = &weapon.GetTransform();
-    collector.m_SawPack = &pack.GetTransform();
-
-    SceneObject& crown = t.AddChild("Crown");
-    crown.GetTransform().SetLocalPosition(mounts.Crown);
-    AddMesh(crown, art.CrownMesh, art.CrownMaterials);
-    crown.SetActive(false);
+    auto [collectorPtr, crownPtr] = AddFighterKit(t, art.CrownMesh, art.CrownMaterials);
+    auto& collector = *collectorPtr;
+    SceneObject& crown = *crownPtr;
 
     SceneObject& circle = t.AddChild("Circle");
     AddMesh(circle, art.CircleMesh, {art.CircleMaterial});

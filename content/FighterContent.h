@@ -4,7 +4,7 @@
 // BuildPlayerTemplate (Layout.h).
 #include "content/Layout.h"
 
-namespace game { class Joystick; }
+namespace game { class Joystick; class SawCollector; }
 
 namespace engine { class CapsuleCollider; class SceneObject; }
 
@@ -15,6 +15,15 @@ namespace content {
 // A fighter's physical body, shared by the player and the bots: a rigid body steered on the
 // floor plane and a standing capsule.
 engine::CapsuleCollider& AddFighterPhysics(engine::SceneObject& character);
+
+// What every fighter carries: the weapon slot and saw pack with their collector, and the
+// hidden crown. Added after the looks, so the children keep their order.
+struct FighterKit {
+    game::SawCollector* Collector;
+    engine::SceneObject* Crown;
+};
+FighterKit AddFighterKit(engine::SceneObject& character, engine::MeshPtr crownMesh,
+                         std::vector<engine::MaterialPtr> crownMaterials);
 
 game::Joystick& BuildFighterContent(engine::Scene& scene, engine::SceneObject& canvas, const SceneArt& art);
 
