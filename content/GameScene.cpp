@@ -9,6 +9,7 @@
 #include "content/FighterContent.h"
 #include "content/Layout.h"
 #include "content/SceneLook.h"
+#include "content/ShellContent.h"
 #include "content/ScreenContent.h"
 #include "content/SlicingContent.h"
 #include "engine/core/Scene.h"
@@ -145,6 +146,7 @@ void BuildGameScene(Scene& scene) {
     BuildEffectPools(scene, art);
     BuildScreenContent(scene, *b.Canvas);  // after the camera: the coin pool converts through it
     BuildAudioContent(scene);
+    BuildShellContent(scene, *b.Canvas);  // last: the exit dialog lies above every screen
 }
 
 }  // namespace content

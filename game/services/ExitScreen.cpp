@@ -1,0 +1,53 @@
+#include "game/services/ExitScreen.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/Button.h"
+#include "game/core/GameController.h"
+#include "game/services/MappingController.h"
+
+namespace game {
+
+void ExitScreen::Start() {
+    engine::Ref<ExitScreen> self(this);
+    auto on = [self](void (ExitScreen::*m)()) {
+        return [self, m] { if (ExitScreen* s = self.Get()) (s->*m)(); };
+    };
+    if (m_ExitButton) m_ExitButton->OnClick().AddListener(on(&ExitScreen::Exit));
+    if (m_CancelButton) m_CancelButton->OnClick().AddListener(on(&ExitScreen::Cancel));
+    if (m_ClearProgress) m_ClearProgress->OnClick().AddListener(on(&ExitScreen::Clear));
+    if (auto* mapping = MappingController::Instance())
+        mapping->RegisterBackMapping(BackAction::Of(this, &ExitScreen::Toggle));
+    if (auto* gc = GameController::Instance()) {
+        gc->LevelFailed.Subscribe(this, &ExitScreen::Hide);
+        gc->LevelPassed.Subscribe(this, &ExitScreen::Hide);
+    }
+}
+
+void ExitScreen::OnDestroy() {
+    // The buttons belong to the dialog alone, so clearing their listeners drops only ours.
+    for (auto* b : {m_ExitButton.Get(), m_CancelButton.Get(), m_ClearProgress.Get()})
+        if (b) b->OnClick().RemoveAllListeners();
+    if (auto* mapping = MappingController::Instance())
+        mapping->UnregisterBackMapping(BackAction::Of(this, &ExitScreen::Toggle));
+    if (auto* gc = GameController::Instance()) {
+        gc->LevelFailed.Unsubscribe(this, &ExitScreen::Hide);
+        gc->LevelPassed.Unsubscribe(this, &ExitScreen::Hide);
+    }
+}
+
+void ExitScreen::Toggle() {
+    if (m_Content) m_Content->SetActive(!m_Content->ActiveSelf());
+}
+
+void ExitScreen::Exit() { engine::Application::Quit(); }
+
+void ExitScreen::Cancel() { Hide(); }
+
+void ExitScreen::Hide() {
+    if (m_Content) m_Content->SetActive(false);
+}
+
+void ExitScreen::Clear() {}
+
+}  // namespace game
