@@ -7,6 +7,7 @@
 #include "content/BorderContent.h"
 #include "content/BotContent.h"
 #include "content/FighterContent.h"
+#include "content/HudContent.h"
 #include "content/Layout.h"
 #include "content/SceneLook.h"
 #include "content/ShellContent.h"
@@ -144,6 +145,7 @@ void BuildGameScene(Scene& scene) {
     BuildBotContent(scene, *b.Canvas);  // after the services and camera: configures the spawner
     BuildBorderContent(scene);
     BuildEffectPools(scene, art);
+    BuildHudContent(scene, *b.Canvas);
     BuildScreenContent(scene, *b.Canvas);  // after the camera: the coin pool converts through it
     BuildAudioContent(scene);
     BuildShellContent(scene, *b.Canvas);  // last: the exit dialog lies above every screen

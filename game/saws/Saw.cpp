@@ -16,6 +16,7 @@
 #include "game/saws/SawPool.h"
 #include "game/slicing/SlicedObject.h"
 #include "game/slicing/Vibrator.h"
+#include "game/ui/WowController.h"
 
 namespace game {
 
@@ -149,7 +150,7 @@ void Saw::OnCollisionEnter(const engine::Collision& collision) {
 
     if (owner && owner->IsPlayer()) {
         Vibrator::Instance()->Vibrate(false);
-        // The praise text for hitting a fighter comes with the on-screen combo texts.
+        if (WowController* wow = victim ? WowController::Instance() : nullptr) wow->Wow();
     }
     std::optional<int> lvl;
     if (victim) lvl = victim->GetGrower()->Level();
