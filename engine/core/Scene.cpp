@@ -19,7 +19,7 @@ Scene::~Scene() {
     m_Sequences.clear();
     m_Roots.clear();
     m_Templates.clear();
-    s_Current = nullptr;
+    if (s_Current == this) s_Current = nullptr;
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {

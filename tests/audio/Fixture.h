@@ -38,6 +38,7 @@ class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AudioMixer::Instance().SetMasterVolume(1);
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<Scene>();
     }
     void TearDown() override {

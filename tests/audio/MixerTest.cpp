@@ -178,6 +178,7 @@ TEST_F(AudioTest, VolumeChangesRampWithoutSteps) {
 TEST_F(AudioTest, OfflineRenderIsDeterministic) {
     auto renderOnce = [this]() {
         scene.reset();
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<Scene>();
         std::vector<float> noise(9600);
         uint32_t x = 12345;

@@ -41,6 +41,7 @@ protected:
     void SetUp() override {
         Calls().clear();
         Input::Reset();
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<Scene>();
     }
     void TearDown() override { scene.reset(); }

@@ -385,6 +385,7 @@ TEST_F(TweenTest, ANewSceneStartsWithNoTweens) {
     ASSERT_NE(first, nullptr);
     scene.reset();
     EXPECT_EQ(TweenManager::Find(), nullptr);
+    scene.reset();  // one scene at a time: the old one goes before the new one is made
     scene = std::make_unique<Scene>();
     EXPECT_EQ(TweenManager::Find(), nullptr);  // even if the new scene took the old one's address
     EXPECT_FALSE(h.IsActive());

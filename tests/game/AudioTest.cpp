@@ -35,6 +35,7 @@ protected:
     // The real scene; `configure` runs after it is built and before its hooks do, as a
     // different scene file would.
     void BootWith(const std::function<void(AudioSystem&)>& configure) {
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
         content::BuildGameScene(*scene);
         configure(*scene->FindObjectOfType<AudioSystem>());

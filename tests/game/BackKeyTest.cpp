@@ -108,6 +108,7 @@ class MappingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Input::Reset();
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
         scene->CreateObject("MappingController").AddComponent<MappingController>();
         rec = &scene->CreateObject("Recorder").AddComponent<Recorder>();

@@ -40,6 +40,7 @@ protected:
         std::filesystem::remove_all(dir);
     }
     void Boot() {
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
         content::BuildGameScene(*scene);
         scene->Load();

@@ -27,6 +27,7 @@ class GrowerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetQuiet(true);
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
         engine::SceneObject& o = scene->CreateObject("Fighter");
         fighter = &o.AddComponent<FakeFighter>();

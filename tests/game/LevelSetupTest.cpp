@@ -18,6 +18,7 @@ class LevelSetup : public GameTest {
 protected:
     // Builds the scene and lets a test adjust it before the creation hooks run.
     template <class F> void BootWith(F adjust) {
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
         content::BuildGameScene(*scene);
         adjust();

@@ -26,6 +26,7 @@ class ObjectPoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetQuiet(true);
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
         engine::SceneObject& tpl = scene->CreateTemplate("TokenTpl");
         prefab = &tpl.AddComponent<Token>();
@@ -52,6 +53,7 @@ TEST_F(ObjectPoolTest, CreationPrefillsInactiveClonesUnderThePool) {
     for (int capacity : {0, -2, 3}) {
         SCOPED_TRACE(capacity);
         scene.reset();  // one scene at a time: the old one must be gone before the next is made
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
         prefab = &scene->CreateTemplate("TokenTpl").AddComponent<Token>();
         TokenPool& pool = MakePool(capacity);

@@ -16,6 +16,7 @@ class ParticlePoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetQuiet(true);
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
         engine::SceneObject& tpl = scene->CreateTemplate("Puff");
         particleTpl = &tpl.AddComponent<Particle>();

@@ -269,6 +269,7 @@ protected:
     template <class L = LevelsSystem, class C = CoinsSystem, class S = ShopData>
     void Boot(const State& start = {}, bool withLevels = true) {
         scene.reset();
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
         // Save service last in scene order: only its execution order puts it first.
         if (withLevels) levels = &scene->CreateObject("levels").AddComponent<L>();
@@ -379,6 +380,7 @@ TEST_F(SaveSystemTest, ReadAtCreationHandsRecordsInOrderBeforeOrderZeroComponent
     scene.reset();
     Order().clear();
     // The probe comes first in scene order; execution order must still run the read before it.
+    scene.reset();  // one scene at a time: the old one goes before the new one is made
     scene = std::make_unique<engine::Scene>();
     Probe& probe = scene->CreateObject("probe").AddComponent<Probe>();
     scene->CreateObject("shop").AddComponent<OrderedShop>();
@@ -544,6 +546,7 @@ TEST_F(SaveSystemTest, RefusesToOverwriteProgressWithDefaults) {
     // A save service whose creation hook has not run (its object starts inactive), so the file
     // has not been read.
     scene.reset();
+    scene.reset();  // one scene at a time: the old one goes before the new one is made
     scene = std::make_unique<engine::Scene>();
     scene->CreateObject("levels").AddComponent<LevelsSystem>();
     scene->CreateObject("coins").AddComponent<CoinsSystem>();
@@ -560,6 +563,7 @@ TEST_F(SaveSystemTest, RefusesToOverwriteProgressWithDefaults) {
     // No pass phrase configured: nothing is read or written, and the fault is reported once.
     engine::Log::Captured().clear();
     scene.reset();
+    scene.reset();  // one scene at a time: the old one goes before the new one is made
     scene = std::make_unique<engine::Scene>();
     levels = &scene->CreateObject("levels").AddComponent<LevelsSystem>();
     scene->CreateObject("coins").AddComponent<CoinsSystem>();
@@ -615,6 +619,7 @@ TEST_F(SaveSystemTest, ClearedServicesGetListsOfTheirOwn) {
 class SaveInGame : public game::test::GameTest {
 protected:
     void BootConfigured() {
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
         content::BuildGameScene(*scene);
         SaveSystem* s = scene->FindObjectOfType<SaveSystem>();

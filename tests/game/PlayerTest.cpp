@@ -234,6 +234,7 @@ class SkinsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetQuiet(true);
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
         auto ctl = std::make_shared<engine::AnimatorController>();
         engine::AnimatorLayer layer;

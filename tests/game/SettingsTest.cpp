@@ -182,6 +182,7 @@ TEST_F(SettingsTest, TurningVibrationOnPulsesOnceTurningItOffDoesNot) {
 
 // A separate vibration button on the canvas, as a scene could place one beside the panel.
 TEST_F(SettingsTest, VibroButtonAndPanelEachKeepTheirOwnPicture) {
+    scene.reset();  // one scene at a time: the old one goes before the new one is made
     scene = std::make_unique<engine::Scene>();
     content::BuildGameScene(*scene);
     engine::SceneObject* canvas = nullptr;

@@ -97,6 +97,7 @@ TEST_F(SingletonTest, SurviveMarkDependsOnHowTheServiceWasRegistered) {
 
     // A service first located by a read is marked even though it is not a root.
     scene.reset();
+    scene.reset();  // one scene at a time: the old one goes before the new one is made
     scene = std::make_unique<engine::Scene>();
     auto& p2 = scene->CreateObject("parent");
     auto& c2 = p2.AddChild("child");

@@ -38,6 +38,7 @@ protected:
         std::filesystem::remove_all(dir);
     }
     Vibrator& Boot() {
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
         auto& v = scene->CreateObject("Vibrator").AddComponent<Vibrator>();
         scene->Load();

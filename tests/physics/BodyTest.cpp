@@ -419,6 +419,7 @@ TEST_F(PhysicsTest, EachSceneGetsItsOwnWorldAndItGoesWithTheScene) {
     EXPECT_EQ(PhysicsWorld::Find()->BodyCount(), 1u);
     scene.reset();
     EXPECT_EQ(PhysicsWorld::Find(), nullptr);
+    scene.reset();  // one scene at a time: the old one goes before the new one is made
     scene = std::make_unique<Scene>();
     EXPECT_EQ(PhysicsWorld::Find(), nullptr);
     SceneObject& again = Object("again", {0, 5, 0});

@@ -39,6 +39,7 @@ class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Input::Reset();
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<Scene>();
     }
     void TearDown() override { scene.reset(); }
@@ -46,6 +47,7 @@ protected:
     void Fresh() {
         scene.reset();
         Input::Reset();
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<Scene>();
     }
 

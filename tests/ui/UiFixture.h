@@ -60,6 +60,7 @@ public:  // case tables drive the fixture from outside
         Heard().clear();
         Input::Reset();
         Input::SetScreenSize({1080, 1920});
+        scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<Scene>();
         canvasObject = &scene->CreateObject("Canvas");
         canvasObject->AddComponent<RectTransform>();
