@@ -33,14 +33,6 @@ const std::vector<glm::vec4>& WowColors() {
     return colors;
 }
 
-SpritePtr Shape(const char* name, SpriteKind kind, float param = 0) {
-    auto s = std::make_shared<Sprite>();
-    s->Name = name;
-    s->Kind = kind;
-    s->Size = {256, 256};
-    s->Param = param;
-    return s;
-}
 
 struct HudArt {
     SpritePtr Pill = Shape("HudPill", SpriteKind::RoundedRect, 85);
@@ -52,13 +44,6 @@ struct HudArt {
     }
 };
 
-Image& Paint(SceneObject& o, const SpritePtr& sprite, glm::vec4 color) {
-    Image& img = o.AddComponent<Image>();
-    img.SetSprite(sprite);
-    img.SetColor(color);
-    img.SetRaycastTarget(false);  // the overlay never takes a touch from the stick
-    return img;
-}
 
 Text& Label(SceneObject& parent, const char* name, RectLayout layout, const std::string& text, float size) {
     Text& t = MakeLabel(MakeRect(parent, name, layout), text, size, Palette::Text);

@@ -46,6 +46,23 @@ Text& MakeLabel(SceneObject& o, const std::string& text, float size, glm::vec4 c
     return t;
 }
 
+SpritePtr Shape(const char* name, SpriteKind kind, float param) {
+    auto s = std::make_shared<Sprite>();
+    s->Name = name;
+    s->Kind = kind;
+    s->Size = {256, 256};
+    s->Param = param;
+    return s;
+}
+
+Image& Paint(SceneObject& o, const SpritePtr& sprite, glm::vec4 color, bool catchesTaps) {
+    Image& img = o.AddComponent<Image>();
+    img.SetSprite(sprite);
+    img.SetColor(color);
+    img.SetRaycastTarget(catchesTaps);
+    return img;
+}
+
 MeshRenderer& AddMesh(SceneObject& o, MeshPtr mesh, std::vector<MaterialPtr> materials) {
     o.AddComponent<MeshFilter>().SharedMesh = std::move(mesh);
     MeshRenderer& r = o.AddComponent<MeshRenderer>();

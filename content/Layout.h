@@ -51,6 +51,12 @@ inline RectLayout Anchored(glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = 
 engine::SceneObject& MakeCanvas(engine::Scene& scene, const std::string& name, int sortingOrder = 0);
 engine::SceneObject& MakeRect(engine::SceneObject& parent, const std::string& name, const RectLayout& layout);
 engine::Text& MakeLabel(engine::SceneObject& o, const std::string& text, float size, glm::vec4 color);
+// A procedurally drawn picture (disc, ring, rounded rect) at a nominal 256 px.
+engine::SpritePtr Shape(const char* name, engine::SpriteKind kind, float param = 0);
+// An image showing `sprite` in `color`; it takes touches only when asked to.
+engine::Image& Paint(engine::SceneObject& o, const engine::SpritePtr& sprite, glm::vec4 color, bool catchesTaps = false);
+// A rect stretched over its parent, moved by `offset` and smaller by `shrink` in each direction.
+inline RectLayout Inset(glm::vec2 offset, glm::vec2 shrink) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, offset, -shrink}; }
 engine::MeshRenderer& AddMesh(engine::SceneObject& o, engine::MeshPtr mesh, std::vector<engine::MaterialPtr> materials);
 
 // The generated art the scene uses, made once per process.

@@ -41,14 +41,6 @@ struct ScreenColors {
     static inline const glm::vec4 CounterBack{0.06f, 0.08f, 0.2f, 0.6f};
 };
 
-SpritePtr Shape(const char* name, SpriteKind kind, float param = 0) {
-    auto s = std::make_shared<Sprite>();
-    s->Name = name;
-    s->Kind = kind;
-    s->Size = {256, 256};
-    s->Param = param;
-    return s;
-}
 
 struct ScreenArt {
     SpritePtr Solid = Shape("Solid", SpriteKind::Solid);
@@ -67,15 +59,7 @@ struct ScreenArt {
     }
 };
 
-Image& Paint(SceneObject& o, const SpritePtr& sprite, glm::vec4 color, bool catchesTaps = false) {
-    Image& img = o.AddComponent<Image>();
-    img.SetSprite(sprite);
-    img.SetColor(color);
-    img.SetRaycastTarget(catchesTaps);
-    return img;
-}
 
-RectLayout Inset(glm::vec2 offset, glm::vec2 shrink) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, offset, -shrink}; }
 
 // A gold coin: a disc with a deep rim, an inner ring and a small highlight. Drawn inside `o`,
 // which gives the size.

@@ -37,14 +37,6 @@ struct ShellColors {
     static inline const glm::vec4 GreyLip{0.5f, 0.49f, 0.55f, 1};
 };
 
-SpritePtr Shape(const char* name, SpriteKind kind, float param = 0) {
-    auto s = std::make_shared<Sprite>();
-    s->Name = name;
-    s->Kind = kind;
-    s->Size = {256, 256};
-    s->Param = param;
-    return s;
-}
 
 // A switch picture: a pill track with a round knob, at the right on a green track when on, at
 // the left on a grey one when off. Drawn from distances, so the edges come out smooth.
@@ -96,15 +88,7 @@ struct ShellArt {
     }
 };
 
-Image& Paint(SceneObject& o, const SpritePtr& sprite, glm::vec4 color, bool catchesTaps = false) {
-    Image& img = o.AddComponent<Image>();
-    img.SetSprite(sprite);
-    img.SetColor(color);
-    img.SetRaycastTarget(catchesTaps);
-    return img;
-}
 
-RectLayout Inset(glm::vec2 offset, glm::vec2 shrink) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, offset, -shrink}; }
 
 // A chunky button: a darker lip under a face that the game's button shrinks when held.
 game::ScalableButton& ChunkyButton(SceneObject& parent, const std::string& name, RectLayout layout, const SpritePtr& shape,
