@@ -8,6 +8,7 @@
 //   OnDestroy        when it is actually destroyed (end of the frame of the request)
 //   OnApplicationPause(paused), OnApplicationQuit
 //   OnTriggerEnter, OnCollisionEnter, OnParticleSystemStopped   fed by physics and effects
+//   OnDestroyRequested   for host layers: at the destruction request, before OnDisable/OnDestroy
 // No hook runs while the component is disabled or its object inactive in the hierarchy, except
 // Awake/OnDestroy as stated. Awake order across a batch: ExecutionOrder(), lower first, then
 // scene order.
@@ -42,6 +43,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled and on an object active in the hierarchy: the state in which hooks run.
     bool IsActiveAndEnabled() const;
+    // Its destruction, or its object's or an ancestor's, has been requested this frame.
+    bool DestroyRequested() const;
 
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -74,6 +77,10 @@ public:
     virtual void OnTriggerEnter(Collider& other) {}
     virtual void OnCollisionEnter(const Collision& collision) {}
     virtual void OnParticleSystemStopped() {}
+    // The moment Destroy() is asked for this component, its object or an ancestor: host layers
+    // let go of it here (physics takes it out of the simulation), so a dying object takes no
+    // further part in the frame's physics while its hooks still wait for the frame's end.
+    virtual void OnDestroyRequested() {}
 
 private:
     friend class Scene;

@@ -130,6 +130,15 @@ void Scene::Destroy(SceneObject& o) {
     if (o.m_DestroyRequested) return;
     o.m_DestroyRequested = true;
     m_DestroyObjects.emplace_back(&o);
+    // Gathered first: a handler may request more destruction (or create objects) as it runs.
+    std::vector<Ref<Component>> dying;
+    std::function<void(SceneObject&)> rec = [&](SceneObject& s) {
+        for (auto& c : s.m_Components) dying.emplace_back(c.get());
+        for (auto& ch : s.m_Children) rec(*ch);
+    };
+    rec(o);
+    for (auto& r : dying)
+        if (Component* c = r.Get()) c->OnDestroyRequested();
 }
 
 void Scene::Destroy(Component& c) {
@@ -140,6 +149,7 @@ void Scene::Destroy(Component& c) {
     }
     c.m_DestroyRequested = true;
     m_DestroyComponents.emplace_back(&c);
+    c.OnDestroyRequested();
 }
 
 std::unique_ptr<SceneObject> Scene::Detach(SceneObject& o) {

@@ -71,6 +71,13 @@ Component::~Component() = default;
 Transform& Component::GetTransform() const { return m_Object->GetTransform(); }
 const std::string& Component::Tag() const { return m_Object->Tag(); }
 
+bool Component::DestroyRequested() const {
+    if (m_DestroyRequested) return true;
+    for (const SceneObject* o = m_Object; o; o = o->Parent())
+        if (o->DestroyRequested()) return true;
+    return false;
+}
+
 bool Component::IsActiveAndEnabled() const {
     return m_Enabled && m_Object && m_Object->ActiveInHierarchy() && m_Object->GetScene();
 }

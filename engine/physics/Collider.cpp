@@ -20,7 +20,12 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
+    if (DestroyRequested()) return;  // a dying object never re-enters the simulation
     if (PhysicsWorld* w = PhysicsWorld::Get()) w->GetImpl().AddCollider(*this);
+}
+
+void Collider::OnDestroyRequested() {
+    if (m_Rec) CurrentImpl()->RemoveCollider(*this);
 }
 
 void Collider::OnDisable() {

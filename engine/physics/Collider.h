@@ -45,6 +45,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroyRequested() override;
     // Call after changing anything the shape is built from.
     void ShapeChanged();
 

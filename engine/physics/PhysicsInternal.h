@@ -48,12 +48,33 @@ inline btVector3 CapSpin(const btVector3& w, float max) {
 // (While two shapes overlap, the solver's overlap recovery may still turn a body a little within
 // the step; that corrects the pose only and is never kept as spin.) Kinematic bodies are left
 // alone: their spin is their Transform's motion, which they push with.
+//
+// Leaving the simulation. The simulation keeps raw pointers to its objects in two places: the
+// pair cache (each pair's algorithm and its contact manifold) and the swept-sphere look-ahead
+// ("predictive" manifolds, made for fast bodies during a step and kept until the next step
+// begins). Removing an object cleans the pair cache, but the look-ahead manifolds stay behind,
+// and anything that walks the manifolds before the next step (our contact reach does, first
+// thing) reads the freed object. So removal here drops the object's look-ahead manifolds too.
+// The rule every record relies on: a simulation object, its shape and its compound are freed
+// only after the object has been removed from this world, and once removed no manifold of the
+// dispatcher refers to it (asserted; PhysicsWorld::DanglingContacts() counts any that do).
 class SpinCappedWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    void removeRigidBody(btRigidBody* body) override;
+    void removeCollisionObject(btCollisionObject* object) override;
+    // True when no manifold of the dispatcher refers to o.
+    bool Unreferenced(const btCollisionObject* o) const;
+    int LookAheadCount() const { return m_predictiveManifolds.size(); }
+    size_t LookAheadsDropped() const { return m_Dropped; }
+
 protected:
     void integrateTransforms(btScalar timeStep) override;
+
+private:
+    void DropLookAhead(const btCollisionObject* o);
+    size_t m_Dropped = 0;
 };
 
 // The dispatcher, with every contact manifold reaching as far as its pair can close within one

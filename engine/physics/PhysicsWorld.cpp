@@ -444,6 +444,21 @@ PhysicsWorld::~PhysicsWorld() {
 
 size_t PhysicsWorld::BodyCount() const { return m_Impl->Bodies.size(); }
 size_t PhysicsWorld::ColliderCount() const { return m_Impl->Colliders.size(); }
+size_t PhysicsWorld::LookAheadContacts() const { return static_cast<size_t>(m_Impl->World.LookAheadCount()); }
+size_t PhysicsWorld::LookAheadsDropped() const { return m_Impl->World.LookAheadsDropped(); }
+
+size_t PhysicsWorld::DanglingContacts() const {
+    const btCollisionObjectArray& objects = m_Impl->World.getCollisionObjectArray();
+    std::unordered_set<const btCollisionObject*> live(objects.size() * 2);
+    for (int i = 0; i < objects.size(); ++i) live.insert(objects[i]);
+    size_t n = 0;
+    // Pointers are only compared here, never followed: a dangling one is what is being counted.
+    for (int i = 0, count = m_Impl->Dispatcher.getNumManifolds(); i < count; ++i) {
+        const btPersistentManifold* m = m_Impl->Dispatcher.getManifoldByIndexInternal(i);
+        if (!live.count(m->getBody0()) || !live.count(m->getBody1())) ++n;
+    }
+    return n;
+}
 
 void PhysicsWorld::PhysicsStep(float dt) {
     Impl& w = *m_Impl;
@@ -466,6 +481,37 @@ void SpinCappedWorld::integrateTransforms(btScalar timeStep) {
         if (w.length2() > max * max) body->setAngularVelocity(CapSpin(w, max));
     }
     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+}
+
+void SpinCappedWorld::DropLookAhead(const btCollisionObject* o) {
+    for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i) {
+        btPersistentManifold* m = m_predictiveManifolds[i];
+        if (m->getBody0() != o && m->getBody1() != o) continue;
+        m_dispatcher1->releaseManifold(m);
+        ++m_Dropped;
+        m_predictiveManifolds.swap(i, m_predictiveManifolds.size() - 1);
+        m_predictiveManifolds.pop_back();
+    }
+}
+
+void SpinCappedWorld::removeRigidBody(btRigidBody* body) {
+    DropLookAhead(body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    assert(Unreferenced(body));
+}
+
+void SpinCappedWorld::removeCollisionObject(btCollisionObject* object) {
+    DropLookAhead(object);
+    btDiscreteDynamicsWorld::removeCollisionObject(object);  // calls removeRigidBody for bodies
+    assert(Unreferenced(object));
+}
+
+bool SpinCappedWorld::Unreferenced(const btCollisionObject* o) const {
+    for (int i = 0, n = m_dispatcher1->getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+        if (m->getBody0() == o || m->getBody1() == o) return false;
+    }
+    return true;
 }
 
 btPersistentManifold* ReachingDispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
@@ -928,7 +974,9 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
         for (auto& r : receivers) {
             Collider* me = e.Self.Get();
             Collider* other = e.Other.Get();
-            if (!me || !other) break;
+            // Gone, or taken out of the simulation (disabled, or its destruction requested) by
+            // an earlier hook: the contact no longer stands.
+            if (!me || !other || !me->m_Rec || !other->m_Rec) break;
             Component* c = r.Get();
             if (!c || !c->IsActiveAndEnabled()) continue;
             if (e.Trigger) {

@@ -53,7 +53,8 @@ public:
     //     where different, its body's object
     //   - events are collected first and delivered after; a hook may destroy, deactivate or
     //     create anything, and each later call re-checks that its receiver is still enabled on
-    //     an active object and that both colliders still exist.
+    //     an active object and that both colliders are still in the simulation (a collider whose
+//     object's destruction was requested leaves it at the request).
     void PhysicsStep(float dt) override;
 
     glm::vec3 Gravity() const { return {0, -9.81f, 0}; }
@@ -63,6 +64,14 @@ public:
     // Counts of what is in the simulation, for tests and diagnostics.
     size_t BodyCount() const;
     size_t ColliderCount() const;
+    // Swept look-ahead contacts the last step made for fast bodies (kept until the next step).
+    size_t LookAheadContacts() const;
+    // How many look-ahead contacts were let go of because one of their objects left the
+    // simulation before the next step (each one a freed object that would have been read).
+    size_t LookAheadsDropped() const;
+    // Contact manifolds that refer to an object no longer in the simulation: always 0, or a
+    // freed object is about to be read.
+    size_t DanglingContacts() const;
 
     Impl& GetImpl() { return *m_Impl; }
 

@@ -19,7 +19,12 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
+    if (DestroyRequested()) return;  // a dying object never re-enters the simulation
     if (PhysicsWorld* w = PhysicsWorld::Get()) w->GetImpl().AddBody(*this);
+}
+
+void Rigidbody::OnDestroyRequested() {
+    if (m_Rec) CurrentImpl()->RemoveBody(*this);
 }
 
 void Rigidbody::OnDisable() {

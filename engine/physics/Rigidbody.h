@@ -105,6 +105,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroyRequested() override;
 
 private:
     friend struct detail::BodyRec;
