@@ -17,6 +17,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "game/core/ArenaColorController.h"
+#include "game/core/ActivityWatch.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/PropsSpawner.h"
@@ -131,6 +132,7 @@ void BuildServices(Scene& scene, const Built& b, const SceneArt& art) {
 
     // Last, as in the scene file: its creation hook sets up the first level and reads them all.
     service("GameController").AddComponent<GameController>();
+    service("ActivityWatch").AddComponent<ActivityWatch>();
 }
 
 }  // namespace
