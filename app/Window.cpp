@@ -141,11 +141,13 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
         engine::Application::SetHeadless(false);
         engine::Random::Seed(o.Seed.value_or(capture ? 20261222ull : std::random_device{}() ^
                                                    static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
-        auto renderer = std::make_unique<engine::GlRenderer>();
+        // Handed to the scene below, which frees it with itself while the context is current.
+        auto ownedRenderer = std::make_unique<engine::GlRenderer>();
+        engine::GlRenderer* renderer = ownedRenderer.get();
         if (!renderer->Ready()) {
             std::fprintf(stderr, "buzzcut: the renderer's shaders did not build on this GL (%s)\n",
                          reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-            renderer.reset();
+            ownedRenderer.reset();
             SDL_GL_DeleteContext(context);
             SDL_DestroyWindow(window);
             SDL_Quit();
@@ -164,7 +166,7 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
         auto scene = std::make_unique<engine::Scene>();
         content::BuildGameScene(*scene);
         content::AddSceneLook(*scene);  // does nothing when the scene already has its look
-        scene->AddSystem(renderer.get());
+        scene->AddSystem(std::move(ownedRenderer));
         scene->Load();
         if (!capture) engine::AudioDevice::Open();
 
@@ -303,9 +305,7 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
             }
         }
         engine::AudioDevice::Close();
-        scene->RemoveSystem(renderer.get());
         scene.reset();
-        renderer.reset();
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

@@ -9,6 +9,7 @@
 
 #include "app/Options.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/RunState.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     o.ScreenGiven = screenOpt->count() > 0;
     if (seed >= 0) o.Seed = static_cast<uint64_t>(seed);
 
+    engine::RunState::Reset();  // before the run is set up: seed, data directory, screen
     if (!o.DataDir.empty()) engine::Files::SetDataDirectory(o.DataDir);
     std::string why;
     if (!engine::Files::EnsureWritableDirectory(engine::Files::DataDirectory(), &why)) {

@@ -138,7 +138,6 @@ void BuildServices(Scene& scene, const Built& b, const SceneArt& art) {
 }  // namespace
 
 void BuildGameScene(Scene& scene) {
-    PhysicsWorld::Get();  // made up front, not by the first body some later phase creates
     const SceneArt& art = SceneArt::Get();
     AddSceneLook(scene);  // sun, sky and clouds: the same in the window and headless
     Built b;

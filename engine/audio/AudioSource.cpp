@@ -1,7 +1,6 @@
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
-#include <map>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -9,23 +8,18 @@
 namespace engine {
 
 namespace {
-// Moves the mixer on by game time once a frame, after destruction, for the scene's sources.
-// One per scene that has sources, installed by the first source and removed with the last, so a
-// scene with no sound pays nothing. The mixer ignores it while a device is the clock.
-class AudioClock : public SceneSystem {
+// Moves the mixer on by game time once a frame, after destruction, for the scene's sources. Every
+// scene has one, made with the scene; it runs only while the scene has sources, so a scene with
+// no sound pays nothing. The mixer ignores it while a device is the clock.
+class AudioClock final : public SceneSystem {
 public:
-    void EndOfFrame() override { AudioMixer::Instance().Advance(engine::Time::DeltaTime()); }
-};
-
-struct ClockEntry {
-    std::unique_ptr<AudioClock> Clock;
+    void EndOfFrame() override {
+        if (Users > 0) AudioMixer::Instance().Advance(engine::Time::DeltaTime());
+    }
     int Users = 0;
 };
-// Game thread only, like the scene itself.
-std::map<Scene*, ClockEntry>& Clocks() {
-    static std::map<Scene*, ClockEntry> clocks;
-    return clocks;
-}
+const Scene::AutoSystem s_ClockPerScene(400, detail::SystemSlot<AudioClock>(),
+                                        [](Scene&) -> std::unique_ptr<SceneSystem> { return std::make_unique<AudioClock>(); });
 }  // namespace
 
 namespace detail {
@@ -37,11 +31,9 @@ AudioMixer::ChannelId AudioLink::EnsureChannel(const AudioMixer::ChannelSettings
 
 void AudioLink::AttachClock(Scene* scene) {
     if (m_Scene || !scene) return;
-    m_Scene = scene;
-    ClockEntry& e = Clocks()[scene];
-    if (e.Users++ == 0) {
-        e.Clock = std::make_unique<AudioClock>();
-        scene->AddSystem(e.Clock.get());
+    if (AudioClock* clock = scene->System<AudioClock>()) {
+        ++clock->Users;
+        m_Scene = scene;
     }
 }
 
@@ -49,13 +41,9 @@ void AudioLink::Release() {
     if (m_Channel) AudioMixer::Instance().DestroyChannel(m_Channel);
     m_Channel = 0;
     if (!m_Scene) return;
-    // Sources die before their scene (the scene's destructor frees its objects first), so the
-    // scene is still there to take the clock back.
-    auto it = Clocks().find(m_Scene);
-    if (it != Clocks().end() && --it->second.Users == 0) {
-        m_Scene->RemoveSystem(it->second.Clock.get());
-        Clocks().erase(it);
-    }
+    // Sources die before their scene's systems (the scene frees its objects first), so the
+    // clock is still there to count them out.
+    if (AudioClock* clock = m_Scene->System<AudioClock>()) --clock->Users;
     m_Scene = nullptr;
 }
 

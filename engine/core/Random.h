@@ -9,6 +9,7 @@ namespace engine {
 
 class Random {
 public:
+    static constexpr uint64_t DefaultSeed = 0x5eed;  // a fresh program's
     static void Seed(uint64_t seed) { s_Engine.seed(seed); }
     // [min, max) for integers; min when max <= min.
     static int Range(int min, int max);
@@ -18,7 +19,7 @@ public:
     static uint64_t Bits() { return s_Engine(); }
 
 private:
-    static inline std::mt19937_64 s_Engine{0x5eed};
+    static inline std::mt19937_64 s_Engine{DefaultSeed};
 };
 
 }  // namespace engine

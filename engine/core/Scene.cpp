@@ -7,10 +7,33 @@
 
 namespace engine {
 
+namespace {
+struct AutoEntry {
+    int Order, Slot;
+    Scene::AutoSystem::Make Make;
+};
+std::vector<AutoEntry>& AutoSystems() {
+    static std::vector<AutoEntry> list;
+    return list;
+}
+}  // namespace
+
+int detail::NewSystemSlot() {
+    static int next = 0;
+    return next++;
+}
+
+Scene::AutoSystem::AutoSystem(int order, int slot, Make make) {
+    auto& list = AutoSystems();
+    list.push_back({order, slot, make});
+    std::stable_sort(list.begin(), list.end(), [](const AutoEntry& a, const AutoEntry& b) { return a.Order < b.Order; });
+}
+
 Scene::Scene() {
     assert(!s_Current && "there is one scene");
     s_Current = this;
     Time::Reset();
+    for (const AutoEntry& e : AutoSystems()) Own(e.Make(*this), e.Slot);
 }
 
 Scene::~Scene() {
@@ -19,7 +42,24 @@ Scene::~Scene() {
     m_Sequences.clear();
     m_Roots.clear();
     m_Templates.clear();
+    // Systems last, newest first: objects leaving above may still have called on them.
+    m_Retired.clear();
+    while (!m_Systems.empty()) {
+        if (m_Systems.back()) m_Slots[static_cast<size_t>(m_SlotOf.back())] = nullptr;
+        m_Systems.pop_back();
+        m_SlotOf.pop_back();
+    }
     if (s_Current == this) s_Current = nullptr;
+}
+
+void Scene::Own(std::unique_ptr<SceneSystem> s, int slot) {
+    if (!s) return;
+    const size_t i = static_cast<size_t>(slot);
+    if (m_Slots.size() <= i) m_Slots.resize(i + 1, nullptr);
+    assert(!m_Slots[i] && "one system of a type per scene");
+    m_Slots[i] = s.get();
+    m_Systems.push_back(std::move(s));
+    m_SlotOf.push_back(slot);
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
@@ -390,7 +430,15 @@ void Scene::Frame(float dt) {
     ProcessDestroyQueue();
     Compact();
     ForEachSystem([](SceneSystem& s) { s.EndOfFrame(); });
-    m_Systems.erase(std::remove(m_Systems.begin(), m_Systems.end(), nullptr), m_Systems.end());
+    size_t w = 0;
+    for (size_t i = 0; i < m_Systems.size(); ++i)
+        if (m_Systems[i]) {
+            m_Systems[w] = std::move(m_Systems[i]);
+            m_SlotOf[w++] = m_SlotOf[i];
+        }
+    m_Systems.resize(w);
+    m_SlotOf.resize(w);
+    m_Retired.clear();
 }
 
 void Scene::Pause(bool paused) {
@@ -410,15 +458,19 @@ void Scene::Quit() {
 }
 
 void Scene::RemoveSystem(SceneSystem* s) {
-    // Emptied now, erased at the end of the frame: a system may go while the list is being walked.
-    for (auto& e : m_Systems)
-        if (e == s) e = nullptr;
+    // Emptied now, erased and freed at the end of the frame: a system may go while the list is
+    // being walked, or from inside its own phase.
+    for (size_t i = 0; i < m_Systems.size(); ++i)
+        if (m_Systems[i].get() == s) {
+            m_Slots[static_cast<size_t>(m_SlotOf[i])] = nullptr;
+            m_Retired.push_back(std::move(m_Systems[i]));
+        }
 }
 
 void Scene::ForEachSystem(const std::function<void(SceneSystem&)>& f) {
-    // By index: a system added during the walk (a physics world made by a click) joins at once.
+    // By index: a system added during the walk joins at once.
     for (size_t i = 0; i < m_Systems.size(); ++i)
-        if (SceneSystem* s = m_Systems[i]) f(*s);
+        if (SceneSystem* s = m_Systems[i].get()) f(*s);
 }
 
 // ---- templates --------------------------------------------------------------------------

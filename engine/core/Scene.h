@@ -31,7 +31,14 @@
 
 namespace engine {
 
-// A layer that takes part in the frame (physics, UI events, tweens, rendering).
+// A layer that takes part in the frame (physics, UI events, tweens, the audio clock, rendering).
+//
+// The scene owns its systems. Every system type that registers an AutoSystem (one static in the
+// system's own source, so a program has the systems of the modules it links) is made by each
+// scene as the scene is created, in ascending order; a front end adds what only it can make (the
+// renderer, once it has a GL context) with AddSystem. All of them are destroyed in reverse order
+// of creation after every object of the scene, so a component's last hooks still find them.
+// Scene::System<T>() finds a scene's T with a pointer read.
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
@@ -41,6 +48,17 @@ public:
     virtual void Render() {}
     virtual void EndOfFrame() {}  // after destruction
 };
+
+class Scene;
+
+namespace detail {
+int NewSystemSlot();
+// One slot number per system type, handed out on first use.
+template <class T> int SystemSlot() {
+    static const int slot = NewSystemSlot();
+    return slot;
+}
+}  // namespace detail
 
 class Scene {
 public:
@@ -79,7 +97,24 @@ public:
     void Walk(const std::function<void(SceneObject&)>& f) const;
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return m_Roots; }
 
-    void AddSystem(SceneSystem* s) { m_Systems.push_back(s); }
+    // Registers a system type that every scene makes when it is created (lower order first).
+    struct AutoSystem {
+        using Make = std::unique_ptr<SceneSystem> (*)(Scene&);
+        AutoSystem(int order, int slot, Make make);
+    };
+    // The scene's system of type T, or null when it has none.
+    template <class T> T* System() const {
+        const size_t slot = static_cast<size_t>(detail::SystemSlot<T>());
+        return slot < m_Slots.size() ? static_cast<T*>(m_Slots[slot]) : nullptr;
+    }
+    // Hands a system to the scene, which runs it from now on and destroys it with itself.
+    template <class T> T& AddSystem(std::unique_ptr<T> s) {
+        T& ref = *s;
+        Own(std::move(s), detail::SystemSlot<T>());
+        return ref;
+    }
+    // Stops running a system now and destroys it at the end of the frame (a system may go while
+    // the frame walks the systems, or from inside its own phase).
     void RemoveSystem(SceneSystem* s);
 
     // Application events, sent to every enabled component on an active object.
@@ -119,6 +154,7 @@ private:
     void CallHookList(int list);
     void ProcessDestroyQueue();
     void ForEachSystem(const std::function<void(SceneSystem&)>& f);
+    void Own(std::unique_ptr<SceneSystem> s, int slot);
     void DestroyNow(SceneObject& o);
     void Compact();
     std::unique_ptr<SceneObject> Detach(SceneObject& o);
@@ -135,7 +171,11 @@ private:
     std::vector<Running> m_Sequences;
     std::vector<Ref<SceneObject>> m_DestroyObjects;
     std::vector<Ref<Component>> m_DestroyComponents;
-    std::vector<SceneSystem*> m_Systems;
+    // Creation order; null where a system was removed during the frame (erased at its end).
+    std::vector<std::unique_ptr<SceneSystem>> m_Systems;
+    std::vector<std::unique_ptr<SceneSystem>> m_Retired;  // removed, freed at the end of the frame
+    std::vector<SceneSystem*> m_Slots;                    // by system type
+    std::vector<int> m_SlotOf;                            // for each of m_Systems
     Sequence::promise_type* m_Suspending = nullptr;
 };
 

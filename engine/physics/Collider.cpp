@@ -21,7 +21,7 @@ Collider::~Collider() {
 
 void Collider::OnEnable() {
     if (DestroyRequested()) return;  // a dying object never re-enters the simulation
-    if (PhysicsWorld* w = PhysicsWorld::Get()) w->GetImpl().AddCollider(*this);
+    if (PhysicsWorld* w = PhysicsWorld::Find()) w->GetImpl().AddCollider(*this);
 }
 
 void Collider::OnDestroyRequested() {

@@ -85,6 +85,7 @@ private:
 class ReachingDispatcher final : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
+    PhysicsWorld::Impl* Owner = nullptr;  // for the near callback's trigger tests
     btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
     // Re-sizes every manifold's reach for the coming step, from the bodies' present motion.
     void UpdateReach();

@@ -21,8 +21,6 @@ using namespace detail;
 
 namespace {
 
-PhysicsWorld* s_Instance = nullptr;
-
 // How far apart two shapes may drift and still count as touching once they have touched; the
 // simulation keeps contact points within the same distance.
 constexpr float ContactMargin = 0.02f;
@@ -43,14 +41,6 @@ float Reach(const btCollisionObject* a, const btCollisionObject* b) {
     constexpr float Longest = 10;  // a cap against runaway speeds; the swept test covers the rest
     return std::min(Longest, std::max(ContactMargin, Travel(a, Time::FixedDeltaTime) + Travel(b, Time::FixedDeltaTime)));
 }
-
-// Owns the world from a hidden template object, so the scene frees it after all its objects.
-class WorldHolder final : public ComponentT<WorldHolder> {
-public:
-    WorldHolder() = default;
-    WorldHolder(const WorldHolder& o) : ComponentT<WorldHolder>(o) {}  // a copy owns nothing
-    std::unique_ptr<PhysicsWorld> World;
-};
 
 BodyRec* OwnerBody(const btCollisionObject* o) {
     if (o->getUserIndex() == KindBody) return static_cast<BodyRec*>(o->getUserPointer());
@@ -360,7 +350,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
         AddCapsuleEnds(pair);
         return;
     }
-    if (s_Instance) s_Instance->GetImpl().TestTriggerPair(a, b);
+    static_cast<ReachingDispatcher&>(dispatcher).Owner->TestTriggerPair(a, b);
 }
 
 // The convex pieces of a simulation object, each with the collider it stands for.
@@ -415,32 +405,18 @@ void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* a, const btCol
 
 // ---- the world ----------------------------------------------------------------------------
 
-PhysicsWorld* PhysicsWorld::Get() {
-    Scene* s = Scene::Current();
-    if (!s) return nullptr;
-    if (s_Instance && s_Instance->m_Scene == s) return s_Instance;
-    assert(!s_Instance && "a world outlived its scene");
-    SceneObject& holder = s->CreateTemplate("PhysicsWorld");
-    auto& h = holder.AddComponent<WorldHolder>();
-    h.World = std::make_unique<PhysicsWorld>(*s);
-    return h.World.get();
-}
+// Every scene has a world, made with the scene and freed after all of its objects.
+const Scene::AutoSystem s_WorldPerScene(100, engine::detail::SystemSlot<PhysicsWorld>(),
+                                        [](Scene& s) -> std::unique_ptr<SceneSystem> { return std::make_unique<PhysicsWorld>(s); });
 
 PhysicsWorld* PhysicsWorld::Find() {
     Scene* s = Scene::Current();
-    return s_Instance && s && s_Instance->m_Scene == s ? s_Instance : nullptr;
+    return s ? s->System<PhysicsWorld>() : nullptr;
 }
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : m_Scene(&scene), m_Impl(std::make_unique<Impl>(*this)) {
-    s_Instance = this;
-    scene.AddSystem(this);
-}
+PhysicsWorld::PhysicsWorld(Scene& scene) : m_Scene(&scene), m_Impl(std::make_unique<Impl>(*this)) {}
 
-PhysicsWorld::~PhysicsWorld() {
-    m_Scene->RemoveSystem(this);
-    m_Impl.reset();
-    if (s_Instance == this) s_Instance = nullptr;
-}
+PhysicsWorld::~PhysicsWorld() = default;
 
 size_t PhysicsWorld::BodyCount() const { return m_Impl->Bodies.size(); }
 size_t PhysicsWorld::ColliderCount() const { return m_Impl->Colliders.size(); }
@@ -527,13 +503,17 @@ void ReachingDispatcher::UpdateReach() {
     }
 }
 
-PhysicsWorld::Impl* detail::CurrentImpl() { return s_Instance ? &s_Instance->GetImpl() : nullptr; }
+PhysicsWorld::Impl* detail::CurrentImpl() {
+    PhysicsWorld* w = PhysicsWorld::Find();
+    return w ? &w->GetImpl() : nullptr;
+}
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : Owner(owner) {
     World.setGravity(ToBt(owner.Gravity()));
     Filter = std::make_unique<PairFilter>();
     World.getPairCache()->setOverlapFilterCallback(Filter.get());
     Dispatcher.setNearCallback(NearCallback);
+    Dispatcher.Owner = this;
 }
 
 PhysicsWorld::Impl::~Impl() {

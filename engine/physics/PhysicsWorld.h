@@ -1,14 +1,8 @@
 #pragma once
-// PhysicsWorld: the rigid-body simulation of one scene. It is made on first use for
-// Scene::Current() (the first collider or body to be enabled, or Get()) and registers itself as
-// a scene system, so the scene's fixed step drives it: exactly one simulation step of the 0.02 s
-// the scene passes, no sub-steps and no interpolation. Gravity is (0, -9.81, 0).
-//
-// Lifetime: the world is owned by a hidden template object of its scene, so it is freed when the
-// scene is destroyed, after every object of the scene (whose bodies and colliders leave it as
-// they go). A new scene gets a new world. Making the first physics component of a scene inside
-// another system's phase (a UI click handler) would add a system while the scene walks its list;
-// content calls Get() while it builds the scene to keep that from happening.
+// PhysicsWorld: the rigid-body simulation of one scene. Every scene makes one as it is created
+// and frees it after all of its objects (whose bodies and colliders leave it as they go); the
+// scene's fixed step drives it: exactly one simulation step of the 0.02 s the scene passes, no
+// sub-steps and no interpolation. Gravity is (0, -9.81, 0).
 //
 // Each step, on the main thread inside the scene's fixed step:
 //   1. attachments and shapes that changed are rebuilt; Transforms moved by game code (and every
@@ -31,9 +25,7 @@ class PhysicsWorld final : public SceneSystem {
 public:
     struct Impl;
 
-    // The current scene's world, made if there is none yet; null when there is no scene.
-    static PhysicsWorld* Get();
-    // The current scene's world if it exists; never makes one.
+    // The current scene's world; null when there is no scene.
     static PhysicsWorld* Find();
 
     explicit PhysicsWorld(Scene& scene);

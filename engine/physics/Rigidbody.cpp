@@ -20,7 +20,7 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::OnEnable() {
     if (DestroyRequested()) return;  // a dying object never re-enters the simulation
-    if (PhysicsWorld* w = PhysicsWorld::Get()) w->GetImpl().AddBody(*this);
+    if (PhysicsWorld* w = PhysicsWorld::Find()) w->GetImpl().AddBody(*this);
 }
 
 void Rigidbody::OnDestroyRequested() {

@@ -158,7 +158,7 @@ struct PathTween final : detail::TweenCore {
 };
 
 TweenHandle Register(std::unique_ptr<detail::TweenCore> t, const Object& target, float duration) {
-    TweenManager* m = TweenManager::Get();
+    TweenManager* m = TweenManager::Find();
     if (!m) {
         Log::ErrorOnce("tween-no-scene", "A tween was started with no scene; it does nothing");
         return {};

@@ -13,28 +13,13 @@ namespace {
 constexpr double TimeSlack = 1e-5;
 }  // namespace
 
+// Every scene has its tweens' manager, made with the scene; a new scene starts with no tweens.
+const Scene::AutoSystem s_TweensPerScene(200, detail::SystemSlot<TweenManager>(),
+                                         [](Scene&) -> std::unique_ptr<SceneSystem> { return std::make_unique<TweenManager>(); });
+
 TweenManager* TweenManager::Find() {
     Scene* s = Scene::Current();
-    TweenManager* m = s_Instance.Get();
-    return (s && m && m->m_Scene == s) ? m : nullptr;
-}
-
-TweenManager* TweenManager::Get() {
-    if (TweenManager* m = Find()) return m;
-    Scene* s = Scene::Current();
-    if (!s) return nullptr;
-    // The Ref of the previous manager went dead with its scene, even if the new scene sits at
-    // the same address, so a stale manager is never picked up.
-    SceneObject& holder = s->CreateTemplate("TweenManager");
-    TweenManager& m = holder.AddComponent<TweenManager>();
-    m.m_Scene = s;
-    s->AddSystem(&m);
-    s_Instance = Ref<TweenManager>(&m);
-    return &m;
-}
-
-TweenManager::~TweenManager() {
-    if (m_Scene) m_Scene->RemoveSystem(this);
+    return s ? s->System<TweenManager>() : nullptr;
 }
 
 TweenHandle TweenManager::Add(std::unique_ptr<detail::TweenCore> tween) {

@@ -22,16 +22,10 @@ Canvas::Canvas(const Canvas& o)
       m_Match(o.m_Match),
       m_ConstantScaleFactor(o.m_ConstantScaleFactor) {}
 
-Canvas::~Canvas() {
-    if (m_Attached) EventSystem::Detach(*m_Attached);
-}
-
-void Canvas::Awake() {
-    if (Scene* s = GetSceneObject().GetScene()) {
-        EventSystem::Attach(*s);
-        m_Attached = s;
-    }
-}
+// Every scene has a UI event system, made with the scene. Registered here rather than beside
+// the event system so that any program with a canvas links it.
+const Scene::AutoSystem s_EventsPerScene(300, detail::SystemSlot<EventSystem>(),
+                                         [](Scene&) -> std::unique_ptr<SceneSystem> { return std::make_unique<EventSystem>(); });
 
 float Canvas::ScaleFactor() const {
     if (m_RenderMode == RenderMode::WorldSpace) return 1.0f;

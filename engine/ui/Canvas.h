@@ -43,7 +43,6 @@ class Canvas final : public ComponentT<Canvas> {
 public:
     Canvas() = default;
     Canvas(const Canvas& o);
-    ~Canvas() override;
 
     RenderMode GetRenderMode() const { return m_RenderMode; }
     void SetRenderMode(RenderMode m) { m_RenderMode = m; }
@@ -91,9 +90,6 @@ public:
     // Active, enabled graphics under this canvas, in draw order (first drawn first).
     void GraphicsInDrawOrder(std::vector<Graphic*>& out) const;
 
-protected:
-    void Awake() override;
-
 private:
     RenderMode m_RenderMode = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> m_WorldCamera;
@@ -103,7 +99,6 @@ private:
     glm::vec2 m_ReferenceResolution{1080, 1920};
     float m_Match = 0.5f;
     float m_ConstantScaleFactor = 1.0f;
-    Scene* m_Attached = nullptr;  // the scene whose event system this canvas keeps alive
 };
 
 }  // namespace engine

@@ -13,19 +13,6 @@ namespace engine {
 
 namespace {
 
-// One scene exists at a time, so one slot holds its event system and the number of canvases
-// keeping it alive.
-struct Registry {
-    Scene* Owner = nullptr;
-    std::unique_ptr<EventSystem> System;
-    int Canvases = 0;
-};
-Registry& Reg() {
-    // Never destroyed: a scene that outlives static destruction can still detach its canvases.
-    static Registry* r = new Registry;
-    return *r;
-}
-
 template <class I>
 bool HasHandler(const SceneObject& o) {
     for (auto& c : o.Components())
@@ -59,29 +46,8 @@ void Send(const Ref<SceneObject>& target, F&& f) {
 }  // namespace
 
 EventSystem* EventSystem::Current() {
-    Registry& r = Reg();
-    return (r.System && r.Owner == Scene::Current()) ? r.System.get() : nullptr;
-}
-
-void EventSystem::Attach(Scene& scene) {
-    Registry& r = Reg();
-    if (r.Owner != &scene) {
-        if (r.System && r.Owner) r.Owner->RemoveSystem(r.System.get());
-        r.System = std::make_unique<EventSystem>();
-        r.Owner = &scene;
-        r.Canvases = 0;
-        scene.AddSystem(r.System.get());
-    }
-    ++r.Canvases;
-}
-
-void EventSystem::Detach(Scene& scene) {
-    Registry& r = Reg();
-    if (r.Owner != &scene) return;
-    if (--r.Canvases > 0) return;
-    scene.RemoveSystem(r.System.get());
-    r.System.reset();
-    r.Owner = nullptr;
+    Scene* s = Scene::Current();
+    return s ? s->System<EventSystem>() : nullptr;
 }
 
 EventSystem::RaycastResult EventSystem::Raycast(glm::vec2 screen) {

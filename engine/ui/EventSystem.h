@@ -33,7 +33,8 @@ class Graphic;
 
 class EventSystem final : public SceneSystem {
 public:
-    // The current scene's event system; null while the scene has no canvas.
+    // The current scene's event system (every scene that links the UI has one); null with no
+    // scene.
     static EventSystem* Current();
 
     struct RaycastResult {
@@ -52,11 +53,6 @@ public:
     void SetDragThreshold(float pixels) { m_DragThreshold = pixels; }
 
     void UiEvents() override;
-
-    // Canvas lifetime hooks: the first Attach makes and registers the system, the last Detach
-    // unregisters and frees it.
-    static void Attach(Scene& scene);
-    static void Detach(Scene& scene);
 
 private:
     struct Pointer {

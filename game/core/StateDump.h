@@ -13,6 +13,7 @@ public:
     using Writer = std::function<nlohmann::ordered_json()>;
     static void Register(std::string section, Writer writer);
     static nlohmann::ordered_json Build();
+    static void Clear();  // every section gone (a fresh run)
 
 private:
     static std::vector<std::pair<std::string, Writer>>& Sections();

@@ -44,13 +44,7 @@ nlohmann::ordered_json DumpSaws() {
 
 }  // namespace
 
-void Saw::Awake() {
-    static bool registered = false;
-    if (!registered) {
-        StateDump::Register("saws", DumpSaws);
-        registered = true;
-    }
-}
+void Saw::Awake() { StateDump::Register("saws", DumpSaws); }
 
 engine::Animator* Saw::Animator() const { return m_Animator.Get(); }
 IPlayer* Saw::Owner() const { return m_Owner.Get(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/platform/RunState.h"
 #include "engine/input/Input.h"
 
 namespace engine::test {
@@ -40,7 +41,7 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Calls().clear();
-        Input::Reset();
+        RunState::Reset();
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<Scene>();
     }

@@ -225,37 +225,82 @@ TEST_F(SceneTest, ComponentWithoutUpdateLeavesTheList) {
 
 namespace {
 
-// Layers may come and go while the scene walks its list (a click makes the physics world; the
-// last canvas going takes the UI event system with it).
-struct Layer : engine::SceneSystem {
+// Layers may come and go while the scene walks its list.
+struct LayerBase : engine::SceneSystem {
     engine::Scene* Owner = nullptr;
-    Layer* Spawn = nullptr;
+    std::unique_ptr<LayerBase> Spawn;
     bool RemoveSelf = false;
-    int Ui = 0, Rendered = 0;
+    int* Ui = nullptr;
+    int* Rendered = nullptr;
     void UiEvents() override {
-        ++Ui;
-        if (Spawn) { Owner->AddSystem(Spawn); Spawn = nullptr; }
+        ++*Ui;
+        if (Spawn) Owner->AddSystem(std::move(Spawn));
         if (RemoveSelf) Owner->RemoveSystem(this);
     }
-    void Render() override { ++Rendered; }
+    void Render() override { ++*Rendered; }
 };
+template <int N> struct Layer final : LayerBase {};
 
 TEST_F(SceneTest, SystemsAddedOrRemovedDuringAPhaseAreSafe) {
-    Layer late, leaving, first;
-    for (Layer* l : {&late, &leaving, &first}) l->Owner = scene.get();
-    first.Spawn = &late;
-    leaving.RemoveSelf = true;
-    scene->AddSystem(&first);
-    scene->AddSystem(&leaving);
+    int ui[3] = {}, rendered[3] = {};
+    auto make = [&](auto layer, int i) {
+        layer->Owner = scene.get();
+        layer->Ui = &ui[i];
+        layer->Rendered = &rendered[i];
+        return layer;
+    };
+    auto first = make(std::make_unique<Layer<0>>(), 0);
+    auto leaving = make(std::make_unique<Layer<1>>(), 1);
+    first->Spawn = make(std::make_unique<Layer<2>>(), 2);  // the late one
+    leaving->RemoveSelf = true;
+    scene->AddSystem(std::move(first));
+    scene->AddSystem(std::move(leaving));
     scene->Load();
     Step();
-    EXPECT_EQ(late.Ui, 1) << "a layer added during a phase joins it";
-    EXPECT_EQ(leaving.Ui, 1);
-    EXPECT_EQ(leaving.Rendered, 0) << "a removed layer hears nothing more";
+    EXPECT_EQ(ui[2], 1) << "a layer added during a phase joins it";
+    EXPECT_EQ(ui[1], 1);
+    EXPECT_EQ(rendered[1], 0) << "a removed layer hears nothing more";
+    EXPECT_EQ(scene->System<Layer<1>>(), nullptr);
     Step();
-    EXPECT_EQ(first.Ui, 2);
-    EXPECT_EQ(late.Rendered, 2);
-    EXPECT_EQ(leaving.Ui, 1);
+    EXPECT_EQ(ui[0], 2);
+    EXPECT_EQ(rendered[2], 2);
+    EXPECT_EQ(ui[1], 1);
+}
+
+// Systems every scene makes: created with the scene in their order, destroyed after all of its
+// objects, newest first.
+std::vector<std::string> s_SystemLog;
+template <int N> struct Standing final : engine::SceneSystem {
+    Standing() { s_SystemLog.push_back("make " + std::to_string(N)); }
+    ~Standing() override { s_SystemLog.push_back("free " + std::to_string(N)); }
+};
+const engine::Scene::AutoSystem s_Second(20, engine::detail::SystemSlot<Standing<2>>(),
+    [](engine::Scene&) -> std::unique_ptr<engine::SceneSystem> { return std::make_unique<Standing<2>>(); });
+const engine::Scene::AutoSystem s_First(10, engine::detail::SystemSlot<Standing<1>>(),
+    [](engine::Scene&) -> std::unique_ptr<engine::SceneSystem> { return std::make_unique<Standing<1>>(); });
+
+// Reads the systems as its object goes, as a body leaving the physics world does.
+struct NeedsSystems final : engine::ComponentT<NeedsSystems> {
+    ~NeedsSystems() override {
+        s_SystemLog.push_back(Scene::Current()->System<Standing<1>>() && Scene::Current()->System<Standing<2>>()
+                                  ? "object sees both" : "object sees a system gone");
+    }
+};
+
+TEST_F(SceneTest, TheSceneMakesItsSystemsFirstAndFreesThemLast) {
+    scene.reset();
+    s_SystemLog.clear();
+    scene = std::make_unique<Scene>();
+    EXPECT_EQ(s_SystemLog, (std::vector<std::string>{"make 1", "make 2"}));
+    ASSERT_NE(scene->System<Standing<1>>(), nullptr);
+    scene->CreateObject("user").AddComponent<NeedsSystems>();
+    scene->Load();
+    Step();
+    scene.reset();
+    EXPECT_EQ(s_SystemLog, (std::vector<std::string>{"make 1", "make 2", "object sees both", "free 2", "free 1"}));
+    // A new scene gets systems of its own.
+    scene = std::make_unique<Scene>();
+    EXPECT_EQ(s_SystemLog.back(), "make 2");
 }
 
 }  // namespace

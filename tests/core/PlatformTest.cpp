@@ -6,6 +6,12 @@
 #include "engine/input/InputScript.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/RunState.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Haptics.h"
 
 using namespace engine;
 
@@ -83,6 +89,51 @@ TEST(Input, TouchPhasesAcrossFrames) {
     Input::EndFrame();
     EXPECT_EQ(Input::TouchCount(), 0);
     EXPECT_FALSE(Input::BackPressed());
+}
+
+}  // namespace
+
+namespace {
+
+// One call puts every piece of per-run state back as a fresh program has it.
+TEST(RunState, OneResetRestoresAFreshRun) {
+    const uint64_t freshFirst = [] {
+        Random::Seed(Random::DefaultSeed);
+        return Random::Bits();
+    }();
+    auto dir = std::filesystem::temp_directory_path() / ("buzzcut-run-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // A run that has been played: everything dirty.
+    Files::SetDataDirectory(dir.string());
+    Preferences::SetInt("MusicActive", 0);
+    Input::SetScreenSize({300, 400});
+    Input::FingerDown(0, {10, 10});
+    Input::PressBack();
+    (void)Random::Bits();
+    Log::SetQuiet(true);
+    Log::Warning("noise");
+    Log::ErrorOnce("key", "said once a run");
+    Application::Quit();
+    Application::SetHeadless(false);
+    Haptics::SetActive(false);
+    Haptics::Impact(HapticImpact::Heavy);
+
+    RunState::Reset();
+    EXPECT_NE(Files::DataDirectory(), dir.string());
+    EXPECT_EQ(Input::TouchCount(), 0);
+    EXPECT_FALSE(Input::BackPressed());
+    EXPECT_EQ(Input::ScreenSize(), glm::vec2(1080, 1920));
+    EXPECT_EQ(Random::Bits(), freshFirst);
+    EXPECT_TRUE(Log::Captured().empty());
+    Log::SetQuiet(true);
+    Log::ErrorOnce("key", "said once a run");
+    EXPECT_EQ(Log::Captured().size(), 1u) << "a once-a-run message is said again in a new run";
+    EXPECT_FALSE(Application::QuitRequested());
+    EXPECT_TRUE(Application::IsHeadless());
+    EXPECT_TRUE(Haptics::Active());
+    EXPECT_TRUE(Haptics::Recorded().empty());
+    EXPECT_EQ(Time::FrameCount(), -1);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

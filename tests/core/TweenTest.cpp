@@ -387,7 +387,8 @@ TEST_F(TweenTest, ANewSceneStartsWithNoTweens) {
     EXPECT_EQ(TweenManager::Find(), nullptr);
     scene.reset();  // one scene at a time: the old one goes before the new one is made
     scene = std::make_unique<Scene>();
-    EXPECT_EQ(TweenManager::Find(), nullptr);  // even if the new scene took the old one's address
+    ASSERT_NE(TweenManager::Find(), nullptr);  // a fresh one, made with the scene
+    EXPECT_EQ(TweenManager::Find()->RunningCount(), 0u);
     EXPECT_FALSE(h.IsActive());
     Transform& u = Make();
     Tween::Move(u, {2, 0, 0}, 0.5f);

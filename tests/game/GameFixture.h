@@ -13,6 +13,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/RunState.h"
 #include "game/core/GameController.h"
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
@@ -22,18 +23,14 @@ namespace game::test {
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::RunState::Reset();
         engine::Log::SetQuiet(true);
         dir = std::filesystem::temp_directory_path() /
               ("buzzcut-test-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         engine::Files::SetDataDirectory(dir.string());
-        engine::Preferences::Reload();
-        engine::Application::Reset();
-        engine::Input::Reset();
-        engine::Input::SetScreenSize({1080, 1920});
         engine::Random::Seed(1234);
-        GameLog::Clear();
     }
     void TearDown() override {
         scene.reset();

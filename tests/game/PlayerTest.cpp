@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/RunState.h"
 #include "engine/render/Renderers.h"
 #include "game/fighters/Joystick.h"
 #include "game/fighters/Player.h"
@@ -29,11 +30,6 @@ const glm::vec2 StickPoint(540, 700);  // on the play screen, clear of every oth
 
 class PlayerTest : public GameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        engine::Haptics::Reset();
-        Vibrator::ResetRunState();
-    }
     // Boots and taps the start screen; play is on afterwards.
     void Play() {
         Boot();
@@ -233,6 +229,7 @@ TEST_F(PlayerTest, WinStopsControlAndDances) {
 class SkinsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::RunState::Reset();
         engine::Log::SetQuiet(true);
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();

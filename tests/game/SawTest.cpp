@@ -45,11 +45,6 @@ private:
 
 class SawTest : public GameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        engine::Haptics::Reset();
-        Vibrator::ResetRunState();
-    }
     void Play() {
         Boot();
         Tap({540, 960});

@@ -30,11 +30,6 @@ using engine::Preferences;
 
 class SettingsTest : public ScreensTest {
 protected:
-    void SetUp() override {
-        ScreensTest::SetUp();
-        Haptics::Reset();
-        Vibrator::ResetRunState();
-    }
     void BootAndSettle() {
         Boot();
         Step(30);  // past the haptics' start-up quiet time

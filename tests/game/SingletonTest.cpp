@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/RunState.h"
 #include "game/core/Singleton.h"
 
 namespace game {
@@ -22,7 +23,7 @@ struct PoolA : Pool<0> {};
 
 class SingletonTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Log::SetQuiet(true); engine::Log::ResetOnce(); scene = std::make_unique<engine::Scene>(); }
+    void SetUp() override { engine::RunState::Reset(); engine::Log::SetQuiet(true); scene = std::make_unique<engine::Scene>(); }
     void TearDown() override { scene.reset(); }
     void Step() { scene->Frame(1.0f / 60); }
     std::unique_ptr<engine::Scene> scene;

@@ -11,6 +11,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/RunState.h"
 #include "game/slicing/Vibrator.h"
 
 namespace game::test {
@@ -22,6 +23,7 @@ using engine::Haptics;
 class VibratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::RunState::Reset();
         engine::Log::SetQuiet(true);
         dir = std::filesystem::temp_directory_path() /
               ("buzzcut-vib-" + std::to_string(::getpid()) + "-" +
@@ -29,9 +31,6 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         engine::Files::SetDataDirectory(dir.string());
-        engine::Preferences::Reload();
-        Haptics::Reset();
-        Vibrator::ResetRunState();
     }
     void TearDown() override {
         scene.reset();

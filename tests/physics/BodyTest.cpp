@@ -421,7 +421,8 @@ TEST_F(PhysicsTest, EachSceneGetsItsOwnWorldAndItGoesWithTheScene) {
     EXPECT_EQ(PhysicsWorld::Find(), nullptr);
     scene.reset();  // one scene at a time: the old one goes before the new one is made
     scene = std::make_unique<Scene>();
-    EXPECT_EQ(PhysicsWorld::Find(), nullptr);
+    ASSERT_NE(PhysicsWorld::Find(), nullptr);  // a fresh one, made with the scene
+    EXPECT_EQ(PhysicsWorld::Find()->BodyCount(), 0u);
     SceneObject& again = Object("again", {0, 5, 0});
     Sphere(again, 0.5f);
     Body(again);

@@ -10,6 +10,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/platform/RunState.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -38,16 +39,15 @@ public:
 class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Input::Reset();
+        RunState::Reset();
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<Scene>();
     }
     void TearDown() override { scene.reset(); }
     // A new scene in the middle of a test, for tables of cases.
     void Fresh() {
-        scene.reset();
-        Input::Reset();
         scene.reset();  // one scene at a time: the old one goes before the new one is made
+        RunState::Reset();
         scene = std::make_unique<Scene>();
     }
 

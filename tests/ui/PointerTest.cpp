@@ -279,7 +279,7 @@ TEST_F(UiTest, ReleaseGoesToThePressedElementEvenWhenItIsDisabledMeanwhile) {
     EXPECT_THAT(Take(), ElementsAre("A.Down"));
 }
 
-TEST_F(UiTest, EventSystemLivesAsLongAsACanvas) {
+TEST_F(UiTest, EventSystemLivesAsLongAsItsScene) {
     AddTarget(*canvasObject, "A", {0, 0}, {200, 200});
     scene->Load();
     ASSERT_NE(EventSystem::Current(), nullptr);
@@ -290,9 +290,10 @@ TEST_F(UiTest, EventSystemLivesAsLongAsACanvas) {
     Input::Reset();
     Destroy(*canvasObject);
     Frame();
-    EXPECT_EQ(EventSystem::Current(), nullptr);
+    ASSERT_NE(EventSystem::Current(), nullptr);
+    EXPECT_FALSE(EventSystem::Current()->IsPointerOverUI(4));
 
-    // A canvas made later brings a fresh system that routes taps again.
+    // A canvas made later is served by the same system, which routes taps again.
     auto& c2 = scene->CreateObject("Canvas2");
     c2.AddComponent<RectTransform>();
     c2.AddComponent<Canvas>();

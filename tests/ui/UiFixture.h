@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/platform/RunState.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -58,8 +59,7 @@ public:  // case tables drive the fixture from outside
 
     void SetUp() override {
         Heard().clear();
-        Input::Reset();
-        Input::SetScreenSize({1080, 1920});
+        RunState::Reset();
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<Scene>();
         canvasObject = &scene->CreateObject("Canvas");
@@ -68,8 +68,7 @@ public:  // case tables drive the fixture from outside
     }
     void TearDown() override {
         scene.reset();
-        Input::Reset();
-        Input::SetScreenSize({1080, 1920});
+        RunState::Reset();
     }
 
     // A rect centred on its anchor point, `pos` canvas units from it.

@@ -1,0 +1,41 @@
+#include "engine/platform/RunState.h"
+
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Preferences.h"
+
+namespace engine {
+
+namespace {
+std::vector<void (*)()>& Layers() {
+    static std::vector<void (*)()> list;
+    return list;
+}
+}  // namespace
+
+void RunState::OnReset(void (*reset)()) { Layers().push_back(reset); }
+
+void RunState::Reset() {
+    Time::Reset();
+    Input::Reset();
+    Input::SetScreenSize({1080, 1920});
+    Random::Seed(Random::DefaultSeed);
+    Log::Captured().clear();
+    Log::ResetOnce();
+    Log::SetQuiet(false);
+    Application::Reset();
+    Application::SetHeadless(true);
+    Files::SetDataDirectory("");
+    Preferences::Reload();
+    Haptics::Reset();
+    for (auto reset : Layers()) reset();
+}
+
+}  // namespace engine
