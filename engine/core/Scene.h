@@ -16,7 +16,9 @@
 //      simulation with its trigger and collision hooks
 //   6. Update, 7. LateUpdate
 //   8. tweens, 9. rendering
-//   10. destruction of everything requested this frame (OnDisable, OnDestroy, then freed)
+//   10. destruction of everything requested this frame (OnDisable, OnDestroy, then freed). The
+//       request itself already took the object out of the physics (OnDestroyRequested), so
+//       nothing on its way out touches a later step, trigger or contact.
 // Sequences resume before UI events so that a tap's effect on a waiting sequence is seen on the
 // following frame, never in the frame of the tap.
 #include <functional>
