@@ -24,7 +24,7 @@
 // - Handles are ids, never pointers: a handle to a finished or killed tween, or to a tween of a
 //   scene that is gone, quietly does nothing.
 //
-// The tweens of a scene live in its TweenManager (TweenManager.h), made on first use.
+// The tweens of a scene live in its TweenManager (TweenManager.h), made with the scene.
 #include <cstdint>
 #include <functional>
 #include <type_traits>

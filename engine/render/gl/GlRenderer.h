@@ -3,9 +3,10 @@
 // framebuffer: background, every visible Renderer lit by the scene's Light, blob shadows, every
 // playing ParticleSystem, then every Canvas on top.
 //
-//   engine::GlRenderer renderer;          // a GL 3.3 core context must be current
-//   renderer.SetFramebufferSize({w, h});  // on start and whenever the window changes
-//   scene.AddSystem(&renderer);           // Scene::Frame now renders in its render phase
+//   auto renderer = std::make_unique<engine::GlRenderer>();  // a GL 3.3 core context is current
+//   renderer->SetFramebufferSize({w, h});  // on start and whenever the window changes
+//   scene.AddSystem(std::move(renderer));  // Scene::Frame renders in its render phase; the
+//                                          // scene frees it, so free the scene before the context
 //
 // Invariants:
 // - Meshes are uploaded once, keyed by the Mesh's address and checked through a weak pointer,
