@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "game/core/StateDump.h"
@@ -55,6 +56,7 @@ int RunHeadless(const Options& o, const std::string& scriptText) {
         if (engine::Application::QuitRequested()) quit = true;
     }
     scene->Quit();
+    engine::Analytics::Shutdown();  // everything reported is on disk before the process ends
 
     int code = 0;
     if (!o.DumpFile.empty()) {

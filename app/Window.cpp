@@ -23,6 +23,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/render/gl/GlRenderer.h"
@@ -296,6 +297,7 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
             }
         }
         scene->Quit();
+        engine::Analytics::Shutdown();  // everything reported is on disk before the process ends
         if (stats) times.Print(*renderer, size);
         if (!o.DumpFile.empty()) {
             std::string text = game::StateDump::Build().dump(2) + "\n";

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "content/AnalyticsContent.h"
 #include "content/AudioContent.h"
 #include "content/BorderContent.h"
 #include "content/BotContent.h"
@@ -149,6 +150,7 @@ void BuildGameScene(Scene& scene) {
     BuildHudContent(scene, *b.Canvas);
     BuildScreenContent(scene, *b.Canvas);  // after the camera: the coin pool converts through it
     BuildAudioContent(scene);
+    BuildAnalyticsContent(scene);  // runs first of all at load whatever its place: its order is -15000
     BuildShellContent(scene, *b.Canvas);  // last: the exit dialog lies above every screen
 }
 

@@ -6,10 +6,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/Social.h"
 
 namespace engine {
 
@@ -35,6 +37,8 @@ void RunState::Reset() {
     Files::SetDataDirectory("");
     Preferences::Reload();
     Haptics::Reset();
+    Analytics::Reset();  // writes what is queued (each line knows its file) and stops the writer
+    Social::Reset();
     for (auto reset : Layers()) reset();
 }
 

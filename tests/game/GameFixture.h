@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
@@ -34,6 +35,7 @@ protected:
     }
     void TearDown() override {
         scene.reset();
+        engine::Analytics::Reset();  // the outbox lets go of its file before the directory goes
         std::filesystem::remove_all(dir);
     }
     void Boot() {

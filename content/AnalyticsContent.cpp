@@ -1,0 +1,36 @@
+#include "content/AnalyticsContent.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/Analytics.h"
+#include "engine/platform/Network.h"
+#include "engine/platform/Social.h"
+#include "game/core/StateDump.h"
+#include "game/services/AnalyticSystem.h"
+#include "game/services/FacebookManager.h"
+
+namespace content {
+
+using namespace engine;
+
+void BuildAnalyticsContent(Scene& scene) {
+    SceneObject& root = scene.CreateObject("Analytics");
+    root.AddComponent<game::AnalyticSystem>();
+    root.AddComponent<game::FacebookManager>();
+
+    game::StateDump::Register("analytics", [] {
+        nlohmann::ordered_json events = nlohmann::ordered_json::array();
+        for (const AnalyticsEvent& e : Analytics::Sent())
+            events.push_back({{"name", e.Name}, {"params", e.Params}, {"time", e.GameTime}});
+        nlohmann::ordered_json j;
+        j["events"] = events;
+        j["dropped"] = Analytics::DroppedEvents();
+        j["outbox"] = Analytics::OutboxPath();
+        j["connection"] = Network::IsReachable();
+        j["social"] = {{"initialized", Social::IsInitialized()}, {"activations", Social::Activations()}};
+        return j;
+    });
+}
+
+}  // namespace content

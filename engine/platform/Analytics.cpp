@@ -1,0 +1,292 @@
+#include "engine/platform/Analytics.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Files.h"
+
+namespace engine {
+
+namespace {
+
+// The run's record is for the dump and tests; a cap keeps a very long session's memory flat.
+constexpr size_t MaxRecorded = 10000;
+
+std::string WallClockNow() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t secs = system_clock::to_time_t(now);
+    const long long ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    gmtime_r(&secs, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03lldZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms < 0 ? 0 : ms);
+    return buf;
+}
+
+// The outbox: a queue filled by the main thread and one writer thread that appends and fsyncs.
+// The main thread only ever holds the lock to push or to read a flag.
+class Outbox final : public AnalyticsBackend {
+public:
+    ~Outbox() override { Stop(); }
+
+    void ReportEvent(const AnalyticsEvent& e) override {
+        Push(Item{Files::PathIn(Analytics::OutboxFileName), Analytics::Line(e) + "\n", false});
+        ReportFailure();
+    }
+    void SendEventsBuffer() override {
+        Push(Item{Files::PathIn(Analytics::OutboxFileName), {}, true});
+        ReportFailure();
+    }
+
+    void Stop() {
+        {
+            std::lock_guard l(m_Mutex);
+            if (!m_Thread.joinable()) return;
+            m_Stop = true;
+        }
+        m_Wake.notify_one();
+        m_Thread.join();
+        std::lock_guard l(m_Mutex);
+        m_Stop = false;
+        ReportFailureLocked();
+    }
+
+    void WaitWritten() {
+        std::unique_lock l(m_Mutex);
+        m_Idle.wait(l, [&] { return m_Queue.empty() && !m_Busy; });
+        ReportFailureLocked();
+    }
+
+    size_t Dropped() const { return m_Dropped.load(); }
+
+    void Forget() {
+        Stop();
+        std::lock_guard l(m_Mutex);
+        m_Dropped = 0;
+        m_Failed = false;
+        m_Reported = false;
+        m_Why.clear();
+    }
+
+private:
+    struct Item {
+        std::string Path;
+        std::string Line;  // empty for a flush
+        bool Flush = false;
+    };
+
+    void Push(Item item) {
+        {
+            std::lock_guard l(m_Mutex);
+            if (item.Flush) {
+                // A flush behind a flush adds nothing.
+                if (!m_Queue.empty() && m_Queue.back().Flush) return;
+            } else if (QueuedLines() >= Analytics::MaxQueued) {
+                ++m_Dropped;
+                NoteFailureLocked("the writer is " + std::to_string(Analytics::MaxQueued) + " events behind");
+                return;
+            }
+            if (!item.Flush) ++m_QueuedLines;
+            m_Queue.push_back(std::move(item));
+            if (!m_Thread.joinable()) m_Thread = std::thread([this] { Run(); });
+        }
+        m_Wake.notify_one();
+    }
+
+    size_t QueuedLines() const { return m_QueuedLines; }
+
+    void Run() {
+        std::unique_lock l(m_Mutex);
+        for (;;) {
+            m_Wake.wait(l, [&] { return m_Stop || !m_Queue.empty(); });
+            if (m_Queue.empty()) break;  // stopping, and everything is written
+            std::deque<Item> batch;
+            batch.swap(m_Queue);
+            m_QueuedLines = 0;
+            m_Busy = true;
+            l.unlock();
+            for (const Item& it : batch) Process(it);
+            l.lock();
+            m_Busy = false;
+            m_Idle.notify_all();
+        }
+        l.unlock();
+        // A normal quit ends here: make everything written durable, then let go of the file.
+        if (m_Fd >= 0) {
+            if (fsync(m_Fd) != 0) NoteFailure(std::strerror(errno));
+            close(m_Fd);
+            m_Fd = -1;
+            m_OpenPath.clear();
+        }
+        l.lock();
+        m_Idle.notify_all();
+    }
+
+    // Writer thread only from here to NoteFailure.
+    bool Open(const std::string& path) {
+        if (m_Fd >= 0 && m_OpenPath == path) return true;
+        if (m_Fd >= 0) {
+            fsync(m_Fd);
+            close(m_Fd);
+            m_Fd = -1;
+            m_OpenPath.clear();
+        }
+        const auto slash = path.rfind('/');
+        if (slash != std::string::npos && slash > 0) Files::EnsureWritableDirectory(path.substr(0, slash));
+        const bool existed = ::access(path.c_str(), F_OK) == 0;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            NoteFailure("cannot open " + path + ": " + std::strerror(errno));
+            return false;
+        }
+        if (!existed && slash != std::string::npos) {
+            // A new file's name is durable only once its directory is synced too.
+            const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+            const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dfd >= 0) {
+                fsync(dfd);
+                close(dfd);
+            }
+        }
+        m_Fd = fd;
+        m_OpenPath = path;
+        return true;
+    }
+
+    void Process(const Item& it) {
+        if (it.Flush) {
+            if (m_Fd >= 0 && m_OpenPath == it.Path && fsync(m_Fd) != 0)
+                NoteFailure("cannot sync " + it.Path + ": " + std::strerror(errno));
+            return;
+        }
+        if (!Open(it.Path)) {
+            ++m_Dropped;
+            return;
+        }
+        struct stat st{};
+        const off_t before = fstat(m_Fd, &st) == 0 ? st.st_size : -1;
+        size_t done = 0;
+        while (done < it.Line.size()) {
+            const ssize_t n = ::write(m_Fd, it.Line.data() + done, it.Line.size() - done);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            const int err = n < 0 ? errno : ENOSPC;
+            // Cut a half-written line off again, so a reader never meets a broken one.
+            if (done > 0 && before >= 0 && ftruncate(m_Fd, before) != 0) {
+                // Nothing more to do: the next line starts after the fragment.
+            }
+            ++m_Dropped;
+            NoteFailure("cannot write " + it.Path + ": " + std::strerror(err));
+            // Reopen next time: the file may have been removed or the disk remounted.
+            close(m_Fd);
+            m_Fd = -1;
+            m_OpenPath.clear();
+            return;
+        }
+    }
+
+    void NoteFailure(const std::string& why) {
+        std::lock_guard l(m_Mutex);
+        NoteFailureLocked(why);
+    }
+    void NoteFailureLocked(const std::string& why) {
+        if (!m_Failed) m_Why = why;
+        m_Failed = true;
+    }
+
+    // Main thread: the Log is not thread safe, so the writer leaves the message here.
+    void ReportFailure() {
+        std::lock_guard l(m_Mutex);
+        ReportFailureLocked();
+    }
+    void ReportFailureLocked() {
+        if (!m_Failed || m_Reported) return;
+        m_Reported = true;
+        Log::Error("Analytics outbox: ", m_Why, "; events are dropped while this lasts");
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake, m_Idle;
+    std::deque<Item> m_Queue;
+    size_t m_QueuedLines = 0;
+    bool m_Stop = false;
+    bool m_Busy = false;
+    bool m_Failed = false;
+    bool m_Reported = false;
+    std::string m_Why;
+    std::thread m_Thread;
+    std::atomic<size_t> m_Dropped{0};
+    // Writer thread only.
+    int m_Fd = -1;
+    std::string m_OpenPath;
+};
+
+Outbox& TheOutbox() {
+    static Outbox outbox;
+    return outbox;
+}
+
+std::vector<AnalyticsEvent>& Record() {
+    static std::vector<AnalyticsEvent> r;
+    return r;
+}
+
+}  // namespace
+
+std::string Analytics::Line(const AnalyticsEvent& e) {
+    nlohmann::ordered_json j;
+    j["name"] = e.Name;
+    j["params"] = e.Params.is_null() ? nlohmann::ordered_json::object() : e.Params;
+    j["game_time"] = e.GameTime;
+    j["wall_time"] = e.WallTime;
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void Analytics::ReportEvent(const std::string& name, const nlohmann::ordered_json& params) {
+    AnalyticsEvent e;
+    e.Name = name;
+    if (params.is_object()) e.Params = params;
+    e.GameTime = Time::Now();
+    e.WallTime = WallClockNow();
+    if (s_Backend) s_Backend->ReportEvent(e);
+    else TheOutbox().ReportEvent(e);
+    auto& r = Record();
+    if (r.size() < MaxRecorded) r.push_back(std::move(e));
+}
+
+void Analytics::SendEventsBuffer() {
+    if (s_Backend) s_Backend->SendEventsBuffer();
+    else TheOutbox().SendEventsBuffer();
+}
+
+void Analytics::Shutdown() { TheOutbox().Stop(); }
+void Analytics::WaitWritten() { TheOutbox().WaitWritten(); }
+std::string Analytics::OutboxPath() { return Files::PathIn(OutboxFileName); }
+size_t Analytics::DroppedEvents() { return TheOutbox().Dropped(); }
+const std::vector<AnalyticsEvent>& Analytics::Sent() { return Record(); }
+
+void Analytics::Reset() {
+    TheOutbox().Forget();
+    Record().clear();
+    s_Backend = nullptr;
+}
+
+}  // namespace engine
