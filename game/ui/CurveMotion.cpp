@@ -21,6 +21,9 @@ glm::vec2 HalfScreen() {
     return {static_cast<float>(static_cast<int>(s.x) / 2), static_cast<float>(static_cast<int>(s.y) / 2)};
 }
 
+// Where a rect is now: laid out first, so a rect placed this frame is not read at its old place.
+glm::vec3 WorldPosition(const engine::RectTransform& r) { return glm::vec3(r.LocalToWorld()[3]); }
+
 }  // namespace
 
 engine::RectTransform* CurveMotion::Rect() {
@@ -38,7 +41,7 @@ void CurveMotion::SetupWorld(glm::vec3 worldPos, const engine::RectTransform& ta
     // The end is measured the way the start is: the target's screen point from the centre. (Its
     // anchored position alone would be in its own parent's frame, which need not be this one.)
     const engine::Camera* conv = engine::RectTransformUtility::ConversionCamera(target, cam);
-    m_Target = engine::RectTransformUtility::WorldToScreenPoint(conv, target.GetTransform().Position()) - half;
+    m_Target = engine::RectTransformUtility::WorldToScreenPoint(conv, WorldPosition(target)) - half;
     GetTransform().SetLocalPosition(glm::vec3(0));
     m_Multiplicator *= engine::Random::Range(0.5f, 1.5f);
     Clear();
@@ -69,9 +72,10 @@ void CurveMotion::SetupScreenRect(const engine::RectTransform& start, const engi
     t.SetLocalPosition(glm::vec3(0));
     t.SetLocalRotation(glm::quat(1, 0, 0, 0));
     Clear();
+    if (auto* r = Rect()) r->Layout();  // the path starts from where Clear put the element
     const float kof = std::min(engine::Random::Value() * engine::Random::Value(), 0.5f);
     const float time = engine::Random::Range(0.75f, 1.25f);
-    const glm::vec3 end = target.GetTransform().Position();
+    const glm::vec3 end = WorldPosition(target);
     if (RandBool())
         TweenPathExtensions::DOMoveBizierHorizontal(t, end, time, false, kof, {}, engine::PathType::CatmullRom);
     else
