@@ -120,7 +120,14 @@ private:
             m_QueuedLines = 0;
             m_Busy = true;
             l.unlock();
-            for (const Item& it : batch) Process(it);
+            // One fsync covers every line before it, so a batch asking for several needs one,
+            // after its last line.
+            bool sync = false;
+            for (const Item& it : batch) {
+                if (it.Flush) sync = true;
+                else Process(it);
+            }
+            if (sync) Sync();
             l.lock();
             m_Busy = false;
             m_Idle.notify_all();
@@ -168,12 +175,11 @@ private:
         return true;
     }
 
+    void Sync() {
+        if (m_Fd >= 0 && fsync(m_Fd) != 0) NoteFailure("cannot sync " + m_OpenPath + ": " + std::strerror(errno));
+    }
+
     void Process(const Item& it) {
-        if (it.Flush) {
-            if (m_Fd >= 0 && m_OpenPath == it.Path && fsync(m_Fd) != 0)
-                NoteFailure("cannot sync " + it.Path + ": " + std::strerror(errno));
-            return;
-        }
         if (!Open(it.Path)) {
             ++m_Dropped;
             return;
