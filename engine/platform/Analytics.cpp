@@ -42,7 +42,9 @@ std::string WallClockNow() {
 // The main thread only ever holds the lock to push or to read a flag.
 class Outbox final : public AnalyticsBackend {
 public:
-    ~Outbox() override { Stop(); }
+    // At process exit (a front end that never called Shutdown): still drain and sync, but say
+    // nothing, as the log may already be gone.
+    ~Outbox() override { Stop(false); }
 
     void ReportEvent(const AnalyticsEvent& e) override {
         Push(Item{Files::PathIn(Analytics::OutboxFileName), Analytics::Line(e) + "\n", false});
@@ -53,7 +55,7 @@ public:
         ReportFailure();
     }
 
-    void Stop() {
+    void Stop(bool report = true) {
         {
             std::lock_guard l(m_Mutex);
             if (!m_Thread.joinable()) return;
@@ -63,7 +65,7 @@ public:
         m_Thread.join();
         std::lock_guard l(m_Mutex);
         m_Stop = false;
-        ReportFailureLocked();
+        if (report) ReportFailureLocked();
     }
 
     void WaitWritten() {
