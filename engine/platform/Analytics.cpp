@@ -12,6 +12,7 @@
 #include <ctime>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -105,7 +106,19 @@ private:
             }
             if (!item.Flush) ++m_QueuedLines;
             m_Queue.push_back(std::move(item));
-            if (!m_Thread.joinable()) m_Thread = std::thread([this] { Run(); });
+            if (!m_Thread.joinable()) {
+                try {
+                    m_Thread = std::thread([this] { Run(); });
+                } catch (const std::system_error& e) {
+                    // No thread to be had (the process is out of them): this event is lost, the
+                    // next one tries again.
+                    m_Queue.clear();
+                    m_QueuedLines = 0;
+                    ++m_Dropped;
+                    NoteFailureLocked(std::string("cannot start the writer: ") + e.what());
+                    return;
+                }
+            }
         }
         m_Wake.notify_one();
     }
@@ -137,7 +150,7 @@ private:
         l.unlock();
         // A normal quit ends here: make everything written durable, then let go of the file.
         if (m_Fd >= 0) {
-            if (fsync(m_Fd) != 0) NoteFailure(std::strerror(errno));
+            Sync();
             close(m_Fd);
             m_Fd = -1;
             m_OpenPath.clear();
