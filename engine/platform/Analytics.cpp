@@ -104,7 +104,8 @@ private:
                 NoteFailureLocked("the writer is " + std::to_string(Analytics::MaxQueued) + " events behind");
                 return;
             }
-            if (!item.Flush) ++m_QueuedLines;
+            const bool line = !item.Flush;
+            if (line) ++m_QueuedLines;
             m_Queue.push_back(std::move(item));
             if (!m_Thread.joinable()) {
                 try {
@@ -114,7 +115,7 @@ private:
                     // next one tries again.
                     m_Queue.clear();
                     m_QueuedLines = 0;
-                    ++m_Dropped;
+                    if (line) ++m_Dropped;
                     NoteFailureLocked(std::string("cannot start the writer: ") + e.what());
                     return;
                 }
