@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/platform/RunState.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -35,8 +36,7 @@ void ExpectNear(glm::vec3 a, glm::vec3 b, float eps, const std::string& what) {
 class CurveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Input::Reset();
-        engine::Input::SetScreenSize({1080, 1920});
+        engine::RunState::Reset();
         engine::Random::Seed(77);
         scene = std::make_unique<engine::Scene>();
         mover = &scene->CreateObject("Mover").GetTransform();

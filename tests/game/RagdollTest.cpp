@@ -7,7 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/RunState.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/slicing/Ragdoll.h"
 
@@ -22,8 +22,8 @@ using engine::Rigidbody;
 class RagdollTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::RunState::Reset();
         scene = std::make_unique<engine::Scene>();
-        engine::PhysicsWorld::Get();
         character = &scene->CreateObject("Character");
         character->GetTransform().SetPosition({0, 10, 0});
         rootCollider = &character->AddComponent<engine::BoxCollider>();

@@ -21,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/RunState.h"
 
 using namespace engine;
 using nlohmann::ordered_json;
@@ -31,14 +32,13 @@ namespace {
 class OutboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RunState::Reset();
         Log::SetQuiet(true);
-        Log::Captured().clear();
         dir = fs::temp_directory_path() / ("buzzcut-outbox-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         Files::SetDataDirectory(dir.string());
-        Analytics::Reset();
     }
     void TearDown() override {
         Analytics::Reset();

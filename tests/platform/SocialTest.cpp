@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/RunState.h"
 #include "engine/platform/Social.h"
 
 using namespace engine;
@@ -17,8 +18,8 @@ namespace {
 class SocialTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RunState::Reset();
         Log::SetQuiet(true);
-        Social::Reset();
         scene = std::make_unique<Scene>();
         scene->CreateObject("Root");
         scene->Load();
