@@ -1,6 +1,8 @@
 // The headless front end: a fixed time step, scripted input, and a JSON dump at the end. It runs
 // the same scene and game code as the window.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "app/Options.h"
@@ -16,32 +18,76 @@
 
 namespace app {
 
+bool ApplyEvent(const engine::ScriptEvent& e, engine::Scene& scene) { return engine::InputScript::Apply(e, scene); }
+
 bool ApplyScriptedInput(const engine::InputScript& script, long long f, engine::Scene& scene) {
-    for (const auto& e : script.EventsAt(f)) {
-        using K = engine::ScriptEvent::Kind;
-        switch (e.Type) {
-            case K::Down: engine::Input::FingerDown(0, e.Position); break;
-            case K::Move: engine::Input::FingerMove(0, e.Position); break;
-            case K::Up: engine::Input::FingerUp(0); break;
-            case K::Back: engine::Input::PressBack(); break;
-            case K::Pause: scene.Pause(true); break;
-            case K::Resume: scene.Pause(false); break;
-            case K::Quit: return true;
-        }
-    }
+    for (const auto& e : script.EventsAt(f))
+        if (ApplyEvent(e, scene)) return true;
     return false;
 }
+
+namespace {
+
+// The data directory of a replay: the files the session started from, in a directory of its own
+// (removed afterwards) unless --data-dir names one, where no recorded file may be overwritten.
+class ReplayData {
+public:
+    bool Prepare(const Options& o, const engine::InputScript& script) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (o.DataDir.empty()) {
+            std::string pattern = (fs::temp_directory_path(ec) / "buzzcut-replay-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) {
+                std::fprintf(stderr, "buzzcut: cannot make a data directory for the replay\n");
+                return false;
+            }
+            m_Temp = pattern;
+            engine::Files::SetDataDirectory(m_Temp);
+        }
+        for (const auto& f : script.Files()) {
+            const std::string path = engine::Files::PathIn(f.Name);
+            if (engine::Files::Exists(path)) {
+                std::fprintf(stderr, "buzzcut: the replay would overwrite %s; give it an empty --data-dir\n", path.c_str());
+                return false;
+            }
+            if (!engine::Files::WriteAtomic(path, f.Bytes)) {
+                std::fprintf(stderr, "buzzcut: cannot write %s for the replay\n", path.c_str());
+                return false;
+            }
+        }
+        return true;
+    }
+    ~ReplayData() {
+        std::error_code ec;
+        if (!m_Temp.empty()) std::filesystem::remove_all(m_Temp, ec);
+    }
+
+private:
+    std::string m_Temp;
+};
+
+}  // namespace
 
 int RunHeadless(const Options& o, const std::string& scriptText) {
     std::string error;
     auto script = engine::InputScript::Parse(scriptText, error);
     if (!script) {
-        std::fprintf(stderr, "buzzcut: %s: %s\n", o.InputFile.c_str(), error.c_str());
+        std::fprintf(stderr, "buzzcut: %s: %s\n", (o.ReplayFile.empty() ? o.InputFile : o.ReplayFile).c_str(), error.c_str());
         return 2;
     }
+    ReplayData replayData;
+    if (!o.ReplayFile.empty() && !replayData.Prepare(o, *script)) return 2;
     engine::Application::SetHeadless(true);
-    engine::Random::Seed(o.Seed.value_or(20261222));
-    engine::Input::SetScreenSize({static_cast<float>(o.ScreenW), static_cast<float>(o.ScreenH)});
+    // A replay takes the recorded seed and screen; the command line cannot make it diverge.
+    const bool replay = !o.ReplayFile.empty();
+    uint64_t seed = o.Seed.value_or(20261222);
+    glm::ivec2 screen(o.ScreenW, o.ScreenH);
+    if (replay) {
+        if (script->Seed()) seed = *script->Seed();
+        if (script->Screen()) screen = *script->Screen();
+    }
+    engine::Random::Seed(seed);
+    engine::Input::SetScreenSize(glm::vec2(screen));
 
     auto scene = std::make_unique<engine::Scene>();
     content::BuildGameScene(*scene);
@@ -51,7 +97,7 @@ int RunHeadless(const Options& o, const std::string& scriptText) {
     for (long long f = 0; (o.Frames < 0 || f < o.Frames) && !quit; ++f) {
         quit = ApplyScriptedInput(*script, f, *scene);
         if (quit) break;
-        scene->Frame(static_cast<float>(o.Dt));
+        scene->Frame(replay ? script->DtAt(f).value_or(static_cast<float>(o.Dt)) : static_cast<float>(o.Dt));
         engine::Input::EndFrame();
         if (engine::Application::QuitRequested()) quit = true;
     }

@@ -3,9 +3,12 @@
 #include <optional>
 #include <string>
 
-namespace engine { class InputScript; class Scene; }
+namespace engine { class InputScript; class Scene; struct ScriptEvent; }
 
 namespace app {
+
+// Applies one input event (scripted, recorded or from the window); true for quit.
+bool ApplyEvent(const engine::ScriptEvent& e, engine::Scene& scene);
 
 // Feeds the scripted events of frame f to the input layer and the scene; true when the script
 // says quit at this frame (the frame is then not run).
@@ -24,6 +27,8 @@ struct Options {
     std::string Screenshot;
     bool Fullscreen = false;
     bool Stats = false;  // print frame times and draw calls when the run ends
+    std::string RecordFile;  // window: write the session's seed, screen, steps and input here
+    std::string ReplayFile;  // headless: play a recording (its seed, screen, steps and input)
 };
 
 // Runs the game with no window, audio or device; returns the process exit code.

@@ -9,6 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <random>
@@ -23,8 +26,11 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/sdl/GamePads.h"
 #include "engine/platform/Analytics.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Crypto.h"
 #include "engine/platform/Files.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "game/core/StateDump.h"
@@ -90,6 +96,244 @@ private:
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> m_Ids;
 };
 
+
+using Events = std::vector<engine::ScriptEvent>;
+
+engine::ScriptEvent Event(engine::ScriptEvent::Kind k, glm::vec2 p = glm::vec2(0), int finger = 0) {
+    engine::ScriptEvent e;
+    e.Type = k;
+    e.Position = p;
+    e.Finger = finger;
+    return e;
+}
+
+std::optional<engine::Key> KeyOf(const SDL_Keysym& k) {
+    using engine::Key;
+    switch (k.scancode) {  // letters by place, so WASD sits under the left hand on any layout
+        case SDL_SCANCODE_W: return Key::W;
+        case SDL_SCANCODE_A: return Key::A;
+        case SDL_SCANCODE_S: return Key::S;
+        case SDL_SCANCODE_D: return Key::D;
+        default: break;
+    }
+    switch (k.sym) {
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        default: return std::nullopt;
+    }
+}
+
+// The session as a replayable script: the seed, the screen and the data directory's files as
+// the session found them, then per frame its input events and its time step, and a quit after
+// the last frame. Made before the scene loads, so the files are those the game starts from.
+class Recorder {
+public:
+    Recorder(std::string file, uint64_t seed, glm::ivec2 screen) : m_File(std::move(file)) {
+        if (m_File.empty()) return;
+        m_Text = "# buzzcut recording: replay with --replay FILE\nseed " + std::to_string(seed) + "\nscreen " +
+                 std::to_string(screen.x) + "x" + std::to_string(screen.y) + "\n";
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(engine::Files::DataDirectory(), ec)) {
+            const std::string name = entry.path().filename().string();
+            // Small plain files only: the save and the preferences, not whatever else lies there.
+            if (entry.is_regular_file(ec) && entry.file_size(ec) <= MaxFileBytes && engine::InputScript::PlainFileName(name))
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        for (const auto& name : names)
+            if (auto bytes = engine::Files::Read(engine::Files::PathIn(name)))
+                m_Text += "file " + name + " " + engine::Crypto::Base64Encode(*bytes) + "\n";
+    }
+    void Add(const engine::ScriptEvent& e) {
+        if (!m_File.empty()) m_Text += engine::InputScript::Format(e) + "\n";
+    }
+    void Step(long long frame, float dt) {
+        if (m_File.empty()) return;
+        char b[64];
+        std::snprintf(b, sizeof b, "%lld dt %.9g\n", frame, static_cast<double>(dt));
+        m_Text += b;
+    }
+    bool Finish(long long frames) {
+        if (m_File.empty()) return true;
+        engine::ScriptEvent quit = Event(engine::ScriptEvent::Kind::Quit);
+        quit.Frame = frames;  // the replay stops where the window did
+        Add(quit);
+        return engine::Files::WriteAtomic(m_File, m_Text);
+    }
+
+private:
+    static constexpr uintmax_t MaxFileBytes = 1 << 20;
+    std::string m_File;
+    std::string m_Text;
+};
+
+// The window's frame loop: real input (mouse, touch, keys, pads) and any scripted input, turned
+// into the same events a script holds, applied at the start of the frame they belong to and
+// recorded as such. Minimised or hidden, nothing is simulated or drawn until the window is back.
+int LiveLoop(const Options& o, const engine::InputScript& script, SDL_Window* window, engine::Scene& scene,
+             const std::function<void()>& resize, const glm::ivec2& size, const std::function<void(float)>& timedFrame,
+             bool vsync, Recorder& rec) {
+    using K = engine::ScriptEvent::Kind;
+    engine::GamePads pads;
+    engine::Haptics::SetBackend(&pads);
+    glm::ivec2 recordedSize = size;
+    FingerIds fingers;
+    // Paused while the window is away (minimised, hidden) or has lost the focus, as a phone app
+    // is in the background; each reason is tracked on its own, so coming back from one while
+    // another still holds keeps the pause.
+    bool running = true, paused = false, minimized = false, hidden = false, unfocused = false, mouseDown = false;
+    Events pending;
+    auto setPaused = [&](bool p) {
+        if (p == paused) return;
+        paused = p;
+        pending.push_back(Event(p ? K::Pause : K::Resume));
+    };
+    auto toScreen = [&](float wx, float wy) {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        const float sx = static_cast<float>(size.x) / static_cast<float>(std::max(ww, 1));
+        const float sy = static_cast<float>(size.y) / static_cast<float>(std::max(wh, 1));
+        return glm::vec2(wx * sx, static_cast<float>(size.y) - wy * sy);
+    };
+    auto last = std::chrono::steady_clock::now();
+    double awaySeconds = 0;  // minimised or hidden: not counted against the frame rate
+    const auto loopStart = last;
+    long long frame = 0;
+    while (running) {
+        SDL_Event e;
+        bool sizeChanged = false;
+        while (SDL_PollEvent(&e)) {
+            if (pads.Handle(e, pending)) continue;
+            switch (e.type) {
+                case SDL_QUIT: running = false; break;
+                case SDL_WINDOWEVENT:
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_SIZE_CHANGED: sizeChanged = true; break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST: unfocused = true; break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused = false; break;
+                        case SDL_WINDOWEVENT_MINIMIZED: minimized = true; break;
+                        case SDL_WINDOWEVENT_HIDDEN: hidden = true; break;
+                        case SDL_WINDOWEVENT_SHOWN: hidden = false; sizeChanged = true; break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; sizeChanged = true; break;
+                        default: break;
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    if (e.key.repeat) break;
+                    if (auto k = KeyOf(e.key.keysym)) {
+                        engine::ScriptEvent ke = Event(e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp);
+                        ke.KeyCode = *k;
+                        pending.push_back(ke);
+                    } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_AC_BACK) {
+                        pending.push_back(Event(K::Back));
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                        mouseDown = true;
+                        pending.push_back(Event(K::Down, toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+                        pending.push_back(Event(K::Move, toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (mouseDown && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                        mouseDown = false;
+                        pending.push_back(Event(K::Up));
+                    }
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    // Finger positions are 0..1 over the window, y down.
+                    const glm::vec2 p(e.tfinger.x * static_cast<float>(size.x), (1.0f - e.tfinger.y) * static_cast<float>(size.y));
+                    const int id = fingers.Get(e.tfinger.touchId, e.tfinger.fingerId);
+                    if (e.type == SDL_FINGERDOWN) pending.push_back(Event(K::Down, p, id));
+                    else if (e.type == SDL_FINGERMOTION) pending.push_back(Event(K::Move, p, id));
+                    else {
+                        pending.push_back(Event(K::Up, glm::vec2(0), id));
+                        fingers.Drop(e.tfinger.touchId, e.tfinger.fingerId);
+                    }
+                    break;
+                }
+                default: break;
+            }
+        }
+        setPaused(minimized || hidden || unfocused);
+        if (sizeChanged) {
+            resize();
+            if (size != recordedSize) {
+                recordedSize = size;
+                pending.push_back(Event(K::Screen, glm::vec2(size)));
+            }
+        }
+        // A script's screen lines are for headless runs: the window's size is the window's.
+        if (!minimized && !hidden)
+            for (const auto& se : script.EventsAt(frame))
+                if (se.Type != K::Screen) pending.push_back(se);
+        // Everything that happened since the last frame belongs to the next one.
+        for (auto& pe : pending) {
+            pe.Frame = frame;
+            rec.Add(pe);
+            if (pe.Type == K::Pause || pe.Type == K::Resume) engine::AudioDevice::SetPaused(pe.Type == K::Pause);
+            if (pe.Type == K::Screen) continue;  // resize() has set it already
+            if (ApplyEvent(pe, scene)) running = false;
+        }
+        pending.clear();
+        if (!running) break;
+        if (minimized || hidden) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            const auto now = std::chrono::steady_clock::now();
+            awaySeconds += std::chrono::duration<double>(now - last).count();
+            last = now;  // the time away is not game time
+            continue;
+        }
+        const auto frameStart = std::chrono::steady_clock::now();
+        float dt = std::chrono::duration<float>(frameStart - last).count();
+        last = frameStart;
+        dt = std::min(dt, engine::Scene::MaxDeltaTime);
+        rec.Step(frame, dt);
+        timedFrame(dt);
+        SDL_GL_SwapWindow(window);
+        ++frame;
+        if (engine::Application::QuitRequested()) running = false;
+        if (o.Frames >= 0 && frame >= o.Frames) running = false;
+        // Vsync paces a 60 Hz screen; a faster screen (or none) is held to the target.
+        const int fps = engine::Application::TargetFrameRate();
+        if (fps > 0) {
+            const auto due = frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(1.0 / fps));
+            const auto now = std::chrono::steady_clock::now();
+            if (now < due - std::chrono::milliseconds(vsync ? 2 : 0)) std::this_thread::sleep_until(due - std::chrono::microseconds(500));
+        }
+    }
+    engine::Haptics::SetBackend(nullptr);
+    if (o.Stats) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count() - awaySeconds;
+        std::printf("window: %dx%d frames=%lld seconds=%.2f fps=%.1f\n", size.x, size.y, frame, seconds,
+                    seconds > 0 ? static_cast<double>(frame) / seconds : 0.0);
+        std::fflush(stdout);
+    }
+    if (!rec.Finish(frame)) {
+        std::fprintf(stderr, "buzzcut: could not write the recording to %s\n", o.RecordFile.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RunWindowed(const Options& o, const std::string& scriptText) {
@@ -112,15 +356,26 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
         NoDisplayHelp(SDL_GetError());
         return 1;
     }
+    // Pads are a bonus: without the controller layer the game plays on with the rest.
+    if (!capture && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "buzzcut: no game pads: %s\n", SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
-    const int w = o.ScreenGiven ? o.ScreenW : 540, h = o.ScreenGiven ? o.ScreenH : 960;
+    int w = o.ScreenGiven ? o.ScreenW : 540, h = o.ScreenGiven ? o.ScreenH : 960;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.Fullscreen && !capture) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (o.Fullscreen && !capture) {
+        // The desktop's own mode: no mode switch, and the first layout is already the full one.
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+            w = desktop.w;
+            h = desktop.h;
+        }
+    }
     SDL_Window* window = SDL_CreateWindow("buzzcut", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) {
         NoDisplayHelp(SDL_GetError());
@@ -140,8 +395,9 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
     int code = 0;
     {
         engine::Application::SetHeadless(false);
-        engine::Random::Seed(o.Seed.value_or(capture ? 20261222ull : std::random_device{}() ^
-                                                   static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+        const uint64_t seed = o.Seed.value_or(capture ? 20261222ull : std::random_device{}() ^
+                                                  static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        engine::Random::Seed(seed);
         // Handed to the scene below, which frees it with itself while the context is current.
         auto ownedRenderer = std::make_unique<engine::GlRenderer>();
         engine::GlRenderer* renderer = ownedRenderer.get();
@@ -164,6 +420,8 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
         };
         resize();
 
+        std::unique_ptr<Recorder> recorder;
+        if (!capture) recorder = std::make_unique<Recorder>(o.RecordFile, seed, size);
         auto scene = std::make_unique<engine::Scene>();
         content::BuildGameScene(*scene);
         content::AddSceneLook(*scene);  // does nothing when the scene already has its look
@@ -199,102 +457,7 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
                 code = 1;
             }
         } else {
-            FingerIds fingers;
-            bool running = true, paused = false, minimized = false, mouseDown = false;
-            auto setPaused = [&](bool p) {
-                if (p == paused) return;
-                paused = p;
-                engine::AudioDevice::SetPaused(p);
-                scene->Pause(p);
-            };
-            auto toScreen = [&](float wx, float wy) {
-                int ww = 1, wh = 1;
-                SDL_GetWindowSize(window, &ww, &wh);
-                const float sx = static_cast<float>(size.x) / static_cast<float>(std::max(ww, 1));
-                const float sy = static_cast<float>(size.y) / static_cast<float>(std::max(wh, 1));
-                return glm::vec2(wx * sx, static_cast<float>(size.y) - wy * sy);
-            };
-            auto last = std::chrono::steady_clock::now();
-            long long frame = 0;
-            while (running) {
-                SDL_Event e;
-                while (SDL_PollEvent(&e)) {
-                    switch (e.type) {
-                        case SDL_QUIT: running = false; break;
-                        case SDL_WINDOWEVENT:
-                            switch (e.window.event) {
-                                case SDL_WINDOWEVENT_SIZE_CHANGED: resize(); break;
-                                case SDL_WINDOWEVENT_FOCUS_LOST: setPaused(true); break;
-                                case SDL_WINDOWEVENT_FOCUS_GAINED: setPaused(false); break;
-                                case SDL_WINDOWEVENT_MINIMIZED: minimized = true; setPaused(true); break;
-                                case SDL_WINDOWEVENT_RESTORED:
-                                case SDL_WINDOWEVENT_MAXIMIZED:
-                                    minimized = false;
-                                    resize();
-                                    break;
-                                default: break;
-                            }
-                            break;
-                        case SDL_KEYDOWN:
-                            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                                engine::Input::PressBack();
-                            break;
-                        case SDL_MOUSEBUTTONDOWN:
-                            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                                mouseDown = true;
-                                engine::Input::FingerDown(0, toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                            }
-                            break;
-                        case SDL_MOUSEMOTION:
-                            if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
-                                engine::Input::FingerMove(0, toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-                            break;
-                        case SDL_MOUSEBUTTONUP:
-                            if (mouseDown && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                                mouseDown = false;
-                                engine::Input::FingerUp(0);
-                            }
-                            break;
-                        case SDL_FINGERDOWN:
-                        case SDL_FINGERMOTION:
-                        case SDL_FINGERUP: {
-                            // Finger positions are 0..1 over the window, y down.
-                            const glm::vec2 p(e.tfinger.x * static_cast<float>(size.x), (1.0f - e.tfinger.y) * static_cast<float>(size.y));
-                            const int id = fingers.Get(e.tfinger.touchId, e.tfinger.fingerId);
-                            if (e.type == SDL_FINGERDOWN) engine::Input::FingerDown(id, p);
-                            else if (e.type == SDL_FINGERMOTION) engine::Input::FingerMove(id, p);
-                            else {
-                                engine::Input::FingerUp(id);
-                                fingers.Drop(e.tfinger.touchId, e.tfinger.fingerId);
-                            }
-                            break;
-                        }
-                        default: break;
-                    }
-                }
-                if (!running) break;
-                if (minimized) {
-                    SDL_WaitEventTimeout(nullptr, 100);
-                    last = std::chrono::steady_clock::now();  // the time away is not game time
-                    continue;
-                }
-                const auto frameStart = std::chrono::steady_clock::now();
-                float dt = std::chrono::duration<float>(frameStart - last).count();
-                last = frameStart;
-                dt = std::min(dt, engine::Scene::MaxDeltaTime);
-                timedFrame(dt);
-                SDL_GL_SwapWindow(window);
-                if (engine::Application::QuitRequested()) running = false;
-                if (o.Frames >= 0 && ++frame >= o.Frames) running = false;
-                // Vsync paces a 60 Hz screen; a faster screen (or none) is held to the target.
-                const int fps = engine::Application::TargetFrameRate();
-                if (fps > 0) {
-                    const auto due = frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                      std::chrono::duration<double>(1.0 / fps));
-                    const auto now = std::chrono::steady_clock::now();
-                    if (now < due - std::chrono::milliseconds(vsync ? 2 : 0)) std::this_thread::sleep_until(due - std::chrono::microseconds(500));
-                }
-            }
+            code = LiveLoop(o, *script, window, *scene, resize, size, timedFrame, vsync, *recorder);
         }
         scene->Quit();
         engine::Analytics::Shutdown();  // everything reported is on disk before the process ends

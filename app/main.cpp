@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", o.Screenshot, "render the last frame and write it as a PNG, then exit");
     cli.add_flag("--fullscreen", o.Fullscreen, "open the window full screen");
     cli.add_flag("--stats", o.Stats, "print frame times and draw calls at the end (window and screenshot runs)");
+    cli.add_option("--record", o.RecordFile, "window: record the session (seed, screen, time steps, input) to this file");
+    auto* replayOpt = cli.add_option("--replay", o.ReplayFile, "replay a recorded session headless")->check(CLI::ExistingFile);
+    replayOpt->excludes(cli.get_option("--input"));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -61,7 +64,9 @@ int main(int argc, char** argv) {
     engine::RunState::Reset();  // before the run is set up: seed, data directory, screen
     if (!o.DataDir.empty()) engine::Files::SetDataDirectory(o.DataDir);
     std::string why;
-    if (!engine::Files::EnsureWritableDirectory(engine::Files::DataDirectory(), &why)) {
+    // A replay without --data-dir plays in a throw-away directory of its own, never the player's.
+    const bool ownDataDir = o.ReplayFile.empty() || !o.DataDir.empty();
+    if (ownDataDir && !engine::Files::EnsureWritableDirectory(engine::Files::DataDirectory(), &why)) {
         std::fprintf(stderr, "buzzcut: data directory %s cannot be used: %s\n", engine::Files::DataDirectory().c_str(), why.c_str());
         return 2;
     }
@@ -69,11 +74,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "buzzcut: cannot write the dump to %s: %s\n", o.DumpFile.c_str(), why.c_str());
         return 2;
     }
+    if (!o.RecordFile.empty() && !WritableFilePath(o.RecordFile, why)) {
+        std::fprintf(stderr, "buzzcut: cannot write the recording to %s: %s\n", o.RecordFile.c_str(), why.c_str());
+        return 2;
+    }
+    if (!o.ReplayFile.empty()) {
+        if (!o.RecordFile.empty() || !o.Screenshot.empty()) {
+            std::fprintf(stderr, "buzzcut: --replay runs headless; it cannot be combined with --record or --screenshot\n");
+            return 2;
+        }
+        o.Headless = true;
+    }
     std::string script;
-    if (!o.InputFile.empty()) {
-        auto text = engine::Files::Read(o.InputFile);
+    const std::string& scriptFile = o.ReplayFile.empty() ? o.InputFile : o.ReplayFile;
+    if (!scriptFile.empty()) {
+        auto text = engine::Files::Read(scriptFile);
         if (!text) {
-            std::fprintf(stderr, "buzzcut: cannot read input file %s\n", o.InputFile.c_str());
+            std::fprintf(stderr, "buzzcut: cannot read input file %s\n", scriptFile.c_str());
             return 2;
         }
         script = *text;

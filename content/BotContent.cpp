@@ -194,8 +194,11 @@ void BuildBotContent(Scene& scene, SceneObject& canvas) {
 
     GiveSawSpotsSight(scene);
 
-    // The marker area covers the canvas; markers are placed in its local space, centred.
-    SceneObject& area = MakeRect(canvas, "BotMarkers", Stretch());
+    // The marker area is the canvas less its insets; markers are placed in its local space,
+    // centred on the area's middle.
+    const glm::vec2 shrink(2 * Markers::SideInset, Markers::TopInset + Markers::BottomInset);
+    const glm::vec2 offset(0, (Markers::BottomInset - Markers::TopInset) * 0.5f);
+    SceneObject& area = MakeRect(canvas, "BotMarkers", Inset(offset, shrink));
     auto& pool = area.AddComponent<game::PlayerUIPool>();
     pool.m_Prefab = &BuildMarkerTemplate(scene);
     pool.m_StartCapacity = Markers::PoolCapacity;

@@ -30,6 +30,12 @@ struct Markers {
     static constexpr float RimWidth = 9;
     static constexpr float EdgeRingSize = 118;
     static constexpr float EdgeRingWidth = 10;
+    // The marker area's inset from the canvas edges, in canvas units. A pinned marker sits 10
+    // units inside the area, so sides and bottom leave room for half its edge ring; the top
+    // leaves the HUD (settings button, coin counter, level progress) clear as well.
+    static constexpr float SideInset = EdgeRingSize * 0.5f;
+    static constexpr float BottomInset = EdgeRingSize * 0.5f;
+    static constexpr float TopInset = 420;
 };
 
 // Builds the bot template and spawn points and configures the scene's EnemySpawner with them;

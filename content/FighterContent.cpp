@@ -18,6 +18,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
 #include "game/fighters/DynamicJoystick.h"
+#include "game/fighters/VirtualStick.h"
 #include "game/fighters/Grower.h"
 #include "game/fighters/Player.h"
 #include "game/saws/Saw.h"
@@ -209,6 +210,10 @@ game::Joystick& BuildStick(SceneObject& canvas) {
     stick.moveThreshold = StickMoveThreshold;
     stick.background = bg.GetComponent<RectTransform>();
     stick.handle = knob.GetComponent<RectTransform>();
+    // Keys and pads put their finger down where the background rests before the first touch.
+    auto& keys = area.AddComponent<game::VirtualStick>();
+    keys.m_Joystick = &stick;
+    keys.m_Home = {0.5f, 0.2f};
     return stick;
 }
 

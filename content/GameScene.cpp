@@ -72,6 +72,7 @@ void BuildUi(Scene& scene, Built& b) {
     veil.SetColor({0, 0, 0, 0.001f});  // invisible but still hit by taps
     Button& btn = start.AddComponent<Button>();
     btn.SetTransition(ButtonTransition::None);
+    btn.SetSubmitTarget(true);  // Space, Enter and a pad's A start the level too
     SceneObject& hint = MakeRect(start, "Hint", Anchored({0.5f, 0.3f}, {900, 160}));
     MakeLabel(hint, "Tap to play", 88, Palette::Text);
     start.AddComponent<StartScreen>().m_Btn = &btn;

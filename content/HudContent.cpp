@@ -64,7 +64,8 @@ Text& Badge(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec4 c
 game::LevelProgress& BuildProgress(SceneObject& canvas) {
     const HudArt& art = HudArt::Get();
     // Under the settings button and the coin counter, so the three never overlap.
-    SceneObject& root = MakeRect(canvas, "LevelProgress", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -196}, {720, 190}});
+    // The badges at the bar's ends stand taller than the bar: 220 keeps them below the button.
+    SceneObject& root = MakeRect(canvas, "LevelProgress", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -220}, {720, 190}});
     SceneObject& bar = MakeRect(root, "Bar", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -62}, {720, 124}});
     SceneObject& back = MakeRect(bar, "Back", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-90, 70}});
     Paint(back, art.Pill, HudColors::Back);
@@ -90,7 +91,9 @@ game::LevelProgress& BuildProgress(SceneObject& canvas) {
 
 game::WowController& BuildWow(SceneObject& canvas) {
     SceneObject& root = MakeRect(canvas, "WowController", Stretch());
-    Text& text = Label(root, "Wow", Anchored({0.5f, 0.7f}, {1000, 320}), "", 120);
+    // Sized for the longest praise ("Quadro" over "Perfect!", two lines at 120) and placed so
+    // that even at its full tilt it stays clear of the level progress above it.
+    Text& text = Label(root, "Wow", Anchored({0.5f, 0.64f}, {700, 290}), "", 120);
     text.GetTransform().SetLocalScale(glm::vec3(0));  // nothing to show before the first hit
     auto& wow = root.AddComponent<game::WowController>();
     wow.m_Wow = &text;

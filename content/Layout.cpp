@@ -22,7 +22,9 @@ SceneObject& MakeCanvas(Scene& scene, const std::string& name, int sortingOrder)
     c.SetRenderMode(RenderMode::ScreenSpaceOverlay);
     c.SetScaleMode(ScaleMode::ScaleWithScreenSize);
     c.SetReferenceResolution({1080, 1920});
-    c.SetMatchWidthOrHeight(0.5f);
+    // Every screen, portrait or landscape, gets at least the reference's 1080 x 1920 units, so
+    // nothing laid out for the reference runs off a wider or flatter screen.
+    c.SetScreenMatchMode(ScreenMatchMode::Expand);
     c.SetSortingOrder(sortingOrder);
     return o;
 }

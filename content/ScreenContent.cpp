@@ -157,6 +157,7 @@ game::WinScreen& BuildWinScreen(SceneObject& canvas, Screens& out) {
     SceneObject* collectObj = nullptr;
     auto& collect = ChunkyButton(card, "Collect", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {640, 170}},
                                  ScreenColors::Green, ScreenColors::GreenLip, collectObj);
+    collect.SetSubmitTarget(true);  // Space, Enter and a pad's A collect
     Text& reward = Label(*collectObj, "Reward", Inset({-52, 4}, {124, 0}), "Collect 50", 74);
     // The coins start from this icon. Its anchors and the corner-pinned counter's must agree:
     // top right, with the pivot at its foot so that +40 lifts the start onto its middle.
@@ -224,6 +225,7 @@ void BuildLoseScreen(SceneObject& canvas, Screens& out) {
     SceneObject* restartObj = nullptr;
     auto& restart = ChunkyButton(card, "Restart", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {600, 170}},
                                  ScreenColors::Orange, ScreenColors::OrangeLip, restartObj);
+    restart.SetSubmitTarget(true);
     Label(*restartObj, "Label", Inset({0, 4}, {40, 0}), "Restart", 78);
     root.AddComponent<game::LoseScreen>().m_Restart = &restart;
 }

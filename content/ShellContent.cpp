@@ -241,6 +241,8 @@ SceneObject& BuildExitDialog(SceneObject& canvas) {
     dialog.m_CancelButton = &ChunkyButton(card, "Cancel", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {170, 210}, {320, 150}},
                                           art.Pill, ShellColors::Green, ShellColors::GreenLip, obj);
     Label(*obj, "Label", Inset({0, 4}, {30, 0}), "Cancel", 68);
+    // The dialog's main button is the one that keeps the game: a stray Enter never quits.
+    dialog.m_CancelButton->SetSubmitTarget(true);
     dialog.m_ClearProgress = &ChunkyButton(card, "ClearProgress", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {420, 90}},
                                            art.Pill, ShellColors::Grey, ShellColors::GreyLip, obj);
     Label(*obj, "Label", Inset({0, 3}, {30, 0}), "Clear progress", 42);

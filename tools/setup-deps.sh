@@ -5,7 +5,8 @@ set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config
       libsdl2-dev libepoxy-dev libbullet-dev libglm-dev nlohmann-json3-dev
       libssl-dev libstb-dev libfontconfig-dev fonts-dejavu-core libcli11-dev
-      libgtest-dev libgmock-dev libbenchmark-dev)
+      libgtest-dev libgmock-dev libbenchmark-dev
+      xvfb xdotool)  # a real X server for the window test that hides and shows the window
 [ "${WITH_CGAL:-0}" = 1 ] && PKGS+=(libcgal-dev)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,22 +1,40 @@
 #pragma once
 // InputScript: scripted input for headless runs, one event a line:
-//   F down X Y | F move X Y | F up | F back | F pause | F resume | F quit
+//   F down X Y [ID] | F move X Y [ID] | F up [ID]     a finger (ID, default 0)
+//   F key NAME down|up                                a key (Input::KeyName: w a s d up down
+//                                                     left right space enter escape backspace)
+//   F pad X Y                                         a pad's stick, dead zone applied (0 0 = centre)
+//   F tap                                             the pad's A: a tap of the main button
+//   F back | F pause | F resume | F quit
+//   F dt S                                            frame F's time step in seconds (recordings)
+//   F screen WxH                                      the screen is resized (recordings)
+//   seed N | screen WxH                               the run's seed and screen (recordings)
+//   file NAME BASE64                                  a file of the data directory as the
+//                                                     session found it (recordings); NAME is a
+//                                                     plain file name, never a path
 // F is the frame (first frame 0) at whose start the event applies; X, Y are screen pixels with
-// the origin at the bottom left. Blank lines and lines starting with '#' are skipped. The script
-// drives finger 0 only: a single finger is what a scripted tap or drag needs.
+// the origin at the bottom left. Blank lines and lines starting with '#' are skipped.
 #include <glm/glm.hpp>
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
+
 namespace engine {
 
+class Scene;
+
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Back, Pause, Resume, Quit };
+    enum class Kind { Down, Move, Up, Back, Pause, Resume, Quit, KeyDown, KeyUp, Pad, Tap, Screen };
     long long Frame = 0;
     Kind Type = Kind::Down;
-    glm::vec2 Position{0};
+    glm::vec2 Position{0};  // finger position, the pad's stick, or the new screen size
+    int Finger = 0;
+    Key KeyCode = Key::Space;
 };
 
 class InputScript {
@@ -27,9 +45,28 @@ public:
     // The events of one frame, in file order (stable for equal frames).
     std::vector<ScriptEvent> EventsAt(long long frame) const;
     const std::vector<ScriptEvent>& Events() const { return m_Events; }
+    // A recorded frame's time step, if the script gives one.
+    std::optional<float> DtAt(long long frame) const;
+    std::optional<uint64_t> Seed() const { return m_Seed; }
+    std::optional<glm::ivec2> Screen() const { return m_Screen; }
+    struct File {
+        std::string Name, Bytes;
+    };
+    const std::vector<File>& Files() const { return m_Files; }
+    // Whether a recorded name is a plain file name (letters, digits, '.', '_', '-'; not hidden).
+    static bool PlainFileName(const std::string& name);
+    // Feeds one event to the input layer (pause and resume to the scene); true for quit. Screen
+    // sets the input layer's screen size only: a window resizes its own framebuffer.
+    static bool Apply(const ScriptEvent& e, Scene& scene);
+    // The line that reproduces an event (the inverse of Parse for one line).
+    static std::string Format(const ScriptEvent& e);
 
 private:
     std::vector<ScriptEvent> m_Events;  // sorted by frame, file order within a frame
+    std::map<long long, float> m_Dt;
+    std::optional<uint64_t> m_Seed;
+    std::optional<glm::ivec2> m_Screen;
+    std::vector<File> m_Files;
 };
 
 }  // namespace engine

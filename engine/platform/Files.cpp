@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace engine {
@@ -14,6 +15,10 @@ std::string Files::DataDirectory() {
     if (!s_Override.empty()) return s_Override;
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/buzzcut";
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/buzzcut";
+    // No HOME (a service, a bare container): the user's home from the user database, so the
+    // save does not move with the directory the game happens to be started from.
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        return std::string(pw->pw_dir) + "/.local/share/buzzcut";
     return "./buzzcut-data";
 }
 

@@ -8,7 +8,9 @@ namespace engine {
 
 class Files {
 public:
-    // $XDG_DATA_HOME/buzzcut, else ~/.local/share/buzzcut, unless overridden (--data-dir).
+    // $XDG_DATA_HOME/buzzcut, else $HOME/.local/share/buzzcut, else (HOME unset) the user's home
+    // directory from the user database + /.local/share/buzzcut, else ./buzzcut-data; unless
+    // overridden (--data-dir).
     static std::string DataDirectory();
     static void SetDataDirectory(std::string dir) { s_Override = std::move(dir); }
     // Creates the directory (and parents); false with a reason when it cannot be made or written.

@@ -1,7 +1,8 @@
 #pragma once
 // Haptics: short impacts of the device's vibration motor. Three operations: a support query, a
 // global switch (while off, no impact is produced) and an impact of a named strength. Impacts
-// never fall back to a plain buzz and never go to game controllers.
+// never fall back to a plain buzz. On a desktop the motor is a game pad's rumble: the window
+// installs the pads as the backend, and the switch gates them like any other motor.
 //
 // The work is done by a backend the front end installs. Without one (headless runs and tests)
 // the built-in recorder stands in: it reports support as configured (on by default) and keeps
@@ -11,7 +12,7 @@
 
 namespace engine {
 
-enum class HapticImpact { Medium, Heavy };
+enum class HapticImpact { Light, Medium, Heavy };
 
 class HapticsBackend {
 public:

@@ -88,6 +88,10 @@ public:
 
     // Runs the click listeners as a tap would (if active and interactable).
     void Press();
+    // The main button of its screen: Space, Enter and a pad's A tap the topmost one showing
+    // (see Input.h and EventSystem.h).
+    bool IsSubmitTarget() const { return m_SubmitTarget; }
+    void SetSubmitTarget(bool v) { m_SubmitTarget = v; }
     // A canvas group above changed; re-evaluates Disabled.
     void OnCanvasGroupChanged();
 
@@ -115,6 +119,7 @@ private:
     std::vector<int> m_Down;    // fingers that pressed the button and are still down
     std::vector<int> m_Inside;  // fingers over it
     bool m_LastInteractable = true;
+    bool m_SubmitTarget = false;
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@ Canvas::Canvas(const Canvas& o)
       m_ScaleMode(o.m_ScaleMode),
       m_ReferenceResolution(o.m_ReferenceResolution),
       m_Match(o.m_Match),
+      m_MatchMode(o.m_MatchMode),
       m_ConstantScaleFactor(o.m_ConstantScaleFactor) {}
 
 // Every scene has a UI event system, made with the scene. Registered here rather than beside
@@ -32,6 +33,8 @@ float Canvas::ScaleFactor() const {
     if (m_ScaleMode == ScaleMode::ConstantPixelSize) return m_ConstantScaleFactor;
     glm::vec2 screen = Camera::ScreenSize();
     glm::vec2 ref = glm::max(m_ReferenceResolution, glm::vec2(1));
+    if (m_MatchMode == ScreenMatchMode::Expand) return std::min(screen.x / ref.x, screen.y / ref.y);
+    if (m_MatchMode == ScreenMatchMode::Shrink) return std::max(screen.x / ref.x, screen.y / ref.y);
     float lw = std::log2(screen.x / ref.x);
     float lh = std::log2(screen.y / ref.y);
     return std::exp2(lw + (lh - lw) * m_Match);

@@ -18,6 +18,9 @@
 //   ScaleFactor = 2 ^ mix(log2(width / 1080), log2(height / 1920), MatchWidthOrHeight),
 // so 0 keeps the reference width, 1 the reference height, and the default 0.5 splits the
 // difference evenly between them (a screen twice as wide and as high scales by exactly 2).
+// With the Expand match the smaller ratio wins, ScaleFactor = min(width / 1080, height / 1920):
+// the canvas is then at least the reference size in both directions, so a layout made for the
+// reference fits on every screen, turned or not (Shrink takes the larger ratio).
 // ConstantPixelSize uses ConstantScaleFactor as given.
 //
 // Draw and pointer order: overlay canvases above the others, then higher SortingOrder above
@@ -38,6 +41,7 @@ class Scene;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 class Canvas final : public ComponentT<Canvas> {
 public:
@@ -57,6 +61,8 @@ public:
     void SetScaleMode(ScaleMode m) { m_ScaleMode = m; }
     glm::vec2 ReferenceResolution() const { return m_ReferenceResolution; }
     void SetReferenceResolution(glm::vec2 r) { m_ReferenceResolution = r; }
+    ScreenMatchMode GetScreenMatchMode() const { return m_MatchMode; }
+    void SetScreenMatchMode(ScreenMatchMode m) { m_MatchMode = m; }
     float MatchWidthOrHeight() const { return m_Match; }
     void SetMatchWidthOrHeight(float m) { m_Match = glm::clamp(m, 0.0f, 1.0f); }
     float ConstantScaleFactor() const { return m_ConstantScaleFactor; }
@@ -98,6 +104,7 @@ private:
     ScaleMode m_ScaleMode = ScaleMode::ScaleWithScreenSize;
     glm::vec2 m_ReferenceResolution{1080, 1920};
     float m_Match = 0.5f;
+    ScreenMatchMode m_MatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float m_ConstantScaleFactor = 1.0f;
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -70,6 +71,30 @@ EventSystem::RaycastResult EventSystem::Raycast(glm::vec2 screen) {
         }
     }
     return result;
+}
+
+std::optional<glm::vec2> EventSystem::SubmitPoint() {
+    std::vector<Canvas*> canvases;
+    Canvas::RootCanvases(canvases);
+    std::vector<Graphic*> graphics;
+    for (size_t ci = canvases.size(); ci-- > 0;) {
+        canvases[ci]->GraphicsInDrawOrder(graphics);
+        for (size_t gi = graphics.size(); gi-- > 0;) {
+            SceneObject* o = &graphics[gi]->GetSceneObject();
+            Button* b = nullptr;
+            for (SceneObject* a = o; a && !b; a = a->Parent()) b = a->GetComponent<Button>();
+            if (!b || !b->IsSubmitTarget() || !b->IsActiveAndEnabled() || !b->IsInteractable()) continue;
+            RectTransform* rt = b->GetComponent<RectTransform>();
+            if (!rt) continue;
+            const glm::vec2 centre = rt->GetScreenRect().Center();
+            // Only a button a finger at its centre would press: not one under a dialog.
+            RaycastResult hit = Raycast(centre);
+            if (!hit || !hit.Interactable) continue;
+            if (FindHandler<IPointerClickHandler>(hit.Object.Get()) != &b->GetSceneObject()) continue;
+            return centre;
+        }
+    }
+    return std::nullopt;
 }
 
 bool EventSystem::IsPointerOverUI(int pointerId) const {
@@ -191,6 +216,7 @@ void EventSystem::UiEvents() {
             Release(m_Pointers[i], false);
         m_Pointers.erase(m_Pointers.begin() + static_cast<ptrdiff_t>(i));
     }
+    Input::SetTapPoint(SubmitPoint());
 }
 
 }  // namespace engine

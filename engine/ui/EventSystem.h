@@ -19,8 +19,14 @@
 //     finger is the pressed object, EndDrag if a drag began, and Exit.
 // A finger that goes down and up within one frame is a press and a release in that phase. A
 // finger that disappears without being lifted (canceled) is released without a click.
+//
+// After the fingers, the phase tells Input where a key's tap lands (Input::SetTapPoint): the
+// centre of the topmost active, interactable button marked as its screen's main button
+// (Button::SetSubmitTarget) whose centre is not covered by anything else; none when no such
+// button shows.
 #include <glm/glm.hpp>
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -45,6 +51,9 @@ public:
     };
     // The topmost raycast target under a screen point in the current scene.
     static RaycastResult Raycast(glm::vec2 screen);
+
+    // The centre of the main button a key's tap would press, in screen pixels.
+    static std::optional<glm::vec2> SubmitPoint();
 
     // Whether the finger with this id is down on a UI element.
     bool IsPointerOverUI(int pointerId) const;

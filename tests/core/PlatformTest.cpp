@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
@@ -39,6 +43,33 @@ TEST(Preferences, StoreReadsDefaultsPersistsAndDeletes) {
     EXPECT_EQ(Preferences::GetInt("MusicActive", 1), 1);
     std::filesystem::remove_all(dir);
     Files::SetDataDirectory("");
+}
+
+TEST(Files, DataDirectoryFollowsXdgThenHomeThenTheUserDatabase) {
+    struct Saved {
+        std::string name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* n : {"XDG_DATA_HOME", "HOME"}) {
+        const char* v = std::getenv(n);
+        saved.push_back({n, v ? std::optional<std::string>(v) : std::nullopt});
+    }
+    const passwd* pw = getpwuid(getuid());
+    ASSERT_NE(pw, nullptr);
+    const std::string fromDatabase = std::string(pw->pw_dir) + "/.local/share/buzzcut";
+    struct Case { const char* xdg; const char* home; std::string expect; };
+    for (const Case& c : {Case{"/x/data", "/h", "/x/data/buzzcut"}, Case{"", "/h", "/h/.local/share/buzzcut"},
+                          Case{nullptr, "/h", "/h/.local/share/buzzcut"}, Case{nullptr, nullptr, fromDatabase},
+                          Case{nullptr, "", fromDatabase}}) {
+        c.xdg ? setenv("XDG_DATA_HOME", c.xdg, 1) : unsetenv("XDG_DATA_HOME");
+        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        EXPECT_EQ(Files::DataDirectory(), c.expect) << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
+    Files::SetDataDirectory("/given");
+    EXPECT_EQ(Files::DataDirectory(), "/given") << "--data-dir wins";
+    Files::SetDataDirectory("");
+    for (const Saved& s : saved) s.value ? setenv(s.name.c_str(), s.value->c_str(), 1) : unsetenv(s.name.c_str());
 }
 
 TEST(Files, DataDirectoryMustBeWritable) {

@@ -15,7 +15,8 @@ class MarkerTest : public BotTest {
 protected:
     // Puts the bot where the camera sees its body's origin at `screen` (pixels, bottom left
     // origin; the screen is 1080 x 1920, the canvas's reference size, so one canvas unit is one
-    // pixel and the marker area's centre is the screen's).
+    // pixel). The marker area is the canvas inset by 59 at the sides and bottom and 420 at the
+    // top (under the HUD): 962 x 1441, its centre at (540, 779.5) on screen.
     void PlaceOnScreen(Enemy& bot, glm::vec2 screen) {
         engine::Camera* cam = engine::Camera::Main();
         glm::vec3 near = cam->ScreenToWorldPoint({screen.x, screen.y, 15});
@@ -34,14 +35,16 @@ TEST_F(MarkerTest, FloatsAboveABotOnScreenAndSticksToTheEdgesOffIt) {
         bool edge;
     };
     const Case cases[] = {
-        {"middle, level 0", {540, 960}, 0, {0, 160}, false},
-        {"on screen, level 2", {300, 700}, 2, {-240, -260 + 240}, false},
-        {"on screen, level 5", {900, 1500}, 5, {360, 540 + 360}, false},
-        {"past the right edge", {1400, 800}, 0, {530, -160}, true},
-        {"past the left edge, grown", {-300, 1200}, 3, {-530, 240}, true},
-        {"past the bottom edge", {700, -100}, 0, {160, -950}, true},
-        {"past the right and top edges", {1300, 2300}, 1, {530, 950}, true},
-        {"past the left and bottom edges", {-50, -80}, 0, {-530, -950}, true},
+        {"middle, level 0", {540, 960}, 0, {0, 180.5f + 160}, false},
+        {"on screen, level 2", {300, 700}, 2, {-240, -79.5f + 240}, false},
+        {"on screen, level 5", {900, 1400}, 5, {360, 620.5f + 360}, false},
+        {"past the right edge", {1400, 800}, 0, {471, 20.5f}, true},
+        {"past the left edge, grown", {-300, 1200}, 3, {-471, 420.5f}, true},
+        {"past the bottom edge", {700, -100}, 0, {160, -710.5f}, true},
+        {"on screen but under the HUD: pinned below it", {540, 1700}, 0, {0, 710.5f}, true},
+        {"inside the screen's side margin: pinned inside it", {1060, 900}, 0, {471, 120.5f}, true},
+        {"past the right and top edges", {1300, 2300}, 1, {471, 710.5f}, true},
+        {"past the left and bottom edges", {-50, -80}, 0, {-471, -710.5f}, true},
     };
     Boot();  // not started: the bots stand where they are put, the markers are shown
     Step();
