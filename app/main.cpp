@@ -74,6 +74,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "buzzcut: cannot write the dump to %s: %s\n", o.DumpFile.c_str(), why.c_str());
         return 2;
     }
+    if (!o.RecordFile.empty() && (o.Headless || !o.Screenshot.empty())) {
+        std::fprintf(stderr, "buzzcut: --record records a window session; a headless run is its own script already\n");
+        return 2;
+    }
     if (!o.RecordFile.empty() && !WritableFilePath(o.RecordFile, why)) {
         std::fprintf(stderr, "buzzcut: cannot write the recording to %s: %s\n", o.RecordFile.c_str(), why.c_str());
         return 2;

@@ -72,4 +72,7 @@ if "$BIN" --replay "$tmp/evil.txt" --data-dir "$tmp/evil" 2>"$tmp/err"; then fai
 grep -q "line 2" "$tmp/err" || fail "bad line not named: $(cat "$tmp/err")"
 [ ! -e "$tmp/escape.txt" ] || fail "a file was written outside the data directory"
 if "$BIN" --replay "$tmp/rec.txt" --input "$tmp/session.txt" 2>/dev/null; then fail "--replay with --input: exit 0"; fi
+if "$BIN" --headless --frames 5 --record "$tmp/r2.txt" --data-dir "$tmp/d2" 2>/dev/null; then fail "--record headless: exit 0"; fi
+[ ! -e "$tmp/r2.txt" ] || fail "a headless run wrote a recording"
+if "$BIN" --frames 5 --record /proc/nope/rec.txt --data-dir "$tmp/d2" 2>/dev/null; then fail "unwritable recording: exit 0"; fi
 echo "e2e record_replay: ok"
