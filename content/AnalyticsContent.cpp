@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/platform/Analytics.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/Social.h"
 #include "game/core/StateDump.h"
@@ -26,7 +27,12 @@ void BuildAnalyticsContent(Scene& scene) {
         nlohmann::ordered_json j;
         j["events"] = events;
         j["dropped"] = Analytics::DroppedEvents();
-        j["outbox"] = Analytics::OutboxPath();
+        // Named from the data directory: the dump is game state, and a session and its replay,
+        // which play in different directories, reach the same state.
+        std::string outbox = Analytics::OutboxPath();
+        const std::string dir = Files::DataDirectory() + "/";
+        if (outbox.rfind(dir, 0) == 0) outbox.erase(0, dir.size());
+        j["outbox"] = outbox;
         j["connection"] = Network::IsReachable();
         j["social"] = {{"initialized", Social::IsInitialized()}, {"activations", Social::Activations()}};
         return j;
