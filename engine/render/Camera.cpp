@@ -17,7 +17,7 @@ Camera* Camera::Main() {
     scene->FindObjectsOfType<Camera>(all);  // active objects only, in scene order
     Camera* first = nullptr;
     for (Camera* c : all) {
-        if (!c->IsActiveAndEnabled()) continue;
+        if (!c->IsActiveAndEnabled() || c->TargetTexture) continue;  // a texture's camera never is
         if (c->GetSceneObject().CompareTag("MainCamera")) return c;
         if (!first) first = c;
     }
@@ -27,6 +27,12 @@ Camera* Camera::Main() {
 glm::vec2 Camera::ScreenSize() {
     glm::vec2 s = Input::ScreenSize();
     return glm::max(s, glm::vec2(1));
+}
+
+float Camera::TargetAspect() const {
+    if (TargetTexture && TargetTexture->Size.x > 0 && TargetTexture->Size.y > 0)
+        return static_cast<float>(TargetTexture->Size.x) / static_cast<float>(TargetTexture->Size.y);
+    return Aspect();
 }
 
 float Camera::Aspect() const {
