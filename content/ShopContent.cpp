@@ -76,6 +76,10 @@ struct ShopArt {
     SpritePtr Shackle = Shape("Shackle", SpriteKind::Ring, 26);
     SpritePtr SelectedFrame = FrameSprite("SelectedFrame", 0.16f, 0.045f);
     SpritePtr HighlightFrame = FrameSprite("HighlightFrame", 0.16f, 0.075f);
+    // A disc as a picture, so a wide rect stretches it into an ellipse (the Circle shape stays round).
+    SpritePtr Ellipse = PixelSprite("Ellipse", 256, 256, [](glm::vec2 uv) {
+        return glm::vec4(1, 1, 1, SdfCover(glm::length(uv - glm::vec2(0.5f)) - 0.49f, 1.0f / 256));
+    });
     std::vector<SpritePtr> Icons;
     ShopArt() {
         for (auto& icon : RenderSkinIcons(PlayerSkins(), 256)) {
@@ -237,9 +241,9 @@ game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
     // The stage: soft spotlights, a podium and the live picture of the dancing character.
     Paint(MakeRect(root, "SpotWide", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1420}, {980, 980}}), art.Disc, ShopColors::Spot);
     Paint(MakeRect(root, "Spot", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1400}, {640, 640}}), art.Disc, ShopColors::Spot);
-    Paint(MakeRect(root, "PodiumSide", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1112}, {540, 150}}), art.Disc, ShopColors::VioletLip);
-    Paint(MakeRect(root, "Podium", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1136}, {540, 140}}), art.Disc, ShopColors::Podium);
-    Paint(MakeRect(root, "PodiumTop", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1144}, {430, 100}}), art.Disc, ShopColors::PodiumTop);
+    Paint(MakeRect(root, "PodiumSide", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1108}, {560, 150}}), art.Ellipse, ShopColors::VioletLip);
+    Paint(MakeRect(root, "Podium", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1130}, {560, 140}}), art.Ellipse, ShopColors::Podium);
+    Paint(MakeRect(root, "PodiumTop", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1136}, {440, 100}}), art.Ellipse, ShopColors::PodiumTop);
     auto picture = std::make_shared<Sprite>();
     picture->Name = "ShopPreview";
     picture->Kind = SpriteKind::Texture;
