@@ -29,12 +29,6 @@ glm::vec2 Camera::ScreenSize() {
     return glm::max(s, glm::vec2(1));
 }
 
-float Camera::TargetAspect() const {
-    if (TargetTexture && TargetTexture->Size.x > 0 && TargetTexture->Size.y > 0)
-        return static_cast<float>(TargetTexture->Size.x) / static_cast<float>(TargetTexture->Size.y);
-    return Aspect();
-}
-
 float Camera::Aspect() const {
     glm::vec2 s = ScreenSize();
     return s.x / s.y;

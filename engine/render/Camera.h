@@ -62,8 +62,6 @@ public:
     bool Sees(int layer) const { return layer >= 0 && layer < 32 && ((CullingMask >> layer) & 1u) != 0; }
     RenderTexturePtr TargetTexture;
     glm::vec4 BackgroundColor{0, 0, 0, 0};  // what a target texture is cleared to
-    // The aspect the camera projects with: its target's, else the screen's.
-    float TargetAspect() const;
 
 private:
     float m_FieldOfView = 60.0f;
