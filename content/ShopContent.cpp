@@ -17,6 +17,7 @@
 #include "game/services/ScalableButton.h"
 #include "game/shop/ShopCell.h"
 #include "game/shop/ShopScreen.h"
+#include "game/shop/SkinNameLabel.h"
 #include "game/shop/SkinsButton.h"
 #include "game/shop/Skins.h"
 #include "game/ui/CoinsPanel.h"
@@ -291,6 +292,11 @@ game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
 
     game::CoinsPanel& coins = BuildCoins(root);
 
+    // The previewed skin's name on a ribbon across the podium's front.
+    SceneObject& ribbon = MakeRect(root, "SkinName", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1062}, {360, 76}});
+    Paint(ribbon, art.Pill, ShopColors::VioletLip);
+    Text& name = Label(ribbon, "Text", Stretch(), "", 48);
+
     auto& shop = root.AddComponent<game::ShopScreen>();
     shop.m_ShopCamera = stage.Cam;
     shop.m_Skins = stage.Skins;
@@ -299,6 +305,10 @@ game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
     shop.m_UnlockRandom = &unlock;
     shop.m_CanvasGroup = &group;
     shop.m_CoinsPanel = &coins;
+    auto& label = ribbon.AddComponent<game::SkinNameLabel>();
+    label.m_Screen = &shop;
+    label.m_Text = &name;
+    for (const SkinDesc& skin : PlayerSkins()) label.m_Names.push_back(skin.Name);
     root.SetActive(false);  // the skins button opens it
     return shop;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art/Skins.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -26,6 +27,7 @@
 #include "game/shop/ShopCell.h"
 #include "game/shop/ShopScreen.h"
 #include "game/shop/Skins.h"
+#include "game/shop/SkinNameLabel.h"
 #include "game/shop/SkinsButton.h"
 #include "game/ui/StartScreen.h"
 #include "tests/game/WinLoseFixture.h"
@@ -260,6 +262,9 @@ TEST_F(ShopTest, AfterAnUnlockTheNewSkinIsOwnedSelectedPreviewedWornAndPaidFor) 
     EXPECT_EQ(PreviewDrawn(), std::vector<int>{won});
     EXPECT_EQ(WornVariant(), won) << "the arena's player wears it";
     EXPECT_TRUE(Cell(won).ShowsOwned());
+    Step();
+    EXPECT_EQ(FindAny<SkinNameLabel>()->m_Text->GetText(), content::PlayerSkins()[static_cast<size_t>(won)].Name)
+        << "the name under the podium";
     EXPECT_EQ(Coins(), 370);
     EXPECT_TRUE(UnlockEnabled()) << "370 coins is enough for another";
     Step(Seconds(0.6f));
