@@ -271,14 +271,19 @@ game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
     RectLayout at{{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 130}, {640, 160}};
     RectLayout lipAt = at;
     lipAt.Position.y -= 12;
-    Paint(MakeRect(root, "UnlockLip", lipAt), art.Pill, ShopColors::GreenLip);
+    // The face is white and its tint is its colour, so a disabled button turns grey rather than
+    // dark green; the lip under it is a plain shadow that suits both.
+    Paint(MakeRect(root, "UnlockLip", lipAt), art.Pill, {0, 0, 0, 0.35f});
     SceneObject& unlockObj = MakeRect(root, "Unlock", at);
-    Image& face = Paint(unlockObj, art.Pill, ShopColors::Green, true);
+    Image& face = Paint(unlockObj, art.Pill, {1, 1, 1, 1}, true);
     auto& unlock = unlockObj.AddComponent<game::ScalableButton>();
     unlock.SetTransition(ButtonTransition::ColorTint);
     ColorBlock tint;
-    tint.PressedColor = {0.9f, 0.9f, 0.9f, 1};
-    tint.DisabledColor = {0.5f, 0.52f, 0.58f, 1};
+    tint.NormalColor = ShopColors::Green;
+    tint.HighlightedColor = ShopColors::Green;
+    tint.SelectedColor = ShopColors::Green;
+    tint.PressedColor = ShopColors::GreenLip;
+    tint.DisabledColor = {0.6f, 0.6f, 0.66f, 1};
     tint.FadeDuration = 0.08f;
     unlock.SetColors(tint);
     unlock.SetTargetGraphic(&face);

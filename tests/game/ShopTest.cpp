@@ -60,7 +60,7 @@ protected:
     }
     void OpenAndSettle() {
         OpenShop();
-        Step(Seconds(0.4f));
+        Step(Seconds(0.5f));  // the cells are in and the buttons' looks have followed
         ASSERT_FALSE(Shop().InputBlocked());
     }
     void PressUnlock() { Shop().m_UnlockRandom->Press(); }
@@ -172,6 +172,9 @@ TEST_F(ShopTest, TheUnlockButtonNeedsTheFullPriceAndASkinLeft) {
         BootWith(c.coins, c.owned, 0);
         OpenAndSettle();
         EXPECT_EQ(UnlockEnabled(), c.enabled);
+        // A disabled button looks it: its face turns from green to grey.
+        const glm::vec4 face = Shop().m_UnlockRandom->TargetGraphic()->DrawColor();
+        EXPECT_EQ(face.g > face.r + 0.3f, c.enabled) << "face " << face.r << " " << face.g << " " << face.b;
         // A press that still arrives: refused without the coins or without a skin to win.
         Shop().m_UnlockRandom->SetInteractable(true);
         PressUnlock();
