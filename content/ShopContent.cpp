@@ -65,6 +65,10 @@ SpritePtr FrameSprite(const char* name, float radius, float thickness) {
     });
 }
 
+// The icons are drawn once per process; the cells show them about 170 units wide, so this is
+// sharp on a 1080-wide screen.
+constexpr int IconPixels = 192;
+
 struct ShopArt {
     SpritePtr Solid = Shape("Solid", SpriteKind::Solid);
     SpritePtr Disc = Shape("Disc", SpriteKind::Circle);
@@ -83,7 +87,7 @@ struct ShopArt {
     });
     std::vector<SpritePtr> Icons;
     ShopArt() {
-        for (auto& icon : RenderSkinIcons(PlayerSkins(), 256)) {
+        for (auto& icon : RenderSkinIcons(PlayerSkins(), IconPixels)) {
             auto s = std::make_shared<Sprite>();
             s->Name = "SkinIcon";
             s->Kind = SpriteKind::Texture;
@@ -176,8 +180,8 @@ game::ShopCell& BuildCell(SceneObject& grid, int i) {
                                     {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {(col - 1) * CellPitch, GridTopRowY - row * CellPitch},
                                      {CellSize, CellSize}});
     // The press shrinks the card, never the cell: the cell's own scale is the shop's animation.
+    Paint(MakeRect(cellObj, "Shade", Inset({0, -10}, {0, 0})), art.Card, ShopColors::CardShade);  // under the card
     SceneObject& card = MakeRect(cellObj, "Card", Stretch());
-    Paint(MakeRect(card, "Shade", Inset({0, -10}, {0, 0})), art.Card, ShopColors::CardShade);
     Paint(card, art.Card, ShopColors::Card, true);
     auto& button = card.AddComponent<game::ScalableButton>();
     button.SetTransition(ButtonTransition::None);

@@ -19,18 +19,22 @@ constexpr float FrameCentreY = 1.47f;
 constexpr float FrameHalf = 0.55f;
 constexpr float Yaw = -28.0f;     // degrees about +y
 constexpr float Pitch = 8.0f;     // degrees, looking slightly down
-constexpr int Supersample = 3;
+constexpr int Supersample = 2;
 constexpr float OutlinePart = 0.028f;  // outline width as a part of the icon's size
 const glm::vec3 OutlineColor{0.11f, 0.09f, 0.22f};
 const glm::vec3 LightDir = glm::normalize(glm::vec3(-0.45f, 0.75f, 0.55f));  // towards the light, view space
 const glm::vec3 Sky{0.62f, 0.64f, 0.78f}, Ground{0.34f, 0.3f, 0.36f};
 
+// Depth-tested, shaded afterwards: each pixel keeps the nearest surface's normal and material,
+// so the lighting runs once per visible pixel, not once per covered one.
 struct Raster {
     int W, H;
     std::vector<float> Depth;
-    std::vector<glm::vec4> Color;
-    Raster(int w, int h) : W(w), H(h), Depth(static_cast<size_t>(w) * h, std::numeric_limits<float>::infinity()),
-                           Color(static_cast<size_t>(w) * h, glm::vec4(0)) {}
+    std::vector<glm::vec3> Normal;
+    std::vector<const MaterialDesc*> Material;
+    Raster(int w, int h)
+        : W(w), H(h), Depth(static_cast<size_t>(w) * h, std::numeric_limits<float>::infinity()),
+          Normal(static_cast<size_t>(w) * h, glm::vec3(0)), Material(static_cast<size_t>(w) * h, nullptr) {}
 };
 
 struct ShadedVertex {
@@ -60,7 +64,6 @@ void DrawTriangle(Raster& r, const ShadedVertex& a, const ShadedVertex& b, const
     const int x1 = std::min(r.W - 1, static_cast<int>(std::ceil(std::max({a.P.x, b.P.x, c.P.x}))));
     const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.P.y, b.P.y, c.P.y}))));
     const int y1 = std::min(r.H - 1, static_cast<int>(std::ceil(std::max({a.P.y, b.P.y, c.P.y}))));
-    const glm::vec3 base(m.Color);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const float px = x + 0.5f, py = y + 0.5f;
@@ -72,8 +75,8 @@ void DrawTriangle(Raster& r, const ShadedVertex& a, const ShadedVertex& b, const
             const size_t i = static_cast<size_t>(y) * r.W + x;
             if (z >= r.Depth[i]) continue;
             r.Depth[i] = z;
-            const glm::vec3 n = w0 * a.N + w1 * b.N + w2 * c.N;
-            r.Color[i] = glm::vec4(Shade(base, m.Emission, m.Smoothness, n), 1);
+            r.Normal[i] = w0 * a.N + w1 * b.N + w2 * c.N;
+            r.Material[i] = &m;
         }
 }
 
@@ -108,6 +111,64 @@ void DrawMesh(Raster& r, const engine::Mesh& mesh, const glm::mat4& model, const
     }
 }
 
+// The squared distance from each pixel to the nearest pixel at least half covered (a large
+// value where there is none): the lower envelope of parabolas along each column, then along each
+// row, as in the classic linear-time Euclidean distance transform.
+void Transform1D(const float* f, int n, float* d, std::vector<int>& v, std::vector<float>& z) {
+    constexpr float Inf = 1e20f;
+    v.assign(static_cast<size_t>(n), 0);
+    z.assign(static_cast<size_t>(n) + 1, 0);
+    int k = 0;
+    v[0] = 0;
+    z[0] = -Inf;
+    z[1] = Inf;
+    for (int q = 1; q < n; ++q) {
+        float sv;
+        while (true) {
+            const int p = v[static_cast<size_t>(k)];
+            sv = ((f[q] + static_cast<float>(q * q)) - (f[p] + static_cast<float>(p * p))) / static_cast<float>(2 * q - 2 * p);
+            if (sv > z[static_cast<size_t>(k)] || k == 0) break;
+            --k;
+        }
+        if (sv <= z[static_cast<size_t>(k)]) {  // k == 0 and the new parabola wins everywhere
+            v[0] = q;
+            z[0] = -Inf;
+            z[1] = Inf;
+            continue;
+        }
+        ++k;
+        v[static_cast<size_t>(k)] = q;
+        z[static_cast<size_t>(k)] = sv;
+        z[static_cast<size_t>(k) + 1] = Inf;
+    }
+    k = 0;
+    for (int q = 0; q < n; ++q) {
+        while (z[static_cast<size_t>(k) + 1] < static_cast<float>(q)) ++k;
+        const int p = v[static_cast<size_t>(k)];
+        d[q] = static_cast<float>((q - p) * (q - p)) + f[p];
+    }
+}
+
+std::vector<float> SquaredDistanceToCovered(const std::vector<glm::vec4>& img, int size) {
+    constexpr float Far = 1e12f;
+    std::vector<float> grid(img.size());
+    for (size_t i = 0; i < img.size(); ++i) grid[i] = img[i].a >= 0.5f ? 0.0f : Far;
+    std::vector<float> f(static_cast<size_t>(size)), d(static_cast<size_t>(size));
+    std::vector<int> v;
+    std::vector<float> z;
+    for (int x = 0; x < size; ++x) {
+        for (int y = 0; y < size; ++y) f[static_cast<size_t>(y)] = grid[static_cast<size_t>(y) * size + x];
+        Transform1D(f.data(), size, d.data(), v, z);
+        for (int y = 0; y < size; ++y) grid[static_cast<size_t>(y) * size + x] = d[static_cast<size_t>(y)];
+    }
+    for (int y = 0; y < size; ++y) {
+        float* row = &grid[static_cast<size_t>(y) * size];
+        std::copy(row, row + size, f.begin());
+        Transform1D(f.data(), size, row, v, z);
+    }
+    return grid;
+}
+
 }  // namespace
 
 IconImage RenderSkinIcon(const SkinDesc& skin, int size) {
@@ -138,32 +199,30 @@ IconImage RenderSkinIcon(const SkinDesc& skin, int size) {
             float cover = 0;
             for (int j = 0; j < Supersample; ++j)
                 for (int i = 0; i < Supersample; ++i) {
-                    const glm::vec4& c = r.Color[static_cast<size_t>(y * Supersample + j) * big + x * Supersample + i];
-                    sum += glm::vec3(c) * c.a;
-                    cover += c.a;
+                    const size_t at = static_cast<size_t>(y * Supersample + j) * big + x * Supersample + i;
+                    const MaterialDesc* m = r.Material[at];
+                    if (!m) continue;
+                    sum += Shade(glm::vec3(m->Color), m->Emission, m->Smoothness, r.Normal[at]);
+                    cover += 1;
                 }
             const float n = static_cast<float>(Supersample * Supersample);
             small[static_cast<size_t>(y) * size + x] = cover > 0 ? glm::vec4(sum / cover, cover / n) : glm::vec4(0);
         }
 
-    // The sticker outline: the shape grown by a few pixels in the outline colour, under it.
+    // The sticker outline: the shape grown by a few pixels in the outline colour, under it. The
+    // distance from every pixel to the nearest covered one comes from an exact distance
+    // transform (one pass down the columns, one along the rows), so this costs the same whatever
+    // the outline's width.
     const float radius = std::max(1.5f, OutlinePart * static_cast<float>(size));
-    const int reach = static_cast<int>(std::ceil(radius));
+    std::vector<float> dist = SquaredDistanceToCovered(small, size);
     IconImage out;
     out.Width = out.Height = size;
     out.Rgba.resize(static_cast<size_t>(size) * size * 4);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            float ring = 0;
-            for (int dy = -reach; dy <= reach; ++dy)
-                for (int dx = -reach; dx <= reach; ++dx) {
-                    const int sx = x + dx, sy = y + dy;
-                    if (sx < 0 || sy < 0 || sx >= size || sy >= size) continue;
-                    const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-                    const float w = std::clamp(radius + 0.5f - d, 0.0f, 1.0f);
-                    ring = std::max(ring, w * small[static_cast<size_t>(sy) * size + sx].a);
-                }
             const glm::vec4 top = small[static_cast<size_t>(y) * size + x];
+            const float d = std::sqrt(dist[static_cast<size_t>(y) * size + x]);
+            const float ring = std::clamp(radius + 0.5f - d, 0.0f, 1.0f);
             const float a = top.a + ring * (1 - top.a);
             const glm::vec3 c = a > 0 ? (glm::vec3(top) * top.a + OutlineColor * ring * (1 - top.a)) / a : glm::vec3(0);
             uint8_t* px = &out.Rgba[(static_cast<size_t>(y) * size + x) * 4];
