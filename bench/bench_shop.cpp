@@ -12,7 +12,7 @@ void BM_SkinIcons(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(content::RenderSkinIcons(skins, size));
 }
-BENCHMARK(BM_SkinIcons)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkinIcons)->Arg(128)->Arg(192)->Arg(256)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

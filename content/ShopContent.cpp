@@ -197,6 +197,7 @@ game::ShopCell& BuildCell(SceneObject& grid, int i) {
     SceneObject& unlocked = MakeRect(card, "Unlocked", Inset({0, 4}, {36, 36}));
     Image& unlockedImage = Paint(unlocked, nullptr, {1, 1, 1, 1});
     unlockedImage.SetPreserveAspect(true);
+    unlocked.SetActive(false);  // one look at a time; every opening sets the right one
 
     SceneObject& selected = MakeRect(card, "Selected", Inset({0, 0}, {-16, -16}));
     Paint(selected, art.SelectedFrame, ShopColors::Selected);
