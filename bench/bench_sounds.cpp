@@ -17,6 +17,8 @@ BENCHMARK(BM_Make<content::MakeLose>)->Name("Sounds/Lose")->Unit(benchmark::kMil
 BENCHMARK(BM_Make<content::MakeThrow>)->Name("Sounds/Throw")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Make<content::MakeCut>)->Name("Sounds/Cut")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Make<content::MakeCoin>)->Name("Sounds/Coin")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Make<content::MakePickup>)->Name("Sounds/Pickup")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Make<content::MakeDeath>)->Name("Sounds/Death")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Make<content::MakeMusic>)->Name("Sounds/Music")->Unit(benchmark::kMillisecond);
 
 void BM_SynthesiseAll(benchmark::State& state) {

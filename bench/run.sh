@@ -8,7 +8,7 @@ BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" --parallel "$(nproc)"
 args=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
-for b in bench_core bench_physics bench_slice bench_sounds bench_analytics; do
+for b in bench_core bench_physics bench_slice bench_sounds bench_analytics bench_shop; do
   echo "== $b"
   "$BUILD/$b" "${args[@]}" | grep -E "median|^-|Benchmark"
 done

@@ -33,7 +33,9 @@ void BuildAudioContent(Scene& scene) {
     auto& audio = root.AddChild("AudioSystem").AddComponent<game::AudioSystem>();
     audio.m_MusicSource = &music;
     audio.m_SoundsSource = &effects;
-    audio.m_Storage = std::make_shared<const game::AudioClipsStorage>(sounds.ButtonClick, sounds.Win, sounds.Lose);
+    audio.m_Storage = std::make_shared<const game::AudioClipsStorage>(
+        sounds.ButtonClick, sounds.Win, sounds.Lose,
+        game::AudioClipsStorage::Effects{sounds.Throw, sounds.Cut, sounds.Coin, sounds.Pickup, sounds.Death});
 
     Ref<game::AudioSystem> service(&audio);
     game::StateDump::Register("audio", [service] {

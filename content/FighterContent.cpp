@@ -256,6 +256,50 @@ Animator& BuildSkinVariant(SceneObject& skinsRoot, const FighterArt& art, const 
     return anim;
 }
 
+// The shop's preview of a skin: one renderer per variant, because the shop switches exactly one
+// renderer when it moves the preview. The accessories are merged into the body's skinned mesh as
+// extra sub-meshes, each vertex weighted wholly to the bone it hangs from, so they dance with
+// the head as the separate pieces of the arena's fighters do.
+Animator& BuildPreviewVariant(SceneObject& skinsRoot, const FighterArt& art, const FighterArt::Skin& skin, int layer) {
+    auto mesh = std::make_shared<Mesh>(*art.Body);
+    mesh->Name = "Preview" + skin.Name;
+    std::vector<MaterialPtr> materials = skin.Materials;
+    materials.resize(mesh->SubMeshes.size());
+    for (auto& acc : skin.Accessories) {
+        int bone = art.Rig->Find(acc.Bone);
+        if (bone < 0) bone = art.Rig->Find("Head");
+        const glm::mat4 at = glm::inverse(art.Rig->Bones[static_cast<size_t>(bone)].InverseBind);  // the bone at rest
+        const uint32_t first = static_cast<uint32_t>(mesh->Positions.size());
+        const Mesh& m = *acc.Mesh;
+        for (size_t i = 0; i < m.Positions.size(); ++i) {
+            mesh->Positions.push_back(glm::vec3(at * glm::vec4(m.Positions[i], 1)));
+            mesh->Normals.push_back(glm::normalize(glm::mat3(at) * (i < m.Normals.size() ? m.Normals[i] : glm::vec3(0, 1, 0))));
+            if (!mesh->UVs.empty()) mesh->UVs.push_back(i < m.UVs.size() ? m.UVs[i] : glm::vec2(0));
+            if (!mesh->Colors.empty()) mesh->Colors.push_back(i < m.Colors.size() ? m.Colors[i] : glm::vec4(1));
+            mesh->Bones.push_back({glm::uvec4(static_cast<uint32_t>(bone), 0, 0, 0), glm::vec4(1, 0, 0, 0)});
+        }
+        for (size_t sub = 0; sub < m.SubMeshes.size(); ++sub) {
+            std::vector<uint32_t> idx;
+            for (uint32_t i : m.SubMeshes[sub]) idx.push_back(first + i);
+            mesh->SubMeshes.push_back(std::move(idx));
+            materials.push_back(sub < acc.Materials.size() ? acc.Materials[sub] : nullptr);
+        }
+    }
+    SceneObject& v = skinsRoot.AddChild(skin.Name);
+    Animator& anim = v.AddComponent<Animator>();
+    anim.Controller = art.Controller;
+    anim.Rig = art.Rig;
+    anim.Clips = art.Clips;
+    auto& body = v.AddComponent<SkinnedMeshRenderer>();
+    body.SharedMesh = mesh;
+    body.Materials = materials;
+    body.PoseAnimator = &anim;
+    body.Layer = layer;
+    body.ShadowCasting = false;
+    v.SetActive(false);
+    return anim;
+}
+
 game::Saw& BuildSawTemplate(Scene& scene) {
     const FighterArt& art = FighterArt::Get();
     SceneObject& t = scene.CreateTemplate("Saw");
@@ -362,6 +406,14 @@ game::Player& BuildPlayerTemplate(Scene& scene, const SceneArt& sceneArt) {
     player.m_Skins = &skins;
     player.m_Crown = &crown;
     return player;
+}
+
+game::Skins& BuildShopPreview(SceneObject& parent, int layer) {
+    const FighterArt& art = FighterArt::Get();
+    SceneObject& root = parent.AddChild("Preview");
+    auto& skins = root.AddComponent<game::Skins>();
+    for (auto& s : art.PlayerSkins) skins.m_Skins.emplace_back(&BuildPreviewVariant(root, art, s, layer));
+    return skins;
 }
 
 game::Joystick& BuildFighterContent(Scene& scene, SceneObject& canvas, const SceneArt&) {

@@ -4,7 +4,7 @@
 // BuildPlayerTemplate (Layout.h).
 #include "content/Layout.h"
 
-namespace game { class Joystick; class SawCollector; }
+namespace game { class Joystick; class SawCollector; class Skins; }
 
 namespace engine { class CapsuleCollider; class SceneObject; }
 
@@ -24,6 +24,11 @@ struct FighterKit {
 };
 FighterKit AddFighterKit(engine::SceneObject& character, engine::MeshPtr crownMesh,
                          std::vector<engine::MaterialPtr> crownMaterials);
+
+// The shop's display character under `parent`: the nine shop skins as variants of one Skins
+// component, each a single renderer on `layer` (accessories merged into its mesh), casting no
+// blob shadow. It faces +z from the parent's origin.
+game::Skins& BuildShopPreview(engine::SceneObject& parent, int layer);
 
 game::Joystick& BuildFighterContent(engine::Scene& scene, engine::SceneObject& canvas, const SceneArt& art);
 

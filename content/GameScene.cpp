@@ -12,6 +12,8 @@
 #include "content/Layout.h"
 #include "content/SceneLook.h"
 #include "content/ShellContent.h"
+#include "content/ShopContent.h"
+#include "content/TutorialContent.h"
 #include "content/ScreenContent.h"
 #include "content/SlicingContent.h"
 #include "engine/core/Scene.h"
@@ -53,6 +55,7 @@ struct Built {
     SceneObject* Canvas = nullptr;
     Joystick* Stick = nullptr;
     SceneObject* SawTutorial = nullptr;
+    SceneObject* StartScreen = nullptr;
 };
 
 void BuildUi(Scene& scene, Built& b) {
@@ -62,9 +65,12 @@ void BuildUi(Scene& scene, Built& b) {
     b.Stick = &BuildFighterContent(scene, canvas, SceneArt::Get());
 
     SceneObject& tutorial = MakeRect(canvas, "SawTutorial", Anchored({0.5f, 0.75f}, {800, 120}));
-    MakeLabel(tutorial, "Grab a saw!", 64, Palette::Text);
+    // Shown from the first pickup of a level until the first throw: it tells the next step.
+    MakeLabel(tutorial, "Lift to throw!", 64, Palette::Text);
     tutorial.SetActive(false);
     b.SawTutorial = &tutorial;
+
+    BuildTutorialContent(canvas, *b.Stick);  // over the stick, under the start screen
 
     // The start screen covers the play area so a tap anywhere starts; it sits above the stick.
     SceneObject& start = MakeRect(canvas, "StartScreen", Stretch());
@@ -76,6 +82,7 @@ void BuildUi(Scene& scene, Built& b) {
     SceneObject& hint = MakeRect(start, "Hint", Anchored({0.5f, 0.3f}, {900, 160}));
     MakeLabel(hint, "Tap to play", 88, Palette::Text);
     start.AddComponent<StartScreen>().m_Btn = &btn;
+    b.StartScreen = &start;
 }
 
 void BuildServices(Scene& scene, const Built& b, const SceneArt& art) {
@@ -152,7 +159,11 @@ void BuildGameScene(Scene& scene) {
     BuildScreenContent(scene, *b.Canvas);  // after the camera: the coin pool converts through it
     BuildAudioContent(scene);
     BuildAnalyticsContent(scene);  // runs first of all at load whatever its place: its order is -15000
-    BuildShellContent(scene, *b.Canvas);  // last: the exit dialog lies above every screen
+    BuildShellContent(scene, *b.Canvas);  // the exit dialog lies above every screen but the shop
+    // Last: while open, the shop covers everything, and the back key closes it before it can
+    // reach the exit dialog. The canvas comes before the services in the scene, so the shop
+    // hears a pause or quit before the save system writes.
+    BuildShopContent(scene, *b.Canvas, *b.StartScreen);
 }
 
 }  // namespace content

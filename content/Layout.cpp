@@ -65,6 +65,21 @@ Image& Paint(SceneObject& o, const SpritePtr& sprite, glm::vec4 color, bool catc
     return img;
 }
 
+SpritePtr PixelSprite(const char* name, int w, int h, const std::function<glm::vec4(glm::vec2)>& f) {
+    auto s = std::make_shared<Sprite>();
+    s->Name = name;
+    s->Kind = SpriteKind::Texture;
+    s->Size = {static_cast<float>(w), static_cast<float>(h)};
+    s->Pixels.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const glm::vec4 c = f({(x + 0.5f) / static_cast<float>(w), (y + 0.5f) / static_cast<float>(h)});
+            uint8_t* px = &s->Pixels[(static_cast<size_t>(y) * w + x) * 4];  // bottom row first
+            for (int i = 0; i < 4; ++i) px[i] = static_cast<uint8_t>(std::lround(glm::clamp(c[i], 0.0f, 1.0f) * 255));
+        }
+    return s;
+}
+
 MeshRenderer& AddMesh(SceneObject& o, MeshPtr mesh, std::vector<MaterialPtr> materials) {
     o.AddComponent<MeshFilter>().SharedMesh = std::move(mesh);
     MeshRenderer& r = o.AddComponent<MeshRenderer>();

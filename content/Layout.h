@@ -3,6 +3,7 @@
 // scene hands to its components.
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,20 @@ engine::SpritePtr Shape(const char* name, engine::SpriteKind kind, float param =
 engine::Image& Paint(engine::SceneObject& o, const engine::SpritePtr& sprite, glm::vec4 color, bool catchesTaps = false);
 // A rect stretched over its parent, moved by `offset` and smaller by `shrink` in each direction.
 inline RectLayout Inset(glm::vec2 offset, glm::vec2 shrink) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, offset, -shrink}; }
+// A picture drawn pixel by pixel from a colour function of the pixel's centre in [0, 1]^2.
+engine::SpritePtr PixelSprite(const char* name, int width, int height, const std::function<glm::vec4(glm::vec2)>& color);
+// Distance-field pieces for such pictures: coverage of a signed distance d at a pixel of `px`,
+// a rounded box centred at 0 (half size b, corner radius r), a capsule from a to b.
+inline float SdfCover(float d, float px) { return glm::clamp(0.5f - d / px, 0.0f, 1.0f); }
+inline float SdfRoundedBox(glm::vec2 p, glm::vec2 b, float r) {
+    glm::vec2 q = glm::abs(p) - b + glm::vec2(r);
+    return glm::length(glm::max(q, glm::vec2(0))) + glm::min(glm::max(q.x, q.y), 0.0f) - r;
+}
+inline float SdfCapsule(glm::vec2 p, glm::vec2 a, glm::vec2 b, float r) {
+    glm::vec2 pa = p - a, ba = b - a;
+    float h = glm::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+    return glm::length(pa - ba * h) - r;
+}
 engine::MeshRenderer& AddMesh(engine::SceneObject& o, engine::MeshPtr mesh, std::vector<engine::MaterialPtr> materials);
 
 // The generated art the scene uses, made once per process.

@@ -259,6 +259,43 @@ AudioClipPtr MakeCoin() {
     return MakeClip("Coin", 1, Finish(std::move(t.S), 0.6f, 0.02f));
 }
 
+AudioClipPtr MakePickup() {
+    // A quick upward "shing": a sine sweeping up an octave with a bright metal tick on top, so
+    // taking a blade sounds like a small reward and never like a hit.
+    Track t(Frames(0.16f), false);
+    Oscillator o, o2;
+    Noise noise(0x51C4u);
+    Biquad hp;
+    hp.Set(Biquad::Type::HighPass, 5000, 0.7f, Rate);
+    for (size_t i = 0; i < t.S.size(); ++i) {
+        const float time = static_cast<float>(i) * Dt;
+        const float hz = 700 * std::exp2(std::min(1.0f, time / 0.07f));
+        const float env = std::min(1.0f, time / 0.003f) * std::exp(-time / 0.05f);
+        const float body = (o.Next(Wave::Sine, hz, Rate) + 0.3f * o2.Next(Wave::Triangle, 2 * hz, Rate)) * env;
+        const float tick = hp.Process(noise.Next()) * std::exp(-time / 0.006f) * 0.35f;
+        t.S[i] = body + tick;
+    }
+    return MakeClip("Pickup", 1, Finish(std::move(t.S), 0.5f, 0.015f));
+}
+
+AudioClipPtr MakeDeath() {
+    // A soft, low thump that drops in pitch under a short wet smack: a fighter going down,
+    // cartoonish rather than gory, and low enough to sit under the cut's metal ring.
+    Track t(Frames(0.4f), false);
+    Oscillator o;
+    Noise noise(0xDEADu);
+    Biquad bp;
+    bp.Set(Biquad::Type::BandPass, 900, 1.2f, Rate);
+    for (size_t i = 0; i < t.S.size(); ++i) {
+        const float time = static_cast<float>(i) * Dt;
+        const float hz = 60 + 140 * std::exp(-time / 0.06f);
+        const float thump = o.Next(Wave::Sine, hz, Rate) * std::min(1.0f, time / 0.002f) * std::exp(-time / 0.11f);
+        const float smack = bp.Process(noise.Next()) * std::exp(-time / 0.025f) * 0.9f;
+        t.S[i] = thump + smack;
+    }
+    return MakeClip("Death", 1, Finish(std::move(t.S), 0.65f, 0.03f));
+}
+
 // ---- music ------------------------------------------------------------------------------
 //
 // C major, I-V-vi-IV twice with the last bar turned round to lead back into the first:
@@ -542,7 +579,8 @@ AudioClipPtr MakeMusic() { return MakeClip("Music", 2, RenderMusic(1)); }
 // ---- the set ----------------------------------------------------------------------------
 
 Sounds Sounds::Synthesise() {
-    return Sounds{MakeButtonClick(), MakeWin(), MakeLose(), MakeThrow(), MakeCut(), MakeCoin(), MakeMusic()};
+    return Sounds{MakeButtonClick(), MakeWin(), MakeLose(), MakeThrow(), MakeCut(), MakeCoin(),
+                  MakePickup(), MakeDeath(), MakeMusic()};
 }
 
 const Sounds& Sounds::Get() {

@@ -20,6 +20,8 @@ struct Sounds {
     engine::AudioClipPtr Throw;        // a whoosh, 0.25 s
     engine::AudioClipPtr Cut;          // a metallic slice with a ring, 0.35 s
     engine::AudioClipPtr Coin;         // a two-note ding, 0.45 s
+    engine::AudioClipPtr Pickup;       // a short rising shing, 0.16 s
+    engine::AudioClipPtr Death;        // a low falling thump, 0.4 s
     engine::AudioClipPtr Music;        // 8 bars at 120 BPM, 16 s, loops
 
     // A fresh set, made now.
@@ -35,6 +37,8 @@ engine::AudioClipPtr MakeLose();
 engine::AudioClipPtr MakeThrow();
 engine::AudioClipPtr MakeCut();
 engine::AudioClipPtr MakeCoin();
+engine::AudioClipPtr MakePickup();
+engine::AudioClipPtr MakeDeath();
 engine::AudioClipPtr MakeMusic();
 
 // The music's shape, for anyone who needs to cue to it.

@@ -47,7 +47,7 @@ double RateStep(const AudioClip& clip, float pitch) {
 bool AudioMixer::Step(Voice& v, double frames, const Channel& c) {
     const double len = static_cast<double>(v.Clip->Frames());
     if (len <= 0) return false;
-    v.Position += frames * RateStep(*v.Clip, c.Settings.Pitch);
+    v.Position += frames * RateStep(*v.Clip, c.Settings.Pitch * v.Pitch);
     if (v.Position < len) return true;
     if (v.OneShot || !c.Settings.Loop) return false;
     v.Position = std::fmod(v.Position, len);
@@ -68,7 +68,7 @@ void AudioMixer::MixBlock(float* out, int frames) {
             const size_t len = clip.Frames();
             if (len == 0) return false;
             const bool loop = !v.OneShot && c.Settings.Loop;
-            const double step = RateStep(clip, c.Settings.Pitch);
+            const double step = RateStep(clip, c.Settings.Pitch * v.Pitch);
             const float* s = clip.Samples().data();
             const bool stereo = clip.Channels() == 2;
             const double dlen = static_cast<double>(len);
@@ -199,16 +199,17 @@ void AudioMixer::Play(ChannelId id, AudioClipPtr clip) {
     if (!clip) return;
     std::lock_guard lock(m_Mutex);
     if (auto c = Find(id)) {
-        c->Main = Voice{std::move(clip), 0.0, 1.0f, false};
+        c->Main = Voice{std::move(clip), 0.0, 1.0f, 1.0f, false};
         c->HasMain = true;
         c->Paused = false;
     }
 }
 
-void AudioMixer::PlayOneShot(ChannelId id, AudioClipPtr clip, float volumeScale) {
+void AudioMixer::PlayOneShot(ChannelId id, AudioClipPtr clip, float volumeScale, float pitch) {
     if (!clip) return;
     std::lock_guard lock(m_Mutex);
-    if (auto c = Find(id)) c->OneShots.push_back(Voice{std::move(clip), 0.0, std::max(volumeScale, 0.0f), true});
+    if (auto c = Find(id))
+        c->OneShots.push_back(Voice{std::move(clip), 0.0, std::max(volumeScale, 0.0f), std::clamp(pitch, 0.0f, 8.0f), true});
 }
 
 void AudioMixer::Stop(ChannelId id) {

@@ -59,7 +59,8 @@ public:
     void DestroyChannel(ChannelId id);
     void SetSettings(ChannelId id, const ChannelSettings& settings);
     void Play(ChannelId id, AudioClipPtr clip);  // restarts the main voice from the beginning
-    void PlayOneShot(ChannelId id, AudioClipPtr clip, float volumeScale);
+    // `pitch` is the voice's own rate, on top of the channel's (clamped to 0..8).
+    void PlayOneShot(ChannelId id, AudioClipPtr clip, float volumeScale, float pitch = 1);
     void Stop(ChannelId id);                     // main voice and one-shots
     void SetPaused(ChannelId id, bool paused);
     bool IsPlaying(ChannelId id) const;          // any voice sounding and not paused
@@ -74,6 +75,7 @@ private:
         AudioClipPtr Clip;
         double Position = 0;  // frames of the clip
         float Scale = 1;
+        float Pitch = 1;  // the voice's own rate, times the channel's
         bool OneShot = false;
     };
     struct Channel {

@@ -86,10 +86,10 @@ void AudioSource::Play() {
     AudioMixer::Instance().Play(m_Link.EnsureChannel(m_Settings), m_Clip);
 }
 
-void AudioSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
+void AudioSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale, float pitch) {
     if (!clip || !CanSound()) return;
     m_Link.AttachClock(GetSceneObject().GetScene());
-    AudioMixer::Instance().PlayOneShot(m_Link.EnsureChannel(m_Settings), clip, volumeScale);
+    AudioMixer::Instance().PlayOneShot(m_Link.EnsureChannel(m_Settings), clip, volumeScale, pitch);
 }
 
 void AudioSource::Stop() {

@@ -68,8 +68,9 @@ public:
 
     // Plays Clip from its beginning (restarting it if it was playing) and unpauses.
     void Play();
-    // Plays `clip` once over whatever else is playing, at Volume * volumeScale.
-    void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1);
+    // Plays `clip` once over whatever else is playing, at Volume * volumeScale and at a rate of
+    // Pitch * pitch: the shot's own pitch bends that shot alone, not what is already sounding.
+    void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1, float pitch = 1);
     void Stop();
     // Holds everything the source plays where it is; UnPause (or Play) carries on.
     void Pause();

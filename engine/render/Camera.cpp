@@ -17,7 +17,7 @@ Camera* Camera::Main() {
     scene->FindObjectsOfType<Camera>(all);  // active objects only, in scene order
     Camera* first = nullptr;
     for (Camera* c : all) {
-        if (!c->IsActiveAndEnabled()) continue;
+        if (!c->IsActiveAndEnabled() || c->TargetTexture) continue;  // a texture's camera never is
         if (c->GetSceneObject().CompareTag("MainCamera")) return c;
         if (!first) first = c;
     }

@@ -10,9 +10,17 @@
 // WorldToScreenPoint returns z = the distance along the view direction (camera-space z). A point
 // behind the camera has z < 0 and its x, y are the mirrored projection: callers that place
 // something on screen test z first.
+//
+// What a camera draws: the renderers whose Layer bit is set in CullingMask (all layers by
+// default). A camera with a TargetTexture draws into that texture, cleared to BackgroundColor,
+// before the screen is drawn, and never counts as the main camera; particles and blob shadows
+// belong to the default layer and are drawn only by cameras that see it.
 #include <glm/glm.hpp>
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
+#include "engine/render/RenderTexture.h"
 
 namespace engine {
 
@@ -49,6 +57,11 @@ public:
     glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
     // The ray from the near plane through a screen point, pointing away from the camera.
     Ray ScreenPointToRay(glm::vec2 screen) const;
+
+    uint32_t CullingMask = 0xFFFFFFFFu;
+    bool Sees(int layer) const { return layer >= 0 && layer < 32 && ((CullingMask >> layer) & 1u) != 0; }
+    RenderTexturePtr TargetTexture;
+    glm::vec4 BackgroundColor{0, 0, 0, 0};  // what a target texture is cleared to
 
 private:
     float m_FieldOfView = 60.0f;

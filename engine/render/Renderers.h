@@ -18,10 +18,14 @@
 
 namespace engine {
 
+// The layer everything is on unless put elsewhere; cameras see it by default.
+inline constexpr int DefaultLayer = 0;
+
 class Renderer : public Component {
 public:
     std::vector<MaterialPtr> Materials;  // one per sub-mesh, shared assets
     bool ShadowCasting = true;
+    int Layer = DefaultLayer;  // 0..31: which cameras draw it (Camera::CullingMask)
 
     // The first material (null when there is none).
     MaterialPtr SharedMaterial() const { return Materials.empty() ? nullptr : Materials.front(); }

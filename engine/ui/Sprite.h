@@ -6,6 +6,8 @@
 // those margins at their pixel size and stretches only the middle.
 #include <glm/glm.hpp>
 
+#include "engine/render/RenderTexture.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +31,9 @@ struct Sprite {
     glm::vec2 Size{0};             // pixels; what SetNativeSize and PreserveAspect use
     glm::vec4 Border{0};           // left, bottom, right, top
     float Param = 0;
+    // A camera's picture (Kind Texture): drawn from the texture the camera rendered this frame;
+    // nothing is drawn before its first render.
+    std::shared_ptr<const RenderTexture> RenderTarget;
 
     bool HasBorder() const { return Border != glm::vec4(0); }
 };

@@ -49,8 +49,8 @@ void CameraFollower::LateUpdate() {
     float height = t.Position().y;
     float target = TargetY();
     float dt = engine::Time::DeltaTime();
-    if (target - height > HeightDeadBand) m_OffsetY += HeightRate * dt;
-    else if (height - target > HeightDeadBand) m_OffsetY -= HeightRate * dt;
+    if (target - height > HeightDeadBand + HeightTolerance) m_OffsetY += HeightRate * dt;
+    else if (height - target > HeightDeadBand + HeightTolerance) m_OffsetY -= HeightRate * dt;
 }
 
 void CameraFollower::OnLevelPassed() {

@@ -24,6 +24,10 @@ class CameraFollower : public engine::ComponentT<CameraFollower> {
 public:
     static constexpr float Tilt = 45;           // degrees down while following
     static constexpr float HeightDeadBand = 0.1f;
+    // Heights are sums of floats (spawn height, offset, growth, half the saw's size), so a
+    // difference that is 0.1 in decimals comes out a few ulps either side of it; this much slack
+    // keeps such a difference inside the band instead of nudging the camera by one frame's step.
+    static constexpr float HeightTolerance = 1e-4f;
     static constexpr float HeightRate = 1;      // units a second
     static constexpr float BackPerHeight = 0.5f;
     static constexpr float CloseUpDown = 12.25f;

@@ -14,6 +14,7 @@
 #include "game/fighters/Grower.h"
 #include "game/saws/Saw.h"
 #include "game/saws/SawCollector.h"
+#include "game/services/AudioSystem.h"
 #include "game/shop/Skins.h"
 #include "game/slicing/SlicedObject.h"
 
@@ -114,6 +115,7 @@ void Enemy::FindTarget() {
 
 void Enemy::OnSliced() {
     GameLog::Record("Dead", GetSceneObject().Name());
+    if (AudioSystem* audio = AudioSystem::Instance()) audio->PlayDeath();
     m_Dead.Raise(this);
 }
 

@@ -15,6 +15,7 @@
 #include "game/persistence/ShopData.h"
 #include "game/saws/Saw.h"
 #include "game/saws/SawCollector.h"
+#include "game/services/AudioSystem.h"
 #include "game/shop/Skins.h"
 #include "game/slicing/SlicedObject.h"
 #include "game/slicing/Vibrator.h"
@@ -112,6 +113,7 @@ void Player::MoveStep() {
 
 void Player::OnSliced() {
     GameLog::Record("Dead", GetSceneObject().Name());
+    if (AudioSystem* audio = AudioSystem::Instance()) audio->PlayDeath();
     m_Dead.Raise(this);
     GameController::Instance()->LoseLevel();
     Vibrator::Instance()->Vibrate(true);

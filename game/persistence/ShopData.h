@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Sprite.h"
 #include "game/core/Singleton.h"
 #include "game/persistence/ISaveable.h"
 
@@ -26,9 +27,8 @@ public:
         int32_t PlayerSkin = 0;
     };
 
-    // Configured in the scene: the icon of each skin, by skin index. Sprite names until the UI
-    // layer's sprite type is in.
-    std::vector<std::string> SkinIcons;
+    // Configured in the scene: the icon of each skin, by skin index (cell i shows entry i).
+    std::vector<engine::SpritePtr> SkinIcons;
 
     ShopData() = default;
     // A clone gets a list of its own; only the save records share a service's list.

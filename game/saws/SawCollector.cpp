@@ -10,6 +10,7 @@
 #include "game/fighters/IPlayer.h"
 #include "game/saws/Saw.h"
 #include "game/saws/SawPool.h"
+#include "game/services/AudioSystem.h"
 
 namespace game {
 
@@ -60,6 +61,9 @@ void SawCollector::OnTriggerEnter(engine::Collider& other) {
     if (!m_Saw) LoadWeapon(*saw);
     else AddInPack(*saw);
     GameLog::Record("Collected", GetSceneObject().Name());
+    // Only the player's own pickups are heard: bots collect all over the arena.
+    if (m_Owner && m_Owner->IsPlayer())
+        if (AudioSystem* audio = AudioSystem::Instance()) audio->PlayPickup();
     if (!m_SawTutorialTriggered) {
         if (auto* t = m_SawTutorial.Get()) t->SetActive(true);
         m_SawTutorialTriggered = true;
@@ -96,6 +100,7 @@ void SawCollector::FireSaw() {
     if (game::Saw* s = m_Saw.Get()) {
         s->Fire();
         m_Saw = nullptr;
+        if (AudioSystem* audio = AudioSystem::Instance()) audio->PlayThrow(m_Owner && m_Owner->IsPlayer());
     }
     if (auto* t = m_SawTutorial.Get()) t->SetActive(false);
     if (!m_SawsInPack.empty()) {

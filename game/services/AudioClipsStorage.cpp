@@ -4,7 +4,8 @@
 
 namespace game {
 
-AudioClipsStorage::AudioClipsStorage(engine::AudioClipPtr buttonClick, engine::AudioClipPtr win, engine::AudioClipPtr lose)
-    : m_ButtonClick(std::move(buttonClick)), m_Win(std::move(win)), m_Lose(std::move(lose)) {}
+AudioClipsStorage::AudioClipsStorage(engine::AudioClipPtr buttonClick, engine::AudioClipPtr win, engine::AudioClipPtr lose,
+                                     Effects effects)
+    : m_ButtonClick(std::move(buttonClick)), m_Win(std::move(win)), m_Lose(std::move(lose)), m_Effects(std::move(effects)) {}
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "game/core/LevelsSystem.h"
 #include "game/core/StateDump.h"
 #include "game/fighters/IPlayer.h"
+#include "game/services/AudioSystem.h"
 #include "game/slicing/ParticlesPool.h"
 
 namespace game {
@@ -150,6 +151,7 @@ bool SlicedObject::Slice(glm::vec3 pos, glm::vec3 dir) {
     GetSceneObject().SetActive(false);
     LevelsSystem::Instance()->StartSequence(DisableParts(&top, &bottom));
     GameLog::Record("Sliced", name);
+    if (AudioSystem* audio = AudioSystem::Instance()) audio->PlayCut();
     OnSliced();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "game/services/AudioSystem.h"
 #include "game/ui/CoinsPanel.h"
 
 namespace game {
@@ -29,6 +30,7 @@ void CoinsCollectorUI::Collect(glm::vec3 position) {
         .OnComplete([self, coin, panel] {
             if (self && coin) self->Push(coin.Get());
             if (panel) panel->AddCoin(1);
+            if (AudioSystem* audio = AudioSystem::Instance()) audio->PlayCoin();
         });
     engine::Tween::Scale(t, 2.0f, GrowTime);
 }

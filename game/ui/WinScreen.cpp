@@ -101,6 +101,7 @@ void WinScreen::LaunchCoin(glm::vec2 start) {
         .OnComplete([coin, panel] {
             if (CoinsCollectorUI* p = CoinsCollectorUI::Instance(); p && coin) p->Push(coin.Get());
             if (panel) panel->AddCoin(CoinValue);
+            if (AudioSystem* audio = AudioSystem::Instance()) audio->PlayCoin();
         });
 }
 

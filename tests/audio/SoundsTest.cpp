@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Clips, GameClip, ::testing::Values(
     ClipCase{"Throw", [] { return S().Throw; }, 0.2, 0.3, 1},
     ClipCase{"Cut", [] { return S().Cut; }, 0.3, 0.4, 1},
     ClipCase{"Coin", [] { return S().Coin; }, 0.2, 0.6, 1},
+    ClipCase{"Pickup", [] { return S().Pickup; }, 0.1, 0.2, 1},
+    ClipCase{"Death", [] { return S().Death; }, 0.3, 0.5, 1},
     ClipCase{"Music", [] { return S().Music; }, 16.0, 16.0, 2}),
     [](const auto& info) { return std::string(info.param.Name); });
 

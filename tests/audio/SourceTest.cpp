@@ -32,6 +32,29 @@ TEST_F(AudioTest, PitchShortensAOneShotInGameTime) {
     EXPECT_FALSE(s.IsPlaying());
 }
 
+// A shot's own pitch bends that shot alone; the source's pitch still applies on top of it.
+TEST_F(AudioTest, AOneShotsOwnPitchBendsOnlyThatShot) {
+    auto& bent = AddSource("bent", nullptr);
+    auto& plain = AddSource("plain", nullptr);
+    scene->Load();
+    auto clip = ConstantClip(0.5f, 0.4);
+    plain.PlayOneShot(clip);
+    plain.PlayOneShot(clip, 1, 2);  // ends after 0.2 s; the first shot keeps its 0.4 s
+    bent.SetPitch(2);
+    bent.PlayOneShot(clip, 1, 1.25f);  // 2.5 times as fast: 0.16 s
+    EXPECT_EQ(AudioMixer::Instance().PlayingVoices(), 3u);
+    Step(9);  // 0.15 s
+    EXPECT_EQ(AudioMixer::Instance().PlayingVoices(), 3u);
+    Step(2);  // 0.183 s
+    EXPECT_FALSE(bent.IsPlaying());
+    EXPECT_EQ(AudioMixer::Instance().PlayingVoices(), 2u);
+    Step(2);  // 0.217 s
+    EXPECT_EQ(AudioMixer::Instance().PlayingVoices(), 1u) << "the bent shot of the plain source ended";
+    EXPECT_TRUE(plain.IsPlaying());
+    Step(12);  // 0.417 s
+    EXPECT_FALSE(plain.IsPlaying());
+}
+
 TEST_F(AudioTest, LoopKeepsPlayingWithGameTime) {
     auto& s = AddSource("s", ConstantClip(0.5f, 0.1));
     s.SetLoop(true);

@@ -14,7 +14,15 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/physics/Collider.h"
+#include "game/fighters/Enemy.h"
+#include "game/fighters/EnemySpawner.h"
+#include "game/fighters/Player.h"
+#include "game/saws/Saw.h"
+#include "game/saws/SawCollector.h"
+#include "game/saws/SawPool.h"
 #include "game/services/AudioSystem.h"
+#include "game/slicing/SlicedObject.h"
 #include "game/services/ScalableButton.h"
 #include "tests/game/WinLoseFixture.h"
 
@@ -205,6 +213,101 @@ TEST_F(AudioTest, EachRequestPlaysItsClipOnTheEffectsSource) {
     EXPECT_GT(DistanceFromClip(*clips.Win, content::SoundsVolume, 2048), 1e-3f) << "the check tells silence from a clip";
 }
 
+// The arena's effects: each request is logged, plays its own clip once on the effects source at a
+// pitch a little off the clip's own (the shot's, not the source's), and never the same pitch
+// twice running; with the sounds off each is still logged but silent.
+TEST_F(AudioTest, ArenaEffectsPlayTheirClipsAtAVariedPitchThroughTheSoundsSwitch) {
+    const content::Sounds& clips = content::Sounds::Get();
+    struct Case {
+        const char* name;
+        std::function<void(AudioSystem&)> request;
+        const engine::AudioClip* clip;
+    };
+    const Case table[] = {
+        {"PlayThrow", [](AudioSystem& a) { a.PlayThrow(true); }, clips.Throw.get()},
+        {"PlayCut", [](AudioSystem& a) { a.PlayCut(); }, clips.Cut.get()},
+        {"PlayCoin", [](AudioSystem& a) { a.PlayCoin(); }, clips.Coin.get()},
+        {"PlayPickup", [](AudioSystem& a) { a.PlayPickup(); }, clips.Pickup.get()},
+        {"PlayDeath", [](AudioSystem& a) { a.PlayDeath(); }, clips.Death.get()},
+    };
+    Boot();
+    Step();
+    Audio().MusicActive(false);
+    Controller().LoseLevel();  // the bots stand still: nothing else plays
+    std::vector<float> pitches;
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        Step(Seconds(1.5f));
+        ASSERT_FALSE(Sounds().IsPlaying());
+        const int before = Count(c.name);
+        c.request(Audio());
+        EXPECT_EQ(Count(c.name), before + 1);
+        EXPECT_TRUE(Sounds().IsPlaying());
+        EXPECT_FLOAT_EQ(Sounds().Pitch(), 1.0f) << "the source's own pitch is left alone";
+        const float pitch = Audio().LastPitch();
+        EXPECT_GE(pitch, 1 - AudioSystem::PitchSpread);
+        EXPECT_LE(pitch, 1 + AudioSystem::PitchSpread);
+        pitches.push_back(pitch);
+        // Short, once, and as long as its clip at that pitch.
+        EXPECT_LT(c.clip->Length(), 0.5);
+        const float length = static_cast<float>(c.clip->Length()) / pitch;
+        Step(Seconds(length) - 2);
+        EXPECT_TRUE(Sounds().IsPlaying());
+        Step(4);
+        EXPECT_FALSE(Sounds().IsPlaying());
+    }
+    for (int i = 0; i < 8; ++i) {
+        Audio().PlayCut();
+        pitches.push_back(Audio().LastPitch());
+    }
+    for (size_t i = 1; i < pitches.size(); ++i) EXPECT_NE(pitches[i], pitches[i - 1]) << "repeated cuts vary";
+
+    Step(Seconds(1));
+    Audio().SoundsActive(false);
+    for (const Case& c : table) c.request(Audio());
+    EXPECT_EQ(Count("PlayCut"), 10) << "asked for with the sounds off too";
+    engine::AudioMixer::Instance().RenderOffline(0.02);  // the switch's short fade to silence
+    const std::vector<float> out = engine::AudioMixer::Instance().RenderOffline(0.1);
+    float loudest = 0;
+    for (float v : out) loudest = std::max(loudest, std::fabs(v));
+    EXPECT_LT(loudest, 1e-4f) << "switched off: silent";
+}
+
+// The moments the player hears: the player's pickup and throw, a cut and the death it brings, and
+// each coin landing on the counter after a win.
+TEST_F(AudioTest, PickupsThrowsCutsDeathsAndCoinsAskForTheirSounds) {
+    Boot();
+    Step();
+    Play();
+    Player& player = *Levels().PlayerInstance();
+    Saw& saw = *SawPool::Instance()->Pop(player.GetTransform().Position() + glm::vec3(0, 0.6f, 0));
+    player.GetSawCollector()->OnTriggerEnter(*saw.m_CollectCollider);
+    EXPECT_EQ(Count("PlayPickup"), 1);
+    player.GetSawCollector()->FireSaw();
+    ASSERT_EQ(Count("PlayThrow"), 1);
+    EXPECT_EQ(GameLog::Entries().back().Detail, "Player");
+    player.GetSawCollector()->FireSaw();
+    EXPECT_EQ(Count("PlayThrow"), 1) << "a throw with nothing loaded is silent";
+
+    std::vector<Enemy*> bots;
+    scene->FindObjectsOfType(bots);
+    ASSERT_FALSE(bots.empty());
+    const int cuts = Count("PlayCut"), deaths = Count("PlayDeath");
+    glm::vec3 at = bots[0]->GetTransform().Position() + glm::vec3(0, 0.9f, 0);
+    ASSERT_TRUE(bots[0]->Sliced()->Slice(at, {0, 1, 0.1f}));
+    EXPECT_EQ(Count("PlayCut"), cuts + 1);
+    EXPECT_EQ(Count("PlayDeath"), deaths + 1);
+
+    Controller().WinLevel();
+    Step();
+    ASSERT_EQ(Count("LevelPassed"), 1);
+    ASSERT_TRUE(WinShown());
+    EXPECT_EQ(Count("PlayCoin"), 0);
+    Win().m_Collect->Press();
+    Step(Seconds(2.4f));
+    EXPECT_EQ(Count("PlayCoin"), 5) << "one per coin landing";
+}
+
 // The button's states in the order the UI layer sends them, with the requests counted so far.
 TEST_F(AudioTest, AButtonRequestsOneClickPerPress) {
     enum Act { Pressed, Normal, Disabled, Clear, Deactivate, Activate };
@@ -252,7 +355,12 @@ TEST_F(AudioTest, AButtonRequestsOneClickPerPress) {
 // A real finger on the win screen's collect button: one click for the whole hold, heard on the
 // effects source; the screen itself asked for the win sound when it opened.
 TEST_F(AudioTest, TheWinScreenAndAHeldButtonRequestTheirSounds) {
-    Boot();
+    // Only the shell's clips: the bots, still alive at this forced win, throw and cut with
+    // sounds of their own that would share the effects source.
+    const content::Sounds& clips = content::Sounds::Get();
+    BootWith([&](AudioSystem& a) {
+        a.m_Storage = std::make_shared<const AudioClipsStorage>(clips.ButtonClick, clips.Win, clips.Lose);
+    });
     Step();
     Audio().MusicActive(false);
     EXPECT_EQ(Count("PlayWin"), 0);

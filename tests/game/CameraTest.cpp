@@ -112,11 +112,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, CameraClimb,
                                            ClimbCase{"LevelAndSaw", 1, 1.8f, 1.4f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CameraTest, ALevelZeroPlayerWithoutASawStaysPut) {
-    Play();
-    ASSERT_EQ(P().GetSawCollector()->Saw(), nullptr);
-    Step(180);
-    EXPECT_EQ(Cam().OffsetY(), 0) << "the height difference stays within the dead band";
+// A level-0 player on the ground asks for its start height, or with the starting 0.8 saw for
+// exactly 0.1 less: both lie within the dead band, although in floats the second difference comes
+// out as 0.10000038.
+TEST_F(CameraTest, ALevelZeroPlayerStaysPutWithoutASawAndWithTheStartingSaw) {
+    for (float scale : {0.0f, 0.8f}) {
+        SCOPED_TRACE(scale);
+        Play();
+        if (scale > 0) LoadSaw(scale);
+        ASSERT_EQ(P().GetSawCollector()->SawScale(), scale > 0 ? scale : 1.0f);
+        EXPECT_NEAR(Cam().TargetY() - CamPos().y, scale > 0 ? -0.1f : 0.0f, 1e-5f);
+        Step(180);
+        EXPECT_EQ(Cam().OffsetY(), 0) << "the height difference stays within the dead band";
+    }
 }
 
 struct WinCase {

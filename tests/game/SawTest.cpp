@@ -12,6 +12,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/render/Renderers.h"
 #include "engine/slicing/TestMeshes.h"
+#include "engine/ui/Text.h"
 #include "game/fighters/Grower.h"
 #include "game/fighters/IPlayer.h"
 #include "game/fighters/Player.h"
@@ -408,6 +409,10 @@ TEST_F(SawTest, HintShowsAtTheFirstPickupAndHidesAtTheThrowOrLevelEnd) {
     EXPECT_FALSE(hint->ActiveSelf());
     GiveSaw(Collector());
     EXPECT_TRUE(hint->ActiveSelf());
+    // The player has just grabbed a saw: the hint tells the next step, not the last one.
+    const engine::Text* line = hint->GetComponentInChildren<engine::Text>(true);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetText(), "Lift to throw!");
     Collector().FireSaw();
     EXPECT_FALSE(hint->ActiveSelf());
     GiveSaw(Collector());

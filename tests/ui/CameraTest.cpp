@@ -60,8 +60,32 @@ INSTANTIATE_TEST_SUITE_P(
                      a.SetActive(false);
                      b.GetComponent<Camera>()->SetEnabled(false);
                  },
+                 ""},
+        // A camera drawing into a texture (the shop's preview) never is the main camera, tagged
+        // or first.
+        MainCase{"TextureCameraIsSkippedEvenTagged",
+                 [](SceneObject& a, SceneObject& b) {
+                     a.GetComponent<Camera>()->TargetTexture = std::make_shared<RenderTexture>();
+                     a.SetTag("MainCamera");
+                 },
+                 "b"},
+        MainCase{"OnlyATextureCameraMeansNone",
+                 [](SceneObject& a, SceneObject& b) {
+                     a.GetComponent<Camera>()->TargetTexture = std::make_shared<RenderTexture>();
+                     b.SetActive(false);
+                 },
                  ""}),
     [](const auto& i) { return std::string(i.param.Name); });
+
+TEST(CameraLayers, ACameraSeesTheLayersOfItsMask) {
+    Camera c;
+    for (int layer : {0, 5, 31}) EXPECT_TRUE(c.Sees(layer)) << "every layer by default: " << layer;
+    EXPECT_FALSE(c.Sees(-1));
+    EXPECT_FALSE(c.Sees(32));
+    c.CullingMask = 1u << 8;
+    EXPECT_TRUE(c.Sees(8));
+    EXPECT_FALSE(c.Sees(0));
+}
 
 class CameraTest : public UiTest {
 protected:

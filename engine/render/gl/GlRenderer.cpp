@@ -78,6 +78,12 @@ struct GlRenderer::Impl {
     GLint BgTop = -1, BgBottom = -1;
 
     std::unordered_map<const Mesh*, MeshGpu> Meshes;
+    struct Target {
+        std::weak_ptr<RenderTexture> Source;
+        glm::ivec2 Size{0};
+        GLuint Fbo = 0, Color = 0, Depth = 0;
+    };
+    std::unordered_map<const RenderTexture*, Target> Targets;
     GLuint InstanceVbo = 0;
     GLuint QuadVbo = 0, ParticleVao = 0, ParticleVbo = 0;
     GLuint EmptyVao = 0;
@@ -101,7 +107,15 @@ struct GlRenderer::Impl {
     std::vector<glm::mat4> Instances;
     std::vector<ParticleInstance> ParticleData;
 
+    static void ReleaseTarget(Target& t) {
+        if (t.Fbo) glDeleteFramebuffers(1, &t.Fbo);
+        if (t.Color) glDeleteTextures(1, &t.Color);
+        if (t.Depth) glDeleteRenderbuffers(1, &t.Depth);
+        t.Fbo = t.Color = t.Depth = 0;
+    }
+
     ~Impl() {
+        for (auto& [k, t] : Targets) ReleaseTarget(t);
         for (auto& [k, g] : Meshes) Release(g);
         GLuint b[] = {InstanceVbo, QuadVbo, ParticleVbo};
         glDeleteBuffers(3, b);
@@ -262,17 +276,23 @@ void GlRenderer::Render() {
     ++I.Frame;
     if (I.Frame % 120 == 0) I.Sweep();
 
-    glViewport(0, 0, m_Size.x, m_Size.y);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(0.5f, 0.7f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     static const Light fallback;
     const Light* light = scene->FindObjectOfType<Light>();
     if (light && !light->IsActiveAndEnabled()) light = nullptr;
     const Light& L = light ? *light : fallback;
     const glm::vec3 lightDir = light ? -light->GetTransform().Forward() : glm::normalize(glm::vec3(-0.4f, 1.0f, -0.5f));
+
+    // Cameras that draw into textures first, so the canvases below show this frame's pictures.
+    GLint screen = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    RenderTargets(*scene, L, lightDir);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+
+    glViewport(0, 0, m_Size.x, m_Size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.5f, 0.7f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // Background gradient.
     glDisable(GL_DEPTH_TEST);
@@ -286,215 +306,7 @@ void GlRenderer::Render() {
     ++m_Stats.DrawCalls;
 
     Camera* cam = Camera::Main();
-    if (cam) {
-        const float aspect = static_cast<float>(m_Size.x) / static_cast<float>(m_Size.y);
-        const glm::mat4 view = cam->ViewMatrix();
-        const glm::mat4 vp = cam->ProjectionMatrix(aspect) * view;
-        const glm::vec3 camPos = cam->GetTransform().Position();
-
-        // Gather: static renderers sharing a mesh and material list become one instanced item.
-        I.Renderers.clear();
-        I.Items.clear();
-        I.Instances.clear();
-        I.ParticleData.clear();
-        scene->FindObjectsOfType<Renderer>(I.Renderers);
-        std::map<std::vector<const void*>, size_t> groups;
-        std::vector<std::pair<size_t, glm::mat4>> statics;  // item, model
-        for (Renderer* r : I.Renderers) {
-            if (!r->IsVisible()) continue;
-            MeshPtr mesh = r->RenderMesh();
-            if (mesh->Positions.empty()) continue;
-            auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(r);
-            glm::vec3 lo, hi;
-            r->WorldBounds(lo, hi);
-            const glm::vec3 restLo = lo, restHi = hi;
-            glm::mat4 model = r->GetTransform().LocalToWorld();
-            if (skinned) {
-                if (Transform* root = skinned->RootBone.Get()) model = root->LocalToWorld();
-                // Poses reach past the rest shape's box; widen it so a raised arm is not cut.
-                glm::vec3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f * 1.4f + 0.2f;
-                lo = c - e;
-                hi = c + e;
-            }
-            if (Culled(vp, lo, hi)) continue;
-            bool opaque = false, transparent = false, lit = false;
-            const size_t slots = std::min<size_t>(mesh->SubMeshes.size(), MaxSlots);
-            for (size_t s = 0; s < slots; ++s) {
-                const Material* mat = r->MaterialFor(s).get();
-                if (!mat) continue;
-                (mat->Transparent ? transparent : opaque) = true;
-                lit |= !mat->Unlit && !mat->Transparent;
-            }
-            if (!opaque && !transparent) continue;
-            if (mesh->SubMeshes.size() > static_cast<size_t>(MaxSlots))
-                Log::ErrorOnce("gl-slots:" + mesh->Name, "renderer: mesh ", mesh->Name, " has more than ", MaxSlots,
-                               " sub-meshes; the rest are not drawn");
-            ++m_Stats.Renderers;
-
-            // Blob shadow under what stands on the floor.
-            if (r->ShadowCasting && lit && L.ShadowStrength > 0) {
-                const float radius = 0.5f * std::max(restHi.x - restLo.x, restHi.z - restLo.z);
-                const float height = restLo.y - L.ShadowPlaneY;
-                if (radius <= L.BlobMaxRadius && height >= -0.25f && height <= L.BlobMaxHeight) {
-                    const float fade = 1.0f - std::max(0.0f, height) / L.BlobMaxHeight;
-                    glm::vec3 c = (restLo + restHi) * 0.5f;
-                    I.ParticleData.push_back({glm::vec4(c.x, L.ShadowPlaneY + 0.02f, c.z, radius * 2.4f),
-                                              glm::vec4(0.1f, 0.08f, 0.2f, L.ShadowStrength * fade), glm::vec4(2, 0, 0, 0)});
-                }
-            }
-
-            MeshGpu* gpu = I.Upload(mesh);
-            Impl::Item item;
-            item.Gpu = gpu;
-            item.Source = r;
-            item.Opaque = opaque;
-            item.Transparent = transparent;
-            item.Distance = glm::length(((lo + hi) * 0.5f) - camPos);
-            item.Triangles = static_cast<int>(gpu->Indices / 3);
-            if (skinned) {
-                item.Bones = &skinned->Skinning();
-                item.Instances = 1;
-                I.Items.push_back(item);
-                statics.emplace_back(I.Items.size() - 1, model);
-                continue;
-            }
-            std::vector<const void*> key{mesh.get()};
-            for (auto& mat : r->Materials) key.push_back(mat.get());
-            auto [it, fresh] = groups.emplace(std::move(key), I.Items.size());
-            if (fresh) I.Items.push_back(item);
-            else I.Items[it->second].Distance = std::min(I.Items[it->second].Distance, item.Distance);
-            I.Items[it->second].Instances++;
-            statics.emplace_back(it->second, model);
-        }
-        // Lay the instance matrices out item by item.
-        {
-            std::vector<size_t> next(I.Items.size());
-            size_t total = 0;
-            for (size_t i = 0; i < I.Items.size(); ++i) {
-                I.Items[i].FirstInstance = total;
-                next[i] = total;
-                total += I.Items[i].Instances;
-            }
-            I.Instances.resize(total);
-            for (auto& [item, model] : statics) I.Instances[next[item]++] = model;
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, I.InstanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.Instances.size() * sizeof(glm::mat4)), I.Instances.data(),
-                     GL_STREAM_DRAW);
-
-        I.MeshShader.Use();
-        glUniformMatrix4fv(I.U.ViewProj, 1, GL_FALSE, glm::value_ptr(vp));
-        glUniform3fv(I.U.LightDir, 1, glm::value_ptr(glm::normalize(lightDir)));
-        const glm::vec3 lc = L.Color * L.Intensity;
-        glUniform3fv(I.U.LightColor, 1, glm::value_ptr(lc));
-        const glm::vec3 sky = L.SkyColor * L.AmbientIntensity, ground = L.GroundColor * L.AmbientIntensity;
-        glUniform3fv(I.U.Sky, 1, glm::value_ptr(sky));
-        glUniform3fv(I.U.Ground, 1, glm::value_ptr(ground));
-        glUniform3fv(I.U.CamPos, 1, glm::value_ptr(camPos));
-
-        auto drawItem = [&](const Impl::Item& it, int pass) {
-            glm::vec4 base[MaxSlots], emission[MaxSlots], shade[MaxSlots];
-            const Mesh* mesh = it.Gpu->Source.lock().get();
-            const size_t subs = mesh ? mesh->SubMeshes.size() : 0;
-            for (int s = 0; s < MaxSlots; ++s) {
-                const Material* mat = static_cast<size_t>(s) < subs ? it.Source->MaterialFor(static_cast<size_t>(s)).get() : nullptr;
-                if (!mat) {
-                    base[s] = glm::vec4(0);
-                    emission[s] = glm::vec4(0, 0, 0, 4);
-                    shade[s] = glm::vec4(0);
-                    continue;
-                }
-                base[s] = mat->BaseColor;
-                if (!mat->Transparent) base[s].a = 1;
-                emission[s] = glm::vec4(mat->Emission, (mat->Unlit ? 1.0f : 0.0f) + (mat->Transparent ? 2.0f : 0.0f));
-                shade[s] = glm::vec4(mat->Metallic, mat->Smoothness, 0, 0);
-            }
-            glUniform4fv(I.U.Base, MaxSlots, glm::value_ptr(base[0]));
-            glUniform4fv(I.U.Emission, MaxSlots, glm::value_ptr(emission[0]));
-            glUniform4fv(I.U.Shade, MaxSlots, glm::value_ptr(shade[0]));
-            glUniform1i(I.U.Pass, pass);
-            const bool skin = it.Bones && !it.Bones->empty() && it.Gpu->Skinned;
-            glUniform1i(I.U.Skinned, skin ? 1 : 0);
-            if (skin) {
-                const GLsizei n = static_cast<GLsizei>(std::min<size_t>(it.Bones->size(), MaxBones));
-                glUniformMatrix4fv(I.U.Bones, n, GL_FALSE, glm::value_ptr((*it.Bones)[0]));
-            }
-            glBindVertexArray(it.Gpu->Vao);
-            glBindBuffer(GL_ARRAY_BUFFER, I.InstanceVbo);
-            for (GLuint k = 0; k < 4; ++k)
-                glVertexAttribPointer(6 + k, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                                      reinterpret_cast<const void*>(it.FirstInstance * sizeof(glm::mat4) + k * sizeof(glm::vec4)));
-            glDrawElementsInstanced(GL_TRIANGLES, it.Gpu->Indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(it.Instances));
-            ++m_Stats.DrawCalls;
-            m_Stats.Triangles += it.Triangles * static_cast<int>(it.Instances);
-        };
-
-        // Opaque front to back so the depth test rejects hidden fragments early.
-        std::vector<const Impl::Item*> order;
-        for (auto& it : I.Items)
-            if (it.Opaque) order.push_back(&it);
-        std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->Distance < b->Distance; });
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-        for (auto* it : order) drawItem(*it, 0);
-
-        // Particles, stains and blobs: alpha blended over the opaque scene, depth tested only.
-        I.Systems.clear();
-        scene->FindObjectsOfType<ParticleSystem>(I.Systems);
-        const glm::vec3 right = cam->GetTransform().Right(), up = cam->GetTransform().Up();
-        const size_t firstParticle = I.ParticleData.size();
-        for (ParticleSystem* ps : I.Systems) {
-            if (!ps->IsActiveAndEnabled() || ps->Particles().empty()) continue;
-            // A stain does not move: no speed and no gravity, so it lies on the floor.
-            const bool stain = (std::max(ps->StartSpeed.x, ps->StartSpeed.y) <= 0 && ps->Gravity == 0) ||
-                               ps->GetSceneObject().Name().find("Stain") != std::string::npos;
-            const glm::mat4 local = ps->WorldSpace ? glm::mat4(1) : ps->GetTransform().LocalToWorld();
-            uint32_t n = 0;
-            for (const auto& p : ps->Particles()) {
-                glm::vec3 pos = glm::vec3(local * glm::vec4(p.Position, 1));
-                if (stain) pos.y += 0.01f + 0.0005f * static_cast<float>(n % 16);
-                // A fixed angle per particle keeps stains from all lining up.
-                const float angle = static_cast<float>((n * 2654435761u) % 628u) * 0.01f;
-                I.ParticleData.push_back({glm::vec4(pos, p.Size), p.Color, glm::vec4(stain ? 1 : 0, angle, 0, 0)});
-                ++n;
-            }
-            m_Stats.Particles += static_cast<int>(n);
-        }
-        // Blobs first, then stains, then the rest, so what lies on the floor is under what flies.
-        std::stable_sort(I.ParticleData.begin() + static_cast<long>(firstParticle), I.ParticleData.end(),
-                         [](const ParticleInstance& a, const ParticleInstance& b) { return a.Info.x > b.Info.x; });
-        if (!I.ParticleData.empty()) {
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            I.ParticleShader.Use();
-            glUniformMatrix4fv(I.PU.ViewProj, 1, GL_FALSE, glm::value_ptr(vp));
-            glUniform3fv(I.PU.Right, 1, glm::value_ptr(right));
-            glUniform3fv(I.PU.Up, 1, glm::value_ptr(up));
-            glBindVertexArray(I.ParticleVao);
-            glBindBuffer(GL_ARRAY_BUFFER, I.ParticleVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.ParticleData.size() * sizeof(ParticleInstance)),
-                         I.ParticleData.data(), GL_STREAM_DRAW);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(I.ParticleData.size()));
-            ++m_Stats.DrawCalls;
-        }
-
-        // Transparent surfaces back to front.
-        order.clear();
-        for (auto& it : I.Items)
-            if (it.Transparent) order.push_back(&it);
-        if (!order.empty()) {
-            std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->Distance > b->Distance; });
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            I.MeshShader.Use();
-            for (auto* it : order) drawItem(*it, 1);
-        }
-        glDepthMask(GL_TRUE);
-        glBindVertexArray(0);
-    }
+    if (cam) DrawView(*scene, *cam, m_Size, L, lightDir);
 
     // The canvases over everything.
     glDisable(GL_DEPTH_TEST);
@@ -502,6 +314,275 @@ void GlRenderer::Render() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     m_Stats.DrawCalls += I.Ui.Draw(m_Size);
     glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawView(Scene& scene, const Camera& cam, glm::ivec2 size, const Light& L, glm::vec3 lightDir) {
+    Impl& I = *m;
+    // Effects (particles, stains, blob shadows) lie on the default layer.
+    const bool effects = cam.Sees(DefaultLayer);
+    const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+    const glm::mat4 view = cam.ViewMatrix();
+    const glm::mat4 vp = cam.ProjectionMatrix(aspect) * view;
+    const glm::vec3 camPos = cam.GetTransform().Position();
+
+    // Gather: static renderers sharing a mesh and material list become one instanced item.
+    I.Renderers.clear();
+    I.Items.clear();
+    I.Instances.clear();
+    I.ParticleData.clear();
+    scene.FindObjectsOfType<Renderer>(I.Renderers);
+    std::map<std::vector<const void*>, size_t> groups;
+    std::vector<std::pair<size_t, glm::mat4>> statics;  // item, model
+    for (Renderer* r : I.Renderers) {
+        if (!r->IsVisible() || !cam.Sees(r->Layer)) continue;
+        MeshPtr mesh = r->RenderMesh();
+        if (mesh->Positions.empty()) continue;
+        auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(r);
+        glm::vec3 lo, hi;
+        r->WorldBounds(lo, hi);
+        const glm::vec3 restLo = lo, restHi = hi;
+        glm::mat4 model = r->GetTransform().LocalToWorld();
+        if (skinned) {
+            if (Transform* root = skinned->RootBone.Get()) model = root->LocalToWorld();
+            // Poses reach past the rest shape's box; widen it so a raised arm is not cut.
+            glm::vec3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f * 1.4f + 0.2f;
+            lo = c - e;
+            hi = c + e;
+        }
+        if (Culled(vp, lo, hi)) continue;
+        bool opaque = false, transparent = false, lit = false;
+        const size_t slots = std::min<size_t>(mesh->SubMeshes.size(), MaxSlots);
+        for (size_t s = 0; s < slots; ++s) {
+            const Material* mat = r->MaterialFor(s).get();
+            if (!mat) continue;
+            (mat->Transparent ? transparent : opaque) = true;
+            lit |= !mat->Unlit && !mat->Transparent;
+        }
+        if (!opaque && !transparent) continue;
+        if (mesh->SubMeshes.size() > static_cast<size_t>(MaxSlots))
+            Log::ErrorOnce("gl-slots:" + mesh->Name, "renderer: mesh ", mesh->Name, " has more than ", MaxSlots,
+                           " sub-meshes; the rest are not drawn");
+        ++m_Stats.Renderers;
+
+        // Blob shadow under what stands on the floor.
+        if (effects && r->ShadowCasting && lit && L.ShadowStrength > 0) {
+            const float radius = 0.5f * std::max(restHi.x - restLo.x, restHi.z - restLo.z);
+            const float height = restLo.y - L.ShadowPlaneY;
+            if (radius <= L.BlobMaxRadius && height >= -0.25f && height <= L.BlobMaxHeight) {
+                const float fade = 1.0f - std::max(0.0f, height) / L.BlobMaxHeight;
+                glm::vec3 c = (restLo + restHi) * 0.5f;
+                I.ParticleData.push_back({glm::vec4(c.x, L.ShadowPlaneY + 0.02f, c.z, radius * 2.4f),
+                                          glm::vec4(0.1f, 0.08f, 0.2f, L.ShadowStrength * fade), glm::vec4(2, 0, 0, 0)});
+            }
+        }
+
+        MeshGpu* gpu = I.Upload(mesh);
+        Impl::Item item;
+        item.Gpu = gpu;
+        item.Source = r;
+        item.Opaque = opaque;
+        item.Transparent = transparent;
+        item.Distance = glm::length(((lo + hi) * 0.5f) - camPos);
+        item.Triangles = static_cast<int>(gpu->Indices / 3);
+        if (skinned) {
+            item.Bones = &skinned->Skinning();
+            item.Instances = 1;
+            I.Items.push_back(item);
+            statics.emplace_back(I.Items.size() - 1, model);
+            continue;
+        }
+        std::vector<const void*> key{mesh.get()};
+        for (auto& mat : r->Materials) key.push_back(mat.get());
+        auto [it, fresh] = groups.emplace(std::move(key), I.Items.size());
+        if (fresh) I.Items.push_back(item);
+        else I.Items[it->second].Distance = std::min(I.Items[it->second].Distance, item.Distance);
+        I.Items[it->second].Instances++;
+        statics.emplace_back(it->second, model);
+    }
+    // Lay the instance matrices out item by item.
+    {
+        std::vector<size_t> next(I.Items.size());
+        size_t total = 0;
+        for (size_t i = 0; i < I.Items.size(); ++i) {
+            I.Items[i].FirstInstance = total;
+            next[i] = total;
+            total += I.Items[i].Instances;
+        }
+        I.Instances.resize(total);
+        for (auto& [item, model] : statics) I.Instances[next[item]++] = model;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, I.InstanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.Instances.size() * sizeof(glm::mat4)), I.Instances.data(),
+                 GL_STREAM_DRAW);
+
+    I.MeshShader.Use();
+    glUniformMatrix4fv(I.U.ViewProj, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform3fv(I.U.LightDir, 1, glm::value_ptr(glm::normalize(lightDir)));
+    const glm::vec3 lc = L.Color * L.Intensity;
+    glUniform3fv(I.U.LightColor, 1, glm::value_ptr(lc));
+    const glm::vec3 sky = L.SkyColor * L.AmbientIntensity, ground = L.GroundColor * L.AmbientIntensity;
+    glUniform3fv(I.U.Sky, 1, glm::value_ptr(sky));
+    glUniform3fv(I.U.Ground, 1, glm::value_ptr(ground));
+    glUniform3fv(I.U.CamPos, 1, glm::value_ptr(camPos));
+
+    auto drawItem = [&](const Impl::Item& it, int pass) {
+        glm::vec4 base[MaxSlots], emission[MaxSlots], shade[MaxSlots];
+        const Mesh* mesh = it.Gpu->Source.lock().get();
+        const size_t subs = mesh ? mesh->SubMeshes.size() : 0;
+        for (int s = 0; s < MaxSlots; ++s) {
+            const Material* mat = static_cast<size_t>(s) < subs ? it.Source->MaterialFor(static_cast<size_t>(s)).get() : nullptr;
+            if (!mat) {
+                base[s] = glm::vec4(0);
+                emission[s] = glm::vec4(0, 0, 0, 4);
+                shade[s] = glm::vec4(0);
+                continue;
+            }
+            base[s] = mat->BaseColor;
+            if (!mat->Transparent) base[s].a = 1;
+            emission[s] = glm::vec4(mat->Emission, (mat->Unlit ? 1.0f : 0.0f) + (mat->Transparent ? 2.0f : 0.0f));
+            shade[s] = glm::vec4(mat->Metallic, mat->Smoothness, 0, 0);
+        }
+        glUniform4fv(I.U.Base, MaxSlots, glm::value_ptr(base[0]));
+        glUniform4fv(I.U.Emission, MaxSlots, glm::value_ptr(emission[0]));
+        glUniform4fv(I.U.Shade, MaxSlots, glm::value_ptr(shade[0]));
+        glUniform1i(I.U.Pass, pass);
+        const bool skin = it.Bones && !it.Bones->empty() && it.Gpu->Skinned;
+        glUniform1i(I.U.Skinned, skin ? 1 : 0);
+        if (skin) {
+            const GLsizei n = static_cast<GLsizei>(std::min<size_t>(it.Bones->size(), MaxBones));
+            glUniformMatrix4fv(I.U.Bones, n, GL_FALSE, glm::value_ptr((*it.Bones)[0]));
+        }
+        glBindVertexArray(it.Gpu->Vao);
+        glBindBuffer(GL_ARRAY_BUFFER, I.InstanceVbo);
+        for (GLuint k = 0; k < 4; ++k)
+            glVertexAttribPointer(6 + k, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                  reinterpret_cast<const void*>(it.FirstInstance * sizeof(glm::mat4) + k * sizeof(glm::vec4)));
+        glDrawElementsInstanced(GL_TRIANGLES, it.Gpu->Indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(it.Instances));
+        ++m_Stats.DrawCalls;
+        m_Stats.Triangles += it.Triangles * static_cast<int>(it.Instances);
+    };
+
+    // Opaque front to back so the depth test rejects hidden fragments early.
+    std::vector<const Impl::Item*> order;
+    for (auto& it : I.Items)
+        if (it.Opaque) order.push_back(&it);
+    std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->Distance < b->Distance; });
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    for (auto* it : order) drawItem(*it, 0);
+
+    // Particles, stains and blobs: alpha blended over the opaque scene, depth tested only.
+    I.Systems.clear();
+    if (effects) scene.FindObjectsOfType<ParticleSystem>(I.Systems);
+    const glm::vec3 right = cam.GetTransform().Right(), up = cam.GetTransform().Up();
+    const size_t firstParticle = I.ParticleData.size();
+    for (ParticleSystem* ps : I.Systems) {
+        if (!ps->IsActiveAndEnabled() || ps->Particles().empty()) continue;
+        // A stain does not move: no speed and no gravity, so it lies on the floor.
+        const bool stain = (std::max(ps->StartSpeed.x, ps->StartSpeed.y) <= 0 && ps->Gravity == 0) ||
+                           ps->GetSceneObject().Name().find("Stain") != std::string::npos;
+        const glm::mat4 local = ps->WorldSpace ? glm::mat4(1) : ps->GetTransform().LocalToWorld();
+        uint32_t n = 0;
+        for (const auto& p : ps->Particles()) {
+            glm::vec3 pos = glm::vec3(local * glm::vec4(p.Position, 1));
+            if (stain) pos.y += 0.01f + 0.0005f * static_cast<float>(n % 16);
+            // A fixed angle per particle keeps stains from all lining up.
+            const float angle = static_cast<float>((n * 2654435761u) % 628u) * 0.01f;
+            I.ParticleData.push_back({glm::vec4(pos, p.Size), p.Color, glm::vec4(stain ? 1 : 0, angle, 0, 0)});
+            ++n;
+        }
+        m_Stats.Particles += static_cast<int>(n);
+    }
+    // Blobs first, then stains, then the rest, so what lies on the floor is under what flies.
+    std::stable_sort(I.ParticleData.begin() + static_cast<long>(firstParticle), I.ParticleData.end(),
+                     [](const ParticleInstance& a, const ParticleInstance& b) { return a.Info.x > b.Info.x; });
+    if (!I.ParticleData.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        I.ParticleShader.Use();
+        glUniformMatrix4fv(I.PU.ViewProj, 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3fv(I.PU.Right, 1, glm::value_ptr(right));
+        glUniform3fv(I.PU.Up, 1, glm::value_ptr(up));
+        glBindVertexArray(I.ParticleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, I.ParticleVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.ParticleData.size() * sizeof(ParticleInstance)),
+                     I.ParticleData.data(), GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(I.ParticleData.size()));
+        ++m_Stats.DrawCalls;
+    }
+
+    // Transparent surfaces back to front.
+    order.clear();
+    for (auto& it : I.Items)
+        if (it.Transparent) order.push_back(&it);
+    if (!order.empty()) {
+        std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->Distance > b->Distance; });
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        I.MeshShader.Use();
+        for (auto* it : order) drawItem(*it, 1);
+    }
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::RenderTargets(Scene& scene, const Light& L, glm::vec3 lightDir) {
+    Impl& I = *m;
+    std::vector<Camera*> cams;
+    scene.FindObjectsOfType<Camera>(cams);
+    for (Camera* c : cams) {
+        if (!c->IsActiveAndEnabled() || !c->TargetTexture) continue;
+        RenderTexture& rt = *c->TargetTexture;
+        const glm::ivec2 size = glm::max(rt.Size, glm::ivec2(1));
+        Impl::Target& t = I.Targets[&rt];
+        if (t.Source.lock().get() != &rt || t.Size != size || !t.Fbo) {
+            Impl::ReleaseTarget(t);
+            t.Source = c->TargetTexture;
+            t.Size = size;
+            glGenTextures(1, &t.Color);
+            glBindTexture(GL_TEXTURE_2D, t.Color);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glGenRenderbuffers(1, &t.Depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.Depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+            glGenFramebuffers(1, &t.Fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.Fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.Color, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.Depth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                Log::ErrorOnce("gl-target", "renderer: a camera's target texture cannot be drawn into; it stays empty");
+                Impl::ReleaseTarget(t);
+                rt.Handle = 0;
+                continue;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, t.Fbo);
+        glViewport(0, 0, size.x, size.y);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        const glm::vec4 bg = c->BackgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_BLEND);
+        DrawView(scene, *c, size, L, lightDir);
+        rt.Handle = t.Color;
+    }
+    // Textures whose owners let them go.
+    for (auto it = I.Targets.begin(); it != I.Targets.end();) {
+        if (it->second.Source.expired()) {
+            Impl::ReleaseTarget(it->second);
+            it = I.Targets.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels() const {

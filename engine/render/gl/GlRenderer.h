@@ -1,7 +1,8 @@
 #pragma once
 // GlRenderer: the scene layer that draws each frame (SceneSystem::Render) into the current GL
 // framebuffer: background, every visible Renderer lit by the scene's Light, blob shadows, every
-// playing ParticleSystem, then every Canvas on top.
+// playing ParticleSystem, then every Canvas on top. Cameras with a target texture draw into it
+// first (the layers they see only), so an image on a canvas can show a live 3D view.
 //
 //   auto renderer = std::make_unique<engine::GlRenderer>();  // a GL 3.3 core context is current
 //   renderer->SetFramebufferSize({w, h});  // on start and whenever the window changes
@@ -32,6 +33,9 @@
 
 namespace engine {
 
+class Camera;
+class Light;
+
 class GlRenderer final : public SceneSystem {
 public:
     static constexpr int MaxSlots = 8;    // materials a renderer can show in one call
@@ -61,6 +65,11 @@ public:
     static bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 
 private:
+    // One camera's view of the scene into the bound framebuffer of `size` pixels.
+    void DrawView(Scene& scene, const Camera& cam, glm::ivec2 size, const Light& light, glm::vec3 lightDir);
+    // Every active camera with a target texture draws into it.
+    void RenderTargets(Scene& scene, const Light& light, glm::vec3 lightDir);
+
     struct Impl;
     std::unique_ptr<Impl> m;
     glm::ivec2 m_Size{540, 960};

@@ -77,6 +77,7 @@ bool Ui::Init() {
 }
 
 GLuint Ui::SpriteTexture(const std::shared_ptr<const Sprite>& s) {
+    if (s->RenderTarget) return s->RenderTarget->Handle;
     if (s->Pixels.empty()) return s->Texture;
     auto it = m_Sprites.find(s.get());
     if (it != m_Sprites.end()) {
@@ -133,6 +134,7 @@ int Ui::Draw(glm::ivec2 screen) {
             if (auto* img = dynamic_cast<Image*>(g)) {
                 const SpritePtr& s = img->GetSprite();
                 GLuint tex = s && s->Kind == SpriteKind::Texture ? SpriteTexture(s) : 0;
+                if (!tex && s && s->RenderTarget) continue;  // its camera has not drawn yet
                 if (tex && tex != m_BatchTexture) {
                     Flush(calls);
                     m_BatchTexture = tex;

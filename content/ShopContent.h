@@ -1,0 +1,19 @@
+#pragma once
+// The skins shop in the scene: the skins button on the start screen, the full-screen shop on the
+// canvas (nine cells whose icons are drawn from the skins, the live preview, its own coin label,
+// the back and unlock buttons) and the preview stage, a camera and the display character on a
+// layer of their own far below the arena, drawn into a texture that the screen shows.
+// The nine icons go into ShopData.SkinIcons. Build after the other screens and the shell, so the
+// shop lies over everything while it is open.
+#include "content/Layout.h"
+
+namespace content {
+
+// The layer the preview character lives on; only the shop's camera sees it.
+inline constexpr int PreviewLayer = 8;
+
+// Registers the "shop" dump section: {"open", "cells": [{"owned", "selected", "highlighted",
+// "scale"}], "preview": skin shown or -1, "unlockInteractable", "inputBlocked", "roulette"}.
+void BuildShopContent(engine::Scene& scene, engine::SceneObject& canvas, engine::SceneObject& startScreen);
+
+}  // namespace content

@@ -1,0 +1,86 @@
+#include "content/TutorialContent.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "game/core/StateDump.h"
+#include "game/fighters/Joystick.h"
+#include "game/ui/MoveTutorial.h"
+#include "game/ui/TutorialHand.h"
+
+namespace content {
+
+using namespace engine;
+
+namespace {
+
+// The tutorial's thumb: a white pointing hand with a dark rim, the fingertip at the top middle.
+SpritePtr HandSprite() {
+    constexpr int N = 256;
+    const float px = 1.0f / N;
+    return PixelSprite("Hand", N, N, [=](glm::vec2 uv) {
+        glm::vec2 p = uv;
+        float finger = SdfCapsule(p, {0.45f, 0.88f}, {0.45f, 0.5f}, 0.075f);
+        float palm = SdfRoundedBox(p - glm::vec2(0.53f, 0.32f), {0.19f, 0.2f}, 0.09f);
+        float knuckles = std::min({SdfCapsule(p, {0.58f, 0.5f}, {0.58f, 0.42f}, 0.065f),
+                                   SdfCapsule(p, {0.7f, 0.46f}, {0.7f, 0.38f}, 0.06f),
+                                   SdfCapsule(p, {0.8f, 0.4f}, {0.8f, 0.32f}, 0.055f)});
+        float thumb = SdfCapsule(p, {0.36f, 0.3f}, {0.24f, 0.46f}, 0.065f);
+        float hand = std::min({finger, palm, knuckles, thumb});
+        float rim = hand - 0.022f;
+        glm::vec3 white(1), ink(0.13f, 0.1f, 0.26f);
+        float body = SdfCover(hand, px), edge = SdfCover(rim, px);
+        // A soft shade on the lower side of the palm gives it some form.
+        float shade = std::clamp((0.32f - p.y) * 1.5f, 0.0f, 0.25f);
+        glm::vec3 c = glm::mix(ink, white * (1 - shade), body);
+        return glm::vec4(c, std::max(body, edge));
+    });
+}
+
+
+// Where the stick first appears when the thumb lands mid-screen low down, in canvas units from
+// the bottom left: the hint loops around it.
+const glm::vec2 LoopCentre{540, 520};
+
+}  // namespace
+
+void BuildTutorialContent(SceneObject& canvas, game::Joystick& stick) {
+    static const SpritePtr hand = HandSprite();
+    static const SpritePtr ring = Shape("TutorialRing", SpriteKind::Ring, 14);
+    static const SpritePtr disc = Shape("TutorialDisc", SpriteKind::Circle);
+    static const SpritePtr pill = Shape("TutorialPill", SpriteKind::RoundedRect, 85);
+
+    // Drawn under the screens and over the stick; it never takes a touch, so the thumb it asks
+    // for lands on the stick below it.
+    SceneObject& root = MakeRect(canvas, "MoveTutorial", Stretch());
+    SceneObject& base = MakeRect(root, "Ring", {{0, 0}, {0, 0}, {0.5f, 0.5f}, LoopCentre, {300, 300}});
+    Paint(base, ring, {1, 1, 1, 0.4f});
+    SceneObject& thumb = MakeRect(root, "Thumb", {{0, 0}, {0, 0}, {0.5f, 0.5f}, LoopCentre, {130, 130}});
+    Paint(thumb, disc, {1, 1, 1, 0.45f});
+    // The hand's fingertip (the top middle of its picture, a little to the left) on the knob.
+    SceneObject& handObj = MakeRect(thumb, "Hand", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.45f, 0.93f}, {0, 0}, {230, 230}});
+    Paint(handObj, hand, {1, 1, 1, 1});
+    auto& loop = thumb.AddComponent<game::TutorialHand>();
+    loop.m_Centre = LoopCentre;
+    loop.m_Reach = {210, 120};
+    loop.m_Period = 2.0f;
+
+    SceneObject& line = MakeRect(root, "Line", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 780}, {820, 110}});
+    Paint(line, pill, {0.06f, 0.08f, 0.2f, 0.55f});
+    Text& text = MakeLabel(MakeRect(line, "Text", Stretch()), "Drag to run, lift to throw", 58, Palette::Text);
+    text.SetBold(true);
+
+    auto& tutorial = root.AddComponent<game::MoveTutorial>();
+    tutorial.m_Joystick = &stick;
+
+    Ref<game::MoveTutorial> hint(&tutorial);
+    game::StateDump::Register("tutorial", [hint] {
+        nlohmann::ordered_json j = nlohmann::ordered_json::object();
+        j["shown"] = hint && hint->Shown();
+        return j;
+    });
+}
+
+}  // namespace content

@@ -1,0 +1,26 @@
+#pragma once
+// SkinIcons: the shop's pictures of the skins, drawn from the skins themselves. Each icon is a
+// bust of the fighter mesh in that skin's materials with its accessories, turned a little to the
+// side, shaded like the game's toon lighting and ringed by a dark sticker outline, on a clear
+// background. A small software rasteriser draws them on the CPU (supersampled, depth tested),
+// so the icons exist headless too and always match what the player will wear.
+//
+//   std::vector<IconImage> icons = RenderSkinIcons(PlayerSkins(), 256);  // ~10 ms for nine
+#include <cstdint>
+#include <vector>
+
+#include "content/art/Skins.h"
+
+namespace content {
+
+struct IconImage {
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> Rgba;  // Width * Height * 4 bytes, bottom row first, straight alpha
+    // The pixel at (x, y), y from the bottom.
+    const uint8_t* At(int x, int y) const { return &Rgba[(static_cast<size_t>(y) * Width + x) * 4]; }
+};
+
+IconImage RenderSkinIcon(const SkinDesc& skin, int size);
+std::vector<IconImage> RenderSkinIcons(const std::vector<SkinDesc>& skins, int size);
+
+}  // namespace content
