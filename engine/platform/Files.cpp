@@ -62,10 +62,16 @@ bool Files::WriteAtomic(const std::string& path, const std::string& data) {
     }
     fs::rename(tmp, path, ec);
     if (ec) { fs::remove(tmp, ec); return false; }
+    Changed();
     return true;
 }
 
 bool Files::Exists(const std::string& path) { std::error_code ec; return fs::exists(path, ec); }
-bool Files::Remove(const std::string& path) { std::error_code ec; return fs::remove(path, ec); }
+bool Files::Remove(const std::string& path) {
+    std::error_code ec;
+    const bool removed = fs::remove(path, ec);
+    if (removed) Changed();
+    return removed;
+}
 
 }  // namespace engine

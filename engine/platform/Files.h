@@ -22,8 +22,14 @@ public:
     static bool Exists(const std::string& path);
     static bool Remove(const std::string& path);
 
+    // Called after every write or removal that changed the data on disk. The browser keeps
+    // files in memory, and its front end copies them to lasting storage from here.
+    static void SetChangeListener(void (*listener)()) { s_Changed = listener; }
+
 private:
+    static void Changed() { if (s_Changed) s_Changed(); }
     static inline std::string s_Override;
+    static inline void (*s_Changed)() = nullptr;
 };
 
 }  // namespace engine

@@ -78,6 +78,31 @@ TEST(Files, DataDirectoryMustBeWritable) {
     EXPECT_FALSE(why.empty());
 }
 
+// The browser copies its in-memory files to lasting storage when told something changed, so
+// the listener must hear of every change that reached the disk and of nothing else.
+int g_Changes = 0;
+TEST(Files, ChangeListenerHearsEveryWriteAndRemovalThatHappened) {
+    auto dir = std::filesystem::temp_directory_path() / ("buzzcut-files-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    g_Changes = 0;
+    Files::SetChangeListener([] { ++g_Changes; });
+    const std::string file = (dir / "save.dat").string();
+    ASSERT_TRUE(Files::WriteAtomic(file, "one"));
+    ASSERT_TRUE(Files::WriteAtomic(file, "two"));
+    EXPECT_EQ(g_Changes, 2);
+    EXPECT_FALSE(Files::WriteAtomic("/proc/buzzcut-nope/save.dat", "x"));
+    EXPECT_EQ(g_Changes, 2) << "a failed write changed nothing";
+    EXPECT_TRUE(Files::Remove(file));
+    EXPECT_EQ(g_Changes, 3);
+    EXPECT_FALSE(Files::Remove(file));
+    EXPECT_EQ(g_Changes, 3) << "removing a missing file changed nothing";
+    Files::SetChangeListener(nullptr);
+    ASSERT_TRUE(Files::WriteAtomic(file, "three"));
+    EXPECT_EQ(g_Changes, 3);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(InputScript, ParsesEventsInFrameOrder) {
     std::string err;
     auto s = InputScript::Parse("# a tap\n\n3 down 10 20\n4 up\n3 move 11 21\n  \n9 back\n10 pause\n11 resume\n12 quit\n", err);

@@ -1,6 +1,8 @@
 #include "engine/render/gl/GlFont.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,12 @@ namespace {
 
 std::string FindFontFile(const std::string& pattern) {
     std::string file;
+#ifdef __EMSCRIPTEN__
+    // A browser has no font configuration: the page's data holds the Debian font at its usual
+    // path, where the fallbacks below find it.
+    (void)pattern;
+    return file;
+#else
     if (!FcInit()) return file;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
     if (!pat) return file;
@@ -30,6 +38,7 @@ std::string FindFontFile(const std::string& pattern) {
     }
     FcPatternDestroy(pat);
     return file;
+#endif
 }
 
 bool ReadAll(const std::string& path, std::vector<unsigned char>& out) {

@@ -6,7 +6,7 @@
 // Covers printable ASCII and Latin-1; other code points draw as '?'. Metrics are per pixel of
 // font height (ScaleForPixelHeight), so a label of FontSize s is s units from its ascender to
 // its descender.
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 
 #include <cstdint>
 #include <string>

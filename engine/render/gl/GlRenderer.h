@@ -21,7 +21,7 @@
 // - Particles, floor stains and blob shadows are one instanced call; each canvas is one call
 //   per run of elements that share a texture.
 // - Colours are shown as given: a material's BaseColor is what a fully lit surface shows.
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,22 @@
 namespace engine::gl {
 
 namespace {
-GLuint Compile(const std::string& name, GLenum type, const char* src) {
+
+// WebGL 2 speaks GLSL ES 3.00: the same language once the version line says so and float and
+// int get a precision (a shader's own precision lines still override it below).
+std::string ForThisGl(const char* src) {
+    std::string text = src;
+#ifdef __EMSCRIPTEN__
+    const std::string desktop = "#version 330 core";
+    if (text.compare(0, desktop.size(), desktop) == 0)
+        text.replace(0, desktop.size(), "#version 300 es\nprecision highp float;\nprecision highp int;");
+#endif
+    return text;
+}
+
+GLuint Compile(const std::string& name, GLenum type, const char* source) {
+    const std::string text = ForThisGl(source);
+    const char* src = text.c_str();
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);

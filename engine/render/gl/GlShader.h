@@ -3,7 +3,7 @@
 // Shaders are written as "#version 330 core" but keep to what GLES 3.0 offers (no geometry
 // stages, no uniform-location layouts, no texture buffers), so a phone port changes only the
 // version line. Needs a current GL context.
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 
 #include <string>
 #include <unordered_map>

@@ -3,7 +3,7 @@
 // Images become one quad whose shape (solid, rounded rect, circle, ring) and fill cut the
 // fragment shader computes in screen pixels; text becomes one quad per glyph from the font's
 // distance atlas. Quads of a canvas go in one call until an element needs another texture.
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 
 #include <memory>
 #include <unordered_map>

@@ -1,0 +1,337 @@
+// The browser front end. The page (tools/web/shell.html) mounts the save folder on IndexedDB,
+// sizes the canvas to the window at the device's pixel ratio and passes the URL's options as
+// arguments; this file hands one frame at a time to the browser's animation loop.
+//
+// Two ways to run:
+// - play: real time, touches (every finger), the mouse as finger 0, Escape and the browser's
+//   back gesture as the back key, sound from the first tap on;
+// - scripted (an `input` in the URL): the same fixed-step frames, seed and screen as a
+//   headless run of that script, one step per animation frame; at the end the state dump is
+//   printed to the console as one line starting with "BUZZCUT_DUMP ", so a browser test can
+//   hold it against a native run.
+#include <CLI/CLI.hpp>
+#include <SDL2/SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/Options.h"
+#include "content/GameScene.h"
+#include "content/SceneLook.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Files.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "game/core/StateDump.h"
+
+namespace {
+
+constexpr const char* SaveFolder = "/save";  // mounted on IndexedDB by the page
+
+// Touch fingers get ids from 1 up; 0 is the mouse.
+class FingerIds {
+public:
+    int Get(SDL_TouchID t, SDL_FingerID f) {
+        auto key = std::make_pair(t, f);
+        if (auto it = m_Ids.find(key); it != m_Ids.end()) return it->second;
+        int id = 1;
+        while (std::any_of(m_Ids.begin(), m_Ids.end(), [&](const auto& kv) { return kv.second == id; })) ++id;
+        m_Ids[key] = id;
+        return id;
+    }
+    void Drop(SDL_TouchID t, SDL_FingerID f) { m_Ids.erase(std::make_pair(t, f)); }
+
+private:
+    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> m_Ids;
+};
+
+struct WebRun {
+    app::Options Opt;
+    std::optional<engine::InputScript> Script;  // set in a scripted run
+    SDL_Window* Window = nullptr;
+    SDL_GLContext Context = nullptr;
+    std::unique_ptr<engine::GlRenderer> Renderer;
+    std::unique_ptr<engine::Scene> Scene;
+    FingerIds Fingers;
+    glm::ivec2 Size{0, 0};
+    bool Paused = false, MouseDown = false, Finished = false, FirstFrameShown = false;
+    long long Frame = 0;
+    double Last = 0;
+    std::vector<double> WorkMs;  // time spent in each frame, GL work included
+};
+
+WebRun* g_Run = nullptr;
+
+// Copies the save folder to IndexedDB; the page runs one copy at a time and queues the next.
+void PersistSaveFolder() {
+    EM_ASM({ if (Module.buzzcutPersist) Module.buzzcutPersist(); });
+}
+
+void SetPaused(WebRun& r, bool p) {
+    if (p == r.Paused) return;
+    r.Paused = p;
+    engine::AudioDevice::SetPaused(p);
+    r.Scene->Pause(p);
+    r.Last = emscripten_get_now();  // the time away is not game time
+}
+
+// The canvas follows the page: its pixel size is its CSS size at the device's pixel ratio.
+void FollowCanvas(WebRun& r) {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    glm::ivec2 want(std::max(1, static_cast<int>(cssW * ratio + 0.5)), std::max(1, static_cast<int>(cssH * ratio + 0.5)));
+    int cw = 0, ch = 0;
+    emscripten_get_canvas_element_size("#canvas", &cw, &ch);
+    if (cw != want.x || ch != want.y) emscripten_set_canvas_element_size("#canvas", want.x, want.y);
+    if (want == r.Size) return;
+    r.Size = want;
+    r.Renderer->SetFramebufferSize(want);
+    // A scripted run keeps the screen its script was written for, as headless does.
+    if (!r.Script) engine::Input::SetScreenSize(glm::vec2(want));
+}
+
+glm::vec2 CanvasPoint(const WebRun& r, float fx, float fy) {  // fractions of the canvas, y down
+    return {fx * static_cast<float>(r.Size.x), (1.0f - fy) * static_cast<float>(r.Size.y)};
+}
+
+void HandleEvents(WebRun& r) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (r.Script) continue;  // a scripted run hears only its script
+        switch (e.type) {
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_HIDDEN) SetPaused(r, true);
+                else if (e.window.event == SDL_WINDOWEVENT_SHOWN) SetPaused(r, false);
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                    engine::Input::PressBack();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEMOTION: {
+                if ((e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which) == SDL_TOUCH_MOUSEID) break;
+                int ww = 1, wh = 1;
+                SDL_GetWindowSize(r.Window, &ww, &wh);
+                const float x = static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x);
+                const float y = static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y);
+                const glm::vec2 p = CanvasPoint(r, x / static_cast<float>(std::max(ww, 1)), y / static_cast<float>(std::max(wh, 1)));
+                if (e.type == SDL_MOUSEMOTION) {
+                    if (r.MouseDown) engine::Input::FingerMove(0, p);
+                } else if (e.button.button == SDL_BUTTON_LEFT) {
+                    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                    if (down == r.MouseDown) break;
+                    r.MouseDown = down;
+                    if (down) engine::Input::FingerDown(0, p);
+                    else engine::Input::FingerUp(0);
+                }
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const glm::vec2 p = CanvasPoint(r, e.tfinger.x, e.tfinger.y);
+                const int id = r.Fingers.Get(e.tfinger.touchId, e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN) engine::Input::FingerDown(id, p);
+                else if (e.type == SDL_FINGERMOTION) engine::Input::FingerMove(id, p);
+                else {
+                    engine::Input::FingerUp(id);
+                    r.Fingers.Drop(e.tfinger.touchId, e.tfinger.fingerId);
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+void PrintStats(const WebRun& r) {
+    if (r.WorkMs.empty()) return;
+    std::vector<double> t = r.WorkMs;
+    std::sort(t.begin(), t.end());
+    auto pct = [&](double p) { return t[std::min(t.size() - 1, static_cast<size_t>(p * static_cast<double>(t.size() - 1) + 0.5))]; };
+    std::printf("render: %dx%d frames=%zu median_ms=%.2f p99_ms=%.2f max_ms=%.2f draw_calls_last=%d\n", r.Size.x, r.Size.y,
+                t.size(), pct(0.5), pct(0.99), t.back(), r.Renderer->LastFrame().DrawCalls);
+    std::fflush(stdout);
+}
+
+void Finish(WebRun& r) {
+    r.Finished = true;
+    r.Scene->Quit();
+    if (r.Script) {
+        const std::string line = game::StateDump::Build().dump();
+        std::printf("BUZZCUT_DUMP %s\n", line.c_str());
+        std::fflush(stdout);
+    }
+    if (r.Opt.Stats) PrintStats(r);
+    engine::AudioDevice::Close();
+    EM_ASM({ if (Module.buzzcutFinished) Module.buzzcutFinished(); });
+}
+
+void Tick(void* arg) {
+    WebRun& r = *static_cast<WebRun*>(arg);
+    if (r.Finished) return;  // the canvas keeps the last frame
+    HandleEvents(r);
+    FollowCanvas(r);
+    if (r.Paused) return;
+
+    float dt = static_cast<float>(r.Opt.Dt);
+    if (r.Script) {
+        if (app::ApplyScriptedInput(*r.Script, r.Frame, *r.Scene) || (r.Opt.Frames >= 0 && r.Frame >= r.Opt.Frames)) {
+            Finish(r);
+            return;
+        }
+    } else {
+        const double now = emscripten_get_now();
+        dt = std::min(static_cast<float>((now - r.Last) / 1000.0), engine::Scene::MaxDeltaTime);
+        r.Last = now;
+    }
+    const double t0 = emscripten_get_now();
+    r.Scene->Frame(dt);
+    if (r.Opt.Stats) glFinish();  // the frame's cost includes the rasteriser's work
+    r.WorkMs.push_back(emscripten_get_now() - t0);
+    engine::Input::EndFrame();
+    ++r.Frame;
+    if (!r.FirstFrameShown) {
+        r.FirstFrameShown = true;
+        EM_ASM({ if (Module.buzzcutFirstFrame) Module.buzzcutFirstFrame(); });
+    }
+    if (engine::Application::QuitRequested()) {
+        Finish(r);
+        EM_ASM({ if (Module.buzzcutQuit) Module.buzzcutQuit(); });  // the page leaves
+    }
+}
+
+}  // namespace
+
+// Called by the page.
+extern "C" {
+
+// The browser's back gesture: the game's back key.
+EMSCRIPTEN_KEEPALIVE void buzzcut_back() {
+    if (g_Run && !g_Run->Script) engine::Input::PressBack();
+}
+
+// The tab was hidden or shown again.
+EMSCRIPTEN_KEEPALIVE void buzzcut_set_paused(int paused) {
+    if (g_Run && !g_Run->Finished) SetPaused(*g_Run, paused != 0);
+}
+
+// The first tap or key: browsers let a page make sound only from a user's gesture.
+EMSCRIPTEN_KEEPALIVE void buzzcut_audio_unlock() {
+    if (!g_Run || g_Run->Script || g_Run->Finished || engine::AudioDevice::IsOpen()) return;
+    if (engine::AudioDevice::Open() && g_Run->Paused) engine::AudioDevice::SetPaused(true);
+}
+
+// Prints the state dump now, as a scripted run does at its end (for tests of a playing page).
+EMSCRIPTEN_KEEPALIVE void buzzcut_print_dump() {
+    if (!g_Run) return;
+    std::printf("BUZZCUT_DUMP %s\n", game::StateDump::Build().dump().c_str());
+    std::fflush(stdout);
+}
+
+// Prints the frame times so far (the page's figures).
+EMSCRIPTEN_KEEPALIVE void buzzcut_print_stats() {
+    if (g_Run) PrintStats(*g_Run);
+}
+}
+
+int main(int argc, char** argv) {
+    auto run = std::make_unique<WebRun>();
+    app::Options& o = run->Opt;
+    std::string screen = "1080x1920", input;
+    long long seed = -1;
+    CLI::App cli{"buzzcut in the browser"};
+    cli.add_option("--frames", o.Frames)->check(CLI::NonNegativeNumber);
+    cli.add_option("--dt", o.Dt)->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--seed", seed)->check(CLI::NonNegativeNumber);
+    cli.add_option("--screen", screen);
+    cli.add_option("--input-text", input, "scripted input, the --input file's lines");
+    cli.add_flag("--stats", o.Stats);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "buzzcut: %s\n", e.what());
+        return 2;
+    }
+    if (std::sscanf(screen.c_str(), "%dx%d", &o.ScreenW, &o.ScreenH) != 2 || o.ScreenW < 10 || o.ScreenH < 10) {
+        std::fprintf(stderr, "buzzcut: --screen wants WxH in pixels, not '%s'\n", screen.c_str());
+        return 2;
+    }
+    if (!input.empty()) {
+        std::string error;
+        run->Script = engine::InputScript::Parse(input, error);
+        if (!run->Script) {
+            std::fprintf(stderr, "buzzcut: input: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    engine::Files::SetDataDirectory(SaveFolder);
+    engine::Files::SetChangeListener(PersistSaveFolder);
+    std::string why;
+    if (!engine::Files::EnsureWritableDirectory(SaveFolder, &why)) {
+        std::fprintf(stderr, "buzzcut: the save folder cannot be used: %s\n", why.c_str());
+        return 2;
+    }
+
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "buzzcut: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The page sizes the canvas with CSS; a resizable window follows it.
+    run->Window = SDL_CreateWindow("buzzcut", 0, 0, 540, 960, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!run->Window) {
+        std::fprintf(stderr, "buzzcut: %s\n", SDL_GetError());
+        return 1;
+    }
+    run->Context = SDL_GL_CreateContext(run->Window);
+    if (!run->Context) {
+        std::fprintf(stderr, "buzzcut: no WebGL 2 context: %s\n", SDL_GetError());
+        EM_ASM({ if (Module.buzzcutNoGl) Module.buzzcutNoGl(); });
+        return 1;
+    }
+    SDL_GL_MakeCurrent(run->Window, run->Context);
+
+    engine::Application::SetHeadless(false);
+    // Like the native game: a scripted run has the headless run's fixed seed, play a fresh one.
+    uint64_t fresh = static_cast<uint64_t>(emscripten_random() * 4294967296.0) ^ static_cast<uint64_t>(emscripten_get_now() * 1000.0);
+    engine::Random::Seed(seed >= 0 ? static_cast<uint64_t>(seed) : run->Script ? 20261222ull : fresh);
+    if (run->Script) engine::Input::SetScreenSize({static_cast<float>(o.ScreenW), static_cast<float>(o.ScreenH)});
+
+    run->Renderer = std::make_unique<engine::GlRenderer>();
+    if (!run->Renderer->Ready()) {
+        std::fprintf(stderr, "buzzcut: the renderer's shaders did not build on this WebGL\n");
+        EM_ASM({ if (Module.buzzcutNoGl) Module.buzzcutNoGl(); });
+        return 1;
+    }
+    FollowCanvas(*run);
+    run->Scene = std::make_unique<engine::Scene>();
+    content::BuildGameScene(*run->Scene);
+    content::AddSceneLook(*run->Scene);
+    run->Scene->AddSystem(run->Renderer.get());
+    run->Scene->Load();
+    run->Last = emscripten_get_now();
+
+    g_Run = run.release();  // lives as long as the page
+    emscripten_set_main_loop_arg(Tick, g_Run, 0, false);
+    return 0;
+}

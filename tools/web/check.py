@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+# Judges what tools/web/drive.mjs saw in the browser against the native headless runs, and
+# prints the page's figures.  check.py OUTDIR NATIVEDIR WEBDIR
+import gzip
+import json
+import os
+import struct
+import sys
+import zlib
+
+out, native_dir, web = sys.argv[1:4]
+failures = []
+
+
+def check(ok, what):
+    print(("ok    " if ok else "FAIL  ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def load(path):
+    with open(path) as f:
+        return json.load(f)
+
+
+def events(d):
+    return [(e["frame"], e["name"], e.get("detail")) for e in d["events"]]
+
+
+def numbers(value, prefix=""):
+    """Every number in a JSON value with its path, for measuring drift."""
+    if isinstance(value, bool):
+        return
+    if isinstance(value, (int, float)):
+        yield prefix, float(value)
+    elif isinstance(value, list):
+        for i, v in enumerate(value):
+            yield from numbers(v, f"{prefix}[{i}]")
+    elif isinstance(value, dict):
+        for k, v in value.items():
+            yield from numbers(v, f"{prefix}.{k}")
+
+
+def drift(a, b, sections=("player", "bots", "saws", "props")):
+    """Largest difference between the same numbers of two dumps, with where it is."""
+    worst, where, unmatched = 0.0, None, 0
+    for s in sections:
+        na, nb = dict(numbers(a.get(s), s)), dict(numbers(b.get(s), s))
+        unmatched += len(set(na) ^ set(nb))
+        for k in na.keys() & nb.keys():
+            d = abs(na[k] - nb[k])
+            if d > worst:
+                worst, where = d, k
+    return worst, where, unmatched
+
+
+def compare(name, web_dump, native_dump):
+    we, ne = events(web_dump), events(native_dump)
+    first = next((i for i, (x, y) in enumerate(zip(we, ne)) if x != y), None)
+    if first is None and len(we) != len(ne):
+        first = min(len(we), len(ne))
+    worst, where, unmatched = drift(web_dump, native_dump)
+    if first is None:
+        print(f"      {name}: {len(we)} events, the same as native; largest state difference {worst:.3g} at {where}"
+              f"{f' ({unmatched} values only on one side)' if unmatched else ''}")
+    else:
+        print(f"      {name}: events part at #{first}: web {we[first] if first < len(we) else None} "
+              f"vs native {ne[first] if first < len(ne) else None}; largest state difference {worst:.3g} at {where}")
+    return first, we, ne
+
+
+def read_png(path):
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path}: not a PNG"
+    pos, idat = 8, b""
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+            bpp = {2: 3, 6: 4}[ctype]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    raw, stride = zlib.decompress(idat), w * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    return w, h, bpp, rows
+
+
+def colours(img, step=8):
+    w, h, bpp, rows = img
+    seen = {}
+    for y in range(0, h, step):
+        for x in range(0, w, step):
+            px = rows[y][x * bpp:x * bpp + 3]
+            seen[px] = seen.get(px, 0) + 1
+    return seen
+
+
+def median(v):
+    v = sorted(v)
+    return v[len(v) // 2] if v else float("nan")
+
+
+results = load(os.path.join(out, "results.json"))
+native = load(os.path.join(native_dir, "native.json"))
+scripted = load(os.path.join(out, "scripted.json"))
+
+# The scripted run: the tap starts the level, a saw cuts, the events match the native run's.
+names = [(f, n) for f, n, _ in events(scripted)]
+check((-1, "LevelSetuped") in names and (12, "LevelStarted") in names, "the level starts on the frame after the scripted tap")
+check(any(n == "Sliced" for _, n in names), "a cut happens in the scripted run")
+first, we, ne = compare(f"{scripted['frame'] + 1} frames", scripted, native)
+check(first is None, "the browser's events are the native headless run's, same seed and script")
+check(scripted["frame"] == native["frame"], "the browser ran as many frames as the native run")
+if os.path.exists(os.path.join(out, "long.json")) and os.path.exists(os.path.join(native_dir, "native-long.json")):
+    long_web, long_native = load(os.path.join(out, "long.json")), load(os.path.join(native_dir, "native-long.json"))
+    compare(f"{long_web['frame'] + 1} frames (reported, not judged)", long_web, long_native)
+
+# The picture: the canvas drew a scene, not one flat colour.
+for shot in ("scripted", "play"):
+    path = os.path.join(out, f"{shot}.png")
+    img = read_png(path)
+    seen = colours(img)
+    top = max(seen.values()) / sum(seen.values())
+    check(len(seen) > 50 and top < 0.8, f"{shot} screenshot {img[0]}x{img[1]} shows a scene ({len(seen)} colours, "
+          f"the commonest on {100 * top:.0f}% of samples)")
+check(results["scripted"]["canvas"] == [1080, 1920], f"the canvas has the window's size at its pixel ratio ({results['scripted']['canvas']})")
+
+# Storage: the planted save is read, the game's own save reaches IndexedDB and a reload reads it.
+saving, reloaded = load(os.path.join(out, "saving.json")), load(os.path.join(out, "reloaded.json"))
+check(saving["economy"]["Coins"] == 123, f"the page reads the save kept in its storage (coins {saving['economy']['Coins']})")
+check(results["saving"]["saved"] >= 1, f"the game's save was copied to IndexedDB ({results['saving']['saved']} copies)")
+check(reloaded["economy"]["Coins"] == 123, f"a reload keeps the coins ({reloaded['economy']['Coins']})")
+check(reloaded["levels"]["LevelCount"] == saving["levels"]["LevelCount"] == 8,
+      f"a reload keeps what the game saved (level count {reloaded['levels']['LevelCount']}, 7 planted + 1 started)")
+
+# Playing: the back gesture is the back key, and the page stays.
+play = results["play"]
+check(play.get("shellAfterFirstBack", {}) and play["shellAfterFirstBack"].get("exit") is True, "the back gesture opens the exit dialog")
+check(play.get("shellAfterSecondBack", {}) and play["shellAfterSecondBack"].get("exit") is False, "a second back gesture closes it")
+check("index.html" in play.get("url", ""), "the page is still there after both")
+errors = [l for l in play.get("console", []) if "EXCEPTION" in l or "error" in l.lower() or "abort" in l.lower()]
+check(not errors, "the playing page logs no error" + (": " + "; ".join(errors[:3]) if errors else ""))
+
+# Figures.
+print("figures:")
+total, total_gz = 0, 0
+for f in ("index.html", "buzzcut.js", "buzzcut.wasm", "buzzcut.data"):
+    raw = open(os.path.join(web, f), "rb").read()
+    gz = len(gzip.compress(raw, 9))
+    total, total_gz = total + len(raw), total_gz + gz
+    print(f"  {f:14s} {len(raw) / 1024:9.1f} KiB   gzip -9 {gz / 1024:9.1f} KiB")
+print(f"  {'page':14s} {total / 1024:9.1f} KiB   gzip -9 {total_gz / 1024:9.1f} KiB")
+print(f"  navigation to first frame: {play['firstFrameMs']:.0f} ms (playing page, headless chromium, swiftshader)")
+print(f"  scripted page first frame: {results['scripted']['firstFrameMs']:.0f} ms")
+raf = play["rafMs"]
+if raf:
+    print(f"  requestAnimationFrame interval while playing: median {median(raf):.2f} ms, p99 "
+          f"{sorted(raf)[int(0.99 * (len(raf) - 1))]:.2f} ms over {len(raf)} frames")
+if play.get("stats"):
+    print(f"  page frame work (scene step + glFinish): {play['stats']}")
+if results.get("stats"):
+    print(f"  scripted page frame work: {results['stats']}")
+
+if failures:
+    print(f"{len(failures)} web check(s) failed")
+    sys.exit(1)
+print("web: all checks passed")

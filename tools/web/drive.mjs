@@ -1,0 +1,182 @@
+// Drives the web build in headless Chromium over the DevTools protocol and writes what it saw
+// into a folder for tools/web/check.py to judge:
+//   node --experimental-websocket tools/web/drive.mjs URL OUTDIR TAP_SCRIPT SAVE_FILE SAVE_NAME
+// URL serves build-web/; TAP_SCRIPT is an input script (the headless game's format); SAVE_FILE
+// is a save made natively that is placed in the page's storage before the reload checks.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const [url, outDir, scriptFile, saveFile, saveName] = process.argv.slice(2);
+const tapScript = readFileSync(scriptFile, 'utf8');
+const profile = mkdtempSync(join(tmpdir(), 'buzzcut-chromium-'));
+const log = (...a) => console.error('web test:', ...a);
+
+const chromiumArgs = [
+  '--headless=new', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  '--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-extensions',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--remote-debugging-address=127.0.0.1', '--remote-debugging-port=0', `--user-data-dir=${profile}`,
+  // A phone-sized window at a phone's pixel ratio: the canvas is 1080x1920 pixels, the screen a
+  // headless run assumes, so the same script taps the same places.
+  '--window-size=540,960', '--force-device-scale-factor=2', '--hide-scrollbars',
+  '--autoplay-policy=user-gesture-required', 'about:blank',
+];
+const browser = spawn(process.env.CHROMIUM || 'chromium', chromiumArgs, { stdio: ['ignore', 'ignore', 'pipe'] });
+let browserLog = '';
+const endpoint = await new Promise((resolve, reject) => {
+  const timer = setTimeout(() => reject(new Error('chromium did not start:\n' + browserLog)), 30000);
+  browser.stderr.on('data', (d) => {
+    browserLog += d;
+    const m = /DevTools listening on (ws:\/\/\S+)/.exec(browserLog);
+    if (m) { clearTimeout(timer); resolve(m[1]); }
+  });
+  browser.on('exit', (c) => reject(new Error(`chromium exited (${c}):\n` + browserLog)));
+});
+function cleanup() {
+  try { browser.kill('SIGKILL'); } catch {}
+  try { rmSync(profile, { recursive: true, force: true }); } catch {}
+}
+process.on('exit', cleanup);
+
+// The page's own target, found through the browser's list.
+const port = new URL(endpoint).port;
+const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+const page = targets.find((t) => t.type === 'page');
+const ws = new WebSocket(page.webSocketDebuggerUrl);
+await new Promise((r, j) => { ws.onopen = r; ws.onerror = j; });
+let nextId = 1;
+const pending = new Map();
+const listeners = [];
+ws.onmessage = (m) => {
+  const msg = JSON.parse(m.data);
+  if (msg.id && pending.has(msg.id)) {
+    const { resolve, reject } = pending.get(msg.id);
+    pending.delete(msg.id);
+    if (msg.error) reject(new Error(JSON.stringify(msg.error))); else resolve(msg.result);
+  } else if (msg.method) {
+    for (const l of listeners) l(msg);
+  }
+};
+const send = (method, params = {}) => new Promise((resolve, reject) => {
+  const id = nextId++;
+  pending.set(id, { resolve, reject });
+  ws.send(JSON.stringify({ id, method, params }));
+});
+const evaluate = async (expression) => {
+  const r = await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+  if (r.exceptionDetails) throw new Error('page: ' + JSON.stringify(r.exceptionDetails));
+  return r.result.value;
+};
+
+let consoleLines = [];
+listeners.push((m) => {
+  if (m.method === 'Runtime.consoleAPICalled') {
+    const text = m.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
+    consoleLines.push(text);
+  } else if (m.method === 'Runtime.exceptionThrown') {
+    consoleLines.push('EXCEPTION ' + JSON.stringify(m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text));
+  }
+});
+await send('Runtime.enable');
+await send('Page.enable');
+
+async function waitFor(expr, seconds, what) {
+  const until = Date.now() + seconds * 1000;
+  while (Date.now() < until) {
+    if (await evaluate(expr).catch(() => false)) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`timed out waiting for ${what}; console:\n` + consoleLines.slice(-30).join('\n'));
+}
+
+// Opens the page with these options and waits for the scripted run's dump line.
+async function scriptedRun(name, query, seconds = 240) {
+  consoleLines = [];
+  const started = Date.now();
+  await send('Page.navigate', { url: `${url}/index.html?${new URLSearchParams(query)}` });
+  await waitFor('window.buzzcutDone === true', seconds, `the ${name} run's end`);
+  const line = consoleLines.find((l) => l.startsWith('BUZZCUT_DUMP '));
+  if (!line) throw new Error(`${name}: no dump line; console:\n` + consoleLines.slice(-30).join('\n'));
+  const dump = JSON.parse(line.slice('BUZZCUT_DUMP '.length));
+  const timing = await evaluate(`({ firstFrameMs: window.buzzcutFirstFrameMs,
+      rafMs: window.buzzcutFrames.slice(), saved: window.buzzcutSaved || 0,
+      canvas: [document.getElementById('canvas').width, document.getElementById('canvas').height],
+      transfer: performance.getEntriesByType('resource').map(e => ({ name: e.name.split('/').pop().split('?')[0], bytes: e.transferSize, ms: e.duration })) })`);
+  writeFileSync(join(outDir, `${name}.json`), JSON.stringify(dump));
+  writeFileSync(join(outDir, `${name}.console.txt`), consoleLines.filter((l) => !l.startsWith('BUZZCUT_DUMP ')).join('\n'));
+  log(`${name}: ${dump.frame + 1} frames in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  return { dump, timing };
+}
+
+async function screenshot(name) {
+  const shot = await send('Page.captureScreenshot', { format: 'png' });
+  writeFileSync(join(outDir, `${name}.png`), Buffer.from(shot.data, 'base64'));
+}
+
+const frames = Number(process.env.BUZZCUT_WEB_FRAMES || 300);
+const results = {};
+try {
+  // 1. The scripted tap-and-throw run, to hold against the native run of the same script.
+  const tap = await scriptedRun('scripted', { frames, input: tapScript, stats: '1' });
+  await screenshot('scripted');
+  results.scripted = tap.timing;
+  results.stats = consoleLines.find((l) => l.startsWith('render: ')) || null;
+  // A longer run of the same script, to see where the browser's maths drifts from the native.
+  const longFrames = Number(process.env.BUZZCUT_WEB_LONG_FRAMES || 0);
+  if (longFrames > 0) await scriptedRun('long', { frames: longFrames, input: tapScript });
+
+  // 2. Progress survives a reload: a save with coins is put in the page's storage, the game
+  //    reads it, a scripted pause makes the game save (and the page copy it to IndexedDB), and
+  //    a fresh load reads back what the game wrote.
+  const save = readFileSync(saveFile);
+  await evaluate(`new Promise((resolve, reject) => {
+      const fs = Module.FS || window.FS;
+      fs.writeFile('/save/${saveName}', new Uint8Array([${Array.from(save).join(',')}]));
+      fs.syncfs(false, (err) => err ? reject(String(err)) : resolve(true));
+    })`);
+  const saving = await scriptedRun('saving', { frames: 60, input: '10 down 540 960\n11 up\n40 pause\n41 resume\n' });
+  results.saving = { saved: saving.timing.saved };
+  const reload = await scriptedRun('reloaded', { frames: 5, input: '# nothing\n' });
+  results.reloaded = { saved: reload.timing.saved };
+
+  // 3. Play as a player would: no script, the real clock; frame times from the page.
+  consoleLines = [];
+  const t0 = Date.now();
+  await send('Page.navigate', { url: `${url}/index.html?stats=1` });
+  await waitFor('window.buzzcutFirstFrameMs !== undefined', 120, 'the first frame');
+  results.play = { firstFrameMs: await evaluate('window.buzzcutFirstFrameMs'), wallMs: Date.now() - t0 };
+  await evaluate('window.buzzcutFrames.length = 0, true');
+  await new Promise((r) => setTimeout(r, 5000));
+  results.play.rafMs = await evaluate('window.buzzcutFrames.slice()');
+  await evaluate('Module._buzzcut_print_stats(), true');
+  await new Promise((r) => setTimeout(r, 200));
+  results.play.stats = consoleLines.find((l) => l.startsWith('render: ')) || null;
+  await screenshot('play');
+  // The back gesture reaches the game as its back key: the first opens the exit dialog, the
+  // second closes it, and the page stays.
+  const shellAfterBack = async () => {
+    await evaluate('history.back(), true');
+    await new Promise((r) => setTimeout(r, 1000));
+    consoleLines = consoleLines.filter((l) => !l.startsWith('BUZZCUT_DUMP '));
+    await evaluate('Module._buzzcut_print_dump(), true');
+    await new Promise((r) => setTimeout(r, 200));
+    const line = consoleLines.find((l) => l.startsWith('BUZZCUT_DUMP '));
+    return line ? JSON.parse(line.slice('BUZZCUT_DUMP '.length)).shell : null;
+  };
+  results.play.shellAfterFirstBack = await shellAfterBack();
+  await screenshot('back');
+  results.play.shellAfterSecondBack = await shellAfterBack();
+  results.play.url = await evaluate('location.href');
+  results.play.console = consoleLines.filter((l) => !l.startsWith('render: ') && !l.startsWith('BUZZCUT_DUMP '));
+} catch (e) {
+  log(String(e.stack || e));
+  writeFileSync(join(outDir, 'results.json'), JSON.stringify(results, null, 1));
+  cleanup();
+  process.exit(1);
+}
+writeFileSync(join(outDir, 'results.json'), JSON.stringify(results, null, 1));
+ws.close();
+cleanup();
+process.exit(0);
