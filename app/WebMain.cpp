@@ -67,6 +67,7 @@ struct WebRun {
     bool Paused = false, MouseDown = false, Finished = false, FirstFrameShown = false;
     long long Frame = 0;
     double Last = 0;
+    double PixelRatio = 0;  // 0: the device's
     std::vector<double> WorkMs;  // time spent in each frame, GL work included
 };
 
@@ -89,7 +90,7 @@ void SetPaused(WebRun& r, bool p) {
 void FollowCanvas(WebRun& r) {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = r.PixelRatio > 0 ? r.PixelRatio : emscripten_get_device_pixel_ratio();
     glm::ivec2 want(std::max(1, static_cast<int>(cssW * ratio + 0.5)), std::max(1, static_cast<int>(cssH * ratio + 0.5)));
     int cw = 0, ch = 0;
     emscripten_get_canvas_element_size("#canvas", &cw, &ch);
@@ -259,6 +260,8 @@ int main(int argc, char** argv) {
     cli.add_option("--screen", screen);
     cli.add_option("--input-text", input, "scripted input, the --input file's lines");
     cli.add_flag("--stats", o.Stats);
+    cli.add_option("--pixel-ratio", run->PixelRatio, "canvas pixels per CSS pixel (default: the device's)")
+        ->check(CLI::Range(0.05, 8.0));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -68,6 +68,8 @@ function(buzzcut_web_app)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sEXPORTED_FUNCTIONS=_main,_buzzcut_back,_buzzcut_set_paused,_buzzcut_audio_unlock,_buzzcut_print_dump,_buzzcut_print_stats
     -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
+    # SDL's audio calls these from its JavaScript; emscripten leaves them out unless asked.
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/library-funcs.json"
     -sFORCE_FILESYSTEM=1 -lidbfs.js -sENVIRONMENT=web
     "SHELL:${_pre}")
   add_custom_command(TARGET buzzcut POST_BUILD

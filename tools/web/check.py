@@ -42,16 +42,25 @@ def numbers(value, prefix=""):
 
 
 def drift(a, b, sections=("player", "bots", "saws", "props")):
-    """Largest difference between the same numbers of two dumps, with where it is."""
-    worst, where, unmatched = 0.0, None, 0
+    """Largest differences between the same numbers of two dumps: positions (metres), angles
+    (degrees, the short way round) and any other value, each with where it is."""
+    worst = {"position": (0.0, None), "angle": (0.0, None), "other": (0.0, None)}
+    unmatched = 0
     for s in sections:
         na, nb = dict(numbers(a.get(s), s)), dict(numbers(b.get(s), s))
         unmatched += len(set(na) ^ set(nb))
         for k in na.keys() & nb.keys():
             d = abs(na[k] - nb[k])
-            if d > worst:
-                worst, where = d, k
-    return worst, where, unmatched
+            kind = "position" if ".position" in k else "angle" if k.endswith("yaw") else "other"
+            if kind == "angle":
+                d = min(d % 360, 360 - d % 360)
+            if d > worst[kind][0]:
+                worst[kind] = (d, k)
+    return worst, unmatched
+
+
+def describe(worst):
+    return ", ".join(f"{kind} {d:.3g} at {where}" if where else f"{kind} 0" for kind, (d, where) in worst.items())
 
 
 def compare(name, web_dump, native_dump):
@@ -59,13 +68,13 @@ def compare(name, web_dump, native_dump):
     first = next((i for i, (x, y) in enumerate(zip(we, ne)) if x != y), None)
     if first is None and len(we) != len(ne):
         first = min(len(we), len(ne))
-    worst, where, unmatched = drift(web_dump, native_dump)
+    worst, unmatched = drift(web_dump, native_dump)
+    extra = f" ({unmatched} values only on one side)" if unmatched else ""
     if first is None:
-        print(f"      {name}: {len(we)} events, the same as native; largest state difference {worst:.3g} at {where}"
-              f"{f' ({unmatched} values only on one side)' if unmatched else ''}")
+        print(f"      {name}: {len(we)} events, the same as native; largest differences: {describe(worst)}{extra}")
     else:
         print(f"      {name}: events part at #{first}: web {we[first] if first < len(we) else None} "
-              f"vs native {ne[first] if first < len(ne) else None}; largest state difference {worst:.3g} at {where}")
+              f"vs native {ne[first] if first < len(ne) else None}; largest differences: {describe(worst)}{extra}")
     return first, we, ne
 
 
@@ -151,11 +160,19 @@ check(reloaded["economy"]["Coins"] == 123, f"a reload keeps the coins ({reloaded
 check(reloaded["levels"]["LevelCount"] == saving["levels"]["LevelCount"] == 8,
       f"a reload keeps what the game saved (level count {reloaded['levels']['LevelCount']}, 7 planted + 1 started)")
 
-# Playing: the back gesture is the back key, and the page stays.
 play = results["play"]
+# Playing: a real touch starts the level and a held finger works the stick, with a second
+# finger down at the same time.
+check(play.get("touchStartedLevel") is True, "a touch on the start screen starts the level")
+stick = play.get("joystickWhileHeld") or {}
+check(stick.get("visible") is True and any(abs(v) > 0.05 for v in stick.get("input", [0, 0])),
+      f"a held, moved finger works the stick ({stick})")
+print(f"      with a second finger down and up meanwhile, the stick reads {play.get('joystickAfterSecondFinger')}")
+
+# Playing: the back gesture is the back key, and the page stays.
 check(play.get("shellAfterFirstBack", {}) and play["shellAfterFirstBack"].get("exit") is True, "the back gesture opens the exit dialog")
 check(play.get("shellAfterSecondBack", {}) and play["shellAfterSecondBack"].get("exit") is False, "a second back gesture closes it")
-check("index.html" in play.get("url", ""), "the page is still there after both")
+check(play.get("url") == play.get("expectedUrl"), f"the page is still there after both ({play.get('url')})")
 errors = [l for l in play.get("console", []) if "EXCEPTION" in l or "error" in l.lower() or "abort" in l.lower()]
 check(not errors, "the playing page logs no error" + (": " + "; ".join(errors[:3]) if errors else ""))
 

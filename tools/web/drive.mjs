@@ -18,9 +18,7 @@ const chromiumArgs = [
   '--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-extensions',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--remote-debugging-address=127.0.0.1', '--remote-debugging-port=0', `--user-data-dir=${profile}`,
-  // A phone-sized window at a phone's pixel ratio: the canvas is 1080x1920 pixels, the screen a
-  // headless run assumes, so the same script taps the same places.
-  '--window-size=540,960', '--force-device-scale-factor=2', '--hide-scrollbars',
+  '--window-size=540,960', '--hide-scrollbars',
   '--autoplay-policy=user-gesture-required', 'about:blank',
 ];
 const browser = spawn(process.env.CHROMIUM || 'chromium', chromiumArgs, { stdio: ['ignore', 'ignore', 'pipe'] });
@@ -64,8 +62,8 @@ const send = (method, params = {}) => new Promise((resolve, reject) => {
   pending.set(id, { resolve, reject });
   ws.send(JSON.stringify({ id, method, params }));
 });
-const evaluate = async (expression) => {
-  const r = await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+const evaluate = async (expression, userGesture = false) => {
+  const r = await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true, userGesture });
   if (r.exceptionDetails) throw new Error('page: ' + JSON.stringify(r.exceptionDetails));
   return r.result.value;
 };
@@ -81,6 +79,10 @@ listeners.push((m) => {
 });
 await send('Runtime.enable');
 await send('Page.enable');
+// A phone: 540x960 CSS pixels at a pixel ratio of 2, with touch. The canvas is then 1080x1920
+// pixels, the screen a headless run assumes, so the same script taps the same places.
+await send('Emulation.setDeviceMetricsOverride', { width: 540, height: 960, deviceScaleFactor: 2, mobile: true });
+await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
 
 async function waitFor(expr, seconds, what) {
   const until = Date.now() + seconds * 1000;
@@ -125,7 +127,8 @@ try {
   results.stats = consoleLines.find((l) => l.startsWith('render: ')) || null;
   // A longer run of the same script, to see where the browser's maths drifts from the native.
   const longFrames = Number(process.env.BUZZCUT_WEB_LONG_FRAMES || 0);
-  if (longFrames > 0) await scriptedRun('long', { frames: longFrames, input: tapScript });
+  // Drawn at a quarter of the pixels per side: only the dump matters, and swiftshader is slow.
+  if (longFrames > 0) await scriptedRun('long', { frames: longFrames, input: tapScript, 'pixel-ratio': '0.5' }, 600);
 
   // 2. Progress survives a reload: a save with coins is put in the page's storage, the game
   //    reads it, a scripted pause makes the game save (and the page copy it to IndexedDB), and
@@ -156,8 +159,10 @@ try {
   await screenshot('play');
   // The back gesture reaches the game as its back key: the first opens the exit dialog, the
   // second closes it, and the page stays.
+  // Chromium skips, on the way back, a history entry its page made without the player touching
+  // it since; a player who taps between the two backs is what is shown here (userGesture).
   const shellAfterBack = async () => {
-    await evaluate('history.back(), true');
+    await evaluate('history.back(), true', true);
     await new Promise((r) => setTimeout(r, 1000));
     consoleLines = consoleLines.filter((l) => !l.startsWith('BUZZCUT_DUMP '));
     await evaluate('Module._buzzcut_print_dump(), true');
@@ -165,10 +170,45 @@ try {
     const line = consoleLines.find((l) => l.startsWith('BUZZCUT_DUMP '));
     return line ? JSON.parse(line.slice('BUZZCUT_DUMP '.length)).shell : null;
   };
+  const dumpNow = async () => {
+    consoleLines = consoleLines.filter((l) => !l.startsWith('BUZZCUT_DUMP '));
+    await evaluate('Module._buzzcut_print_dump(), true');
+    await new Promise((r) => setTimeout(r, 200));
+    const line = consoleLines.find((l) => l.startsWith('BUZZCUT_DUMP '));
+    return line ? JSON.parse(line.slice('BUZZCUT_DUMP '.length)) : null;
+  };
+  // A finger on the start screen starts the level; a second finger while the first is down
+  // reaches the game as a finger of its own.
+  const touch = (type, points) => send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  await touch('touchStart', [{ x: 270, y: 480, id: 1 }]);
+  await new Promise((r) => setTimeout(r, 300));
+  await touch('touchEnd', []);
+  await new Promise((r) => setTimeout(r, 1500));
+  const afterTap = await dumpNow();
+  results.play.touchStartedLevel = afterTap && afterTap.events.some((e) => e.name === 'LevelStarted');
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  await touch('touchStart', [{ x: 270, y: 700, id: 1 }]);
+  await pause(600);
+  await touch('touchMove', [{ x: 300, y: 730, id: 1 }]);
+  await pause(300);
+  await touch('touchMove', [{ x: 330, y: 760, id: 1 }]);
+  await pause(600);
+  const held = await dumpNow();
+  results.play.joystickWhileHeld = held && held.joystick;
+  // A second finger down and up while the first holds the stick.
+  await touch('touchStart', [{ x: 330, y: 760, id: 1 }, { x: 100, y: 200, id: 2 }]);
+  await pause(600);
+  await touch('touchEnd', [{ x: 330, y: 760, id: 1 }]);
+  await pause(600);
+  const second = await dumpNow();
+  results.play.joystickAfterSecondFinger = second && second.joystick;
+  await touch('touchEnd', []);
+  await pause(600);
   results.play.shellAfterFirstBack = await shellAfterBack();
   await screenshot('back');
   results.play.shellAfterSecondBack = await shellAfterBack();
   results.play.url = await evaluate('location.href');
+  results.play.expectedUrl = `${url}/index.html?stats=1`;
   results.play.console = consoleLines.filter((l) => !l.startsWith('render: ') && !l.startsWith('BUZZCUT_DUMP '));
 } catch (e) {
   log(String(e.stack || e));
