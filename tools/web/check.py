@@ -142,6 +142,10 @@ if os.path.exists(os.path.join(out, "long.json")) and os.path.exists(os.path.joi
     long_web, long_native = load(os.path.join(out, "long.json")), load(os.path.join(native_dir, "native-long.json"))
     compare(f"{long_web['frame'] + 1} frames (reported, not judged)", long_web, long_native)
 
+probes = sorted(int(f[6:-5]) for f in os.listdir(out) if f.startswith("probe-") and f.endswith(".json"))
+for n in probes:
+    compare(f"{n} frames (probe)", load(os.path.join(out, f"probe-{n}.json")), load(os.path.join(native_dir, f"native-probe-{n}.json")))
+
 # The picture: the canvas drew a scene, not one flat colour.
 for shot in ("scripted", "play"):
     path = os.path.join(out, f"{shot}.png")
@@ -173,6 +177,10 @@ print(f"      with a second finger down and up meanwhile, the stick reads {play.
 check(play.get("shellAfterFirstBack", {}) and play["shellAfterFirstBack"].get("exit") is True, "the back gesture opens the exit dialog")
 check(play.get("shellAfterSecondBack", {}) and play["shellAfterSecondBack"].get("exit") is False, "a second back gesture closes it")
 check(play.get("url") == play.get("expectedUrl"), f"the page is still there after both ({play.get('url')})")
+hidden = play.get("hidden", {})
+t = hidden.get("times", [None, None, None])
+check(None not in t and t[0] == t[1] and t[2] > t[1], f"a hidden tab pauses the game and showing it resumes (game time {t})")
+check(hidden.get("savedAfter", 0) > hidden.get("savedBefore", 0), "hiding the tab saves the game to IndexedDB")
 errors = [l for l in play.get("console", []) if "EXCEPTION" in l or "error" in l.lower() or "abort" in l.lower()]
 check(not errors, "the playing page logs no error" + (": " + "; ".join(errors[:3]) if errors else ""))
 

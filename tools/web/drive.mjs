@@ -130,6 +130,11 @@ try {
   // Drawn at a quarter of the pixels per side: only the dump matters, and swiftshader is slow.
   if (longFrames > 0) await scriptedRun('long', { frames: longFrames, input: tapScript, 'pixel-ratio': '0.5' }, 600);
 
+  // Optional: the same script cut short at these frames, to find where the state first drifts.
+  for (const n of (process.env.BUZZCUT_WEB_PROBE || '').split(',').filter(Boolean)) {
+    await scriptedRun(`probe-${n}`, { frames: n, input: tapScript, 'pixel-ratio': '0.5' });
+  }
+
   // 2. Progress survives a reload: a save with coins is put in the page's storage, the game
   //    reads it, a scripted pause makes the game save (and the page copy it to IndexedDB), and
   //    a fresh load reads back what the game wrote.
@@ -209,6 +214,21 @@ try {
   results.play.shellAfterSecondBack = await shellAfterBack();
   results.play.url = await evaluate('location.href');
   results.play.expectedUrl = `${url}/index.html?stats=1`;
+  // A hidden tab: the game pauses (and saves, as on a phone going to the background); shown
+  // again, it goes on.
+  const setHidden = (h) => evaluate(`Object.defineProperty(document, 'hidden', { value: ${h}, configurable: true }),
+      document.dispatchEvent(new Event('visibilitychange')), true`);
+  const savedBefore = await evaluate('window.buzzcutSaved || 0');
+  await setHidden(true);
+  await pause(500);
+  const hidden1 = await dumpNow();
+  await pause(1500);
+  const hidden2 = await dumpNow();
+  await setHidden(false);
+  await pause(1500);
+  const shown = await dumpNow();
+  results.play.hidden = { savedBefore, savedAfter: await evaluate('window.buzzcutSaved || 0'),
+    times: [hidden1 && hidden1.time, hidden2 && hidden2.time, shown && shown.time] };
   results.play.console = consoleLines.filter((l) => !l.startsWith('render: ') && !l.startsWith('BUZZCUT_DUMP '));
 } catch (e) {
   log(String(e.stack || e));
