@@ -31,6 +31,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/RunState.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "game/core/StateDump.h"
 
@@ -60,7 +61,7 @@ struct WebRun {
     std::optional<engine::InputScript> Script;  // set in a scripted run
     SDL_Window* Window = nullptr;
     SDL_GLContext Context = nullptr;
-    std::unique_ptr<engine::GlRenderer> Renderer;
+    engine::GlRenderer* Renderer = nullptr;  // the scene's, freed with it
     std::unique_ptr<engine::Scene> Scene;
     FingerIds Fingers;
     glm::ivec2 Size{0, 0};
@@ -281,6 +282,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    engine::RunState::Reset();  // before the run is set up: seed, data directory, screen
     engine::Files::SetDataDirectory(SaveFolder);
     engine::Files::SetChangeListener(PersistSaveFolder);
     std::string why;
@@ -320,8 +322,9 @@ int main(int argc, char** argv) {
     engine::Random::Seed(seed >= 0 ? static_cast<uint64_t>(seed) : run->Script ? 20261222ull : fresh);
     if (run->Script) engine::Input::SetScreenSize({static_cast<float>(o.ScreenW), static_cast<float>(o.ScreenH)});
 
-    run->Renderer = std::make_unique<engine::GlRenderer>();
-    if (!run->Renderer->Ready()) {
+    auto renderer = std::make_unique<engine::GlRenderer>();
+    run->Renderer = renderer.get();
+    if (!renderer->Ready()) {
         std::fprintf(stderr, "buzzcut: the renderer's shaders did not build on this WebGL\n");
         EM_ASM({ if (Module.buzzcutNoGl) Module.buzzcutNoGl(); });
         return 1;
@@ -330,7 +333,7 @@ int main(int argc, char** argv) {
     run->Scene = std::make_unique<engine::Scene>();
     content::BuildGameScene(*run->Scene);
     content::AddSceneLook(*run->Scene);
-    run->Scene->AddSystem(run->Renderer.get());
+    run->Scene->AddSystem(std::move(renderer));
     run->Scene->Load();
     run->Last = emscripten_get_now();
 
