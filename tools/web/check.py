@@ -154,7 +154,8 @@ for shot in ("scripted", "play"):
     top = max(seen.values()) / sum(seen.values())
     check(len(seen) > 50 and top < 0.8, f"{shot} screenshot {img[0]}x{img[1]} shows a scene ({len(seen)} colours, "
           f"the commonest on {100 * top:.0f}% of samples)")
-check(results["scripted"]["canvas"] == [1080, 1920], f"the canvas has the window's size at its pixel ratio ({results['scripted']['canvas']})")
+check(results["play"].get("canvas") == [1080, 1920],
+      f"the playing canvas has the window's size at its pixel ratio ({results['play'].get('canvas')} for 540x960 at 2)")
 
 # Storage: the planted save is read, the game's own save reaches IndexedDB and a reload reads it.
 saving, reloaded = load(os.path.join(out, "saving.json")), load(os.path.join(out, "reloaded.json"))
@@ -177,6 +178,9 @@ print(f"      with a second finger down and up meanwhile, the stick reads {play.
 check(play.get("shellAfterFirstBack", {}) and play["shellAfterFirstBack"].get("exit") is True, "the back gesture opens the exit dialog")
 check(play.get("shellAfterSecondBack", {}) and play["shellAfterSecondBack"].get("exit") is False, "a second back gesture closes it")
 check(play.get("url") == play.get("expectedUrl"), f"the page is still there after both ({play.get('url')})")
+check((play.get("exitDialogBeforeExit") or {}).get("exit") is True and play.get("urlAfterExit", "").split("?")[0].endswith("index.html")
+      and play.get("urlAfterExit") != play.get("expectedUrl"),
+      f"the exit dialog's Exit leaves the page for the one before ({play.get('urlAfterExit')})")
 hidden = play.get("hidden", {})
 t = hidden.get("times", [None, None, None])
 check(None not in t and t[0] == t[1] and t[2] > t[1], f"a hidden tab pauses the game and showing it resumes (game time {t})")

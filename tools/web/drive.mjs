@@ -118,10 +118,13 @@ async function screenshot(name) {
 }
 
 const frames = Number(process.env.BUZZCUT_WEB_FRAMES || 300);
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 const results = {};
 try {
   // 1. The scripted tap-and-throw run, to hold against the native run of the same script.
-  const tap = await scriptedRun('scripted', { frames, input: tapScript, stats: '1' });
+  // Drawn at one canvas pixel per CSS pixel (540x960): swiftshader draws on the CPU, and the
+  // dump, which is what is compared, does not depend on it.
+  const tap = await scriptedRun('scripted', { frames, input: tapScript, stats: '1', 'pixel-ratio': '1' }, 600);
   await screenshot('scripted');
   results.scripted = tap.timing;
   results.stats = consoleLines.find((l) => l.startsWith('render: ')) || null;
@@ -155,6 +158,8 @@ try {
   await send('Page.navigate', { url: `${url}/index.html?stats=1` });
   await waitFor('window.buzzcutFirstFrameMs !== undefined', 120, 'the first frame');
   results.play = { firstFrameMs: await evaluate('window.buzzcutFirstFrameMs'), wallMs: Date.now() - t0 };
+  await pause(500);
+  results.play.canvas = await evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]");
   await evaluate('window.buzzcutFrames.length = 0, true');
   await new Promise((r) => setTimeout(r, 5000));
   results.play.rafMs = await evaluate('window.buzzcutFrames.slice()');
@@ -191,7 +196,6 @@ try {
   await new Promise((r) => setTimeout(r, 1500));
   const afterTap = await dumpNow();
   results.play.touchStartedLevel = afterTap && afterTap.events.some((e) => e.name === 'LevelStarted');
-  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
   await touch('touchStart', [{ x: 270, y: 700, id: 1 }]);
   await pause(600);
   await touch('touchMove', [{ x: 300, y: 730, id: 1 }]);
@@ -229,6 +233,17 @@ try {
   const shown = await dumpNow();
   results.play.hidden = { savedBefore, savedAfter: await evaluate('window.buzzcutSaved || 0'),
     times: [hidden1 && hidden1.time, hidden2 && hidden2.time, shown && shown.time] };
+  // The exit dialog's Exit button quits the game, and the page is left for the one before it.
+  await evaluate('history.back(), true', true);
+  await pause(1500);
+  results.play.exitDialogBeforeExit = (await dumpNow())?.shell;
+  const playConsole = consoleLines.slice();
+  await touch('touchStart', [{ x: 185, y: 508, id: 1 }]);
+  await pause(400);
+  await touch('touchEnd', []);
+  await pause(3000);
+  results.play.urlAfterExit = await evaluate('location.href');
+  consoleLines = playConsole;
   results.play.console = consoleLines.filter((l) => !l.startsWith('render: ') && !l.startsWith('BUZZCUT_DUMP '));
 } catch (e) {
   log(String(e.stack || e));
