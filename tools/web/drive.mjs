@@ -189,12 +189,15 @@ try {
   };
   // A finger on the start screen starts the level; a second finger while the first is down
   // reaches the game as a finger of its own.
+  const audioBefore = await evaluate('(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : "none"');
   const touch = (type, points) => send('Input.dispatchTouchEvent', { type, touchPoints: points });
   await touch('touchStart', [{ x: 270, y: 480, id: 1 }]);
   await new Promise((r) => setTimeout(r, 300));
   await touch('touchEnd', []);
   await new Promise((r) => setTimeout(r, 1500));
   const afterTap = await dumpNow();
+  results.play.audioBefore = audioBefore;
+  results.play.audioAfterTap = await evaluate('(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : "none"');
   results.play.touchStartedLevel = afterTap && afterTap.events.some((e) => e.name === 'LevelStarted');
   await touch('touchStart', [{ x: 270, y: 700, id: 1 }]);
   await pause(600);
