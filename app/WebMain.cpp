@@ -190,7 +190,8 @@ void Tick(void* arg) {
 
     float dt = static_cast<float>(r.Opt.Dt);
     if (r.Script) {
-        if (app::ApplyScriptedInput(*r.Script, r.Frame, *r.Scene) || (r.Opt.Frames >= 0 && r.Frame >= r.Opt.Frames)) {
+        // The same order as the headless loop: the frame count first, then the frame's events.
+        if ((r.Opt.Frames >= 0 && r.Frame >= r.Opt.Frames) || app::ApplyScriptedInput(*r.Script, r.Frame, *r.Scene)) {
             Finish(r);
             return;
         }

@@ -205,6 +205,10 @@ raf = play["rafMs"]
 if raf:
     print(f"  requestAnimationFrame interval while playing: median {median(raf):.2f} ms, p99 "
           f"{sorted(raf)[int(0.99 * (len(raf) - 1))]:.2f} ms over {len(raf)} frames")
+sraf = results["scripted"].get("rafMs") or []
+if sraf:
+    print(f"  requestAnimationFrame interval in the scripted run ({results['scripted']['canvas'][0]}x{results['scripted']['canvas'][1]}): "
+          f"median {median(sraf):.2f} ms, p99 {sorted(sraf)[int(0.99 * (len(sraf) - 1))]:.2f} ms over {len(sraf)} frames")
 if play.get("stats"):
     print(f"  page frame work (scene step + glFinish): {play['stats']}")
 if results.get("stats"):
