@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/SdlKeys.h"
 #include "content/GameScene.h"
 #include "content/SceneLook.h"
 #include "engine/audio/AudioDevice.h"
@@ -29,6 +30,8 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/sdl/GamePads.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/RunState.h"
@@ -64,6 +67,8 @@ struct WebRun {
     engine::GlRenderer* Renderer = nullptr;  // the scene's, freed with it
     std::unique_ptr<engine::Scene> Scene;
     FingerIds Fingers;
+    std::unique_ptr<engine::GamePads> Pads;  // play only
+    std::vector<engine::ScriptEvent> Pending;  // input since the last frame
     glm::ivec2 Size{0, 0};
     bool Paused = false, MouseDown = false, Finished = false, FirstFrameShown = false;
     long long Frame = 0;
@@ -107,18 +112,37 @@ glm::vec2 CanvasPoint(const WebRun& r, float fx, float fy) {  // fractions of th
     return {fx * static_cast<float>(r.Size.x), (1.0f - fy) * static_cast<float>(r.Size.y)};
 }
 
+engine::ScriptEvent Event(engine::ScriptEvent::Kind k, glm::vec2 p = glm::vec2(0), int finger = 0) {
+    engine::ScriptEvent e;
+    e.Type = k;
+    e.Position = p;
+    e.Finger = finger;
+    return e;
+}
+
+// The browser's input as the events a script holds, applied like the window's: touches with
+// every finger, the mouse as finger 0, the game's keys, game pads.
 void HandleEvents(WebRun& r) {
+    using K = engine::ScriptEvent::Kind;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (r.Script) continue;  // a scripted run hears only its script
+        if (r.Pads && r.Pads->Handle(e, r.Pending)) continue;
         switch (e.type) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_HIDDEN) SetPaused(r, true);
                 else if (e.window.event == SDL_WINDOWEVENT_SHOWN) SetPaused(r, false);
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                    engine::Input::PressBack();
+            case SDL_KEYUP:
+                if (e.key.repeat) break;
+                if (auto k = app::KeyOf(e.key.keysym)) {
+                    engine::ScriptEvent ke = Event(e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp);
+                    ke.KeyCode = *k;
+                    r.Pending.push_back(ke);
+                } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_AC_BACK) {
+                    r.Pending.push_back(Event(K::Back));
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -130,13 +154,12 @@ void HandleEvents(WebRun& r) {
                 const float y = static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y);
                 const glm::vec2 p = CanvasPoint(r, x / static_cast<float>(std::max(ww, 1)), y / static_cast<float>(std::max(wh, 1)));
                 if (e.type == SDL_MOUSEMOTION) {
-                    if (r.MouseDown) engine::Input::FingerMove(0, p);
+                    if (r.MouseDown) r.Pending.push_back(Event(K::Move, p));
                 } else if (e.button.button == SDL_BUTTON_LEFT) {
                     const bool down = e.type == SDL_MOUSEBUTTONDOWN;
                     if (down == r.MouseDown) break;
                     r.MouseDown = down;
-                    if (down) engine::Input::FingerDown(0, p);
-                    else engine::Input::FingerUp(0);
+                    r.Pending.push_back(Event(down ? K::Down : K::Up, down ? p : glm::vec2(0)));
                 }
                 break;
             }
@@ -145,10 +168,10 @@ void HandleEvents(WebRun& r) {
             case SDL_FINGERUP: {
                 const glm::vec2 p = CanvasPoint(r, e.tfinger.x, e.tfinger.y);
                 const int id = r.Fingers.Get(e.tfinger.touchId, e.tfinger.fingerId);
-                if (e.type == SDL_FINGERDOWN) engine::Input::FingerDown(id, p);
-                else if (e.type == SDL_FINGERMOTION) engine::Input::FingerMove(id, p);
+                if (e.type == SDL_FINGERDOWN) r.Pending.push_back(Event(K::Down, p, id));
+                else if (e.type == SDL_FINGERMOTION) r.Pending.push_back(Event(K::Move, p, id));
                 else {
-                    engine::Input::FingerUp(id);
+                    r.Pending.push_back(Event(K::Up, glm::vec2(0), id));
                     r.Fingers.Drop(e.tfinger.touchId, e.tfinger.fingerId);
                 }
                 break;
@@ -156,6 +179,17 @@ void HandleEvents(WebRun& r) {
             default: break;
         }
     }
+}
+
+// Everything that happened since the last frame belongs to the next one; true on quit.
+bool ApplyPending(WebRun& r) {
+    bool quit = false;
+    for (auto& pe : r.Pending) {
+        pe.Frame = r.Frame;
+        if (app::ApplyEvent(pe, *r.Scene)) quit = true;
+    }
+    r.Pending.clear();
+    return quit;
 }
 
 void PrintStats(const WebRun& r) {
@@ -196,6 +230,11 @@ void Tick(void* arg) {
             return;
         }
     } else {
+        if (ApplyPending(r)) {
+            Finish(r);
+            EM_ASM({ if (Module.buzzcutQuit) Module.buzzcutQuit(); });
+            return;
+        }
         const double now = emscripten_get_now();
         dt = std::min(static_cast<float>((now - r.Last) / 1000.0), engine::Scene::MaxDeltaTime);
         r.Last = now;
@@ -223,7 +262,7 @@ extern "C" {
 
 // The browser's back gesture: the game's back key.
 EMSCRIPTEN_KEEPALIVE void buzzcut_back() {
-    if (g_Run && !g_Run->Script) engine::Input::PressBack();
+    if (g_Run && !g_Run->Script) g_Run->Pending.push_back(Event(engine::ScriptEvent::Kind::Back));
 }
 
 // The tab was hidden or shown again.
@@ -337,6 +376,11 @@ int main(int argc, char** argv) {
     run->Scene->AddSystem(std::move(renderer));
     run->Scene->Load();
     run->Last = emscripten_get_now();
+    // Game pads through the browser's Gamepad API; without them the game plays on as it is.
+    if (!run->Script && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        run->Pads = std::make_unique<engine::GamePads>();
+        engine::Haptics::SetBackend(run->Pads.get());
+    }
 
     g_Run = run.release();  // lives as long as the page
     emscripten_set_main_loop_arg(Tick, g_Run, 0, false);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/SdlKeys.h"
 #include "content/GameScene.h"
 #include "content/SceneLook.h"
 #include "engine/audio/AudioDevice.h"
@@ -107,28 +108,6 @@ engine::ScriptEvent Event(engine::ScriptEvent::Kind k, glm::vec2 p = glm::vec2(0
     return e;
 }
 
-std::optional<engine::Key> KeyOf(const SDL_Keysym& k) {
-    using engine::Key;
-    switch (k.scancode) {  // letters by place, so WASD sits under the left hand on any layout
-        case SDL_SCANCODE_W: return Key::W;
-        case SDL_SCANCODE_A: return Key::A;
-        case SDL_SCANCODE_S: return Key::S;
-        case SDL_SCANCODE_D: return Key::D;
-        default: break;
-    }
-    switch (k.sym) {
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        default: return std::nullopt;
-    }
-}
 
 // The session as a replayable script: the seed, the screen and the data directory's files as
 // the session found them, then per frame its input events and its time step, and a quit after

@@ -56,7 +56,7 @@ set(BUZZCUT_WEB_FONTS "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
 # in), with index.html made from the shell.
 function(buzzcut_web_app)
   add_executable(buzzcut app/WebMain.cpp app/Headless.cpp)
-  target_link_libraries(buzzcut PRIVATE content engine_gl PkgConfig::SDL2)
+  target_link_libraries(buzzcut PRIVATE content engine_gl engine_pad PkgConfig::SDL2)
   buzzcut_warnings(buzzcut)
   set(_pre "")
   foreach(f ${BUZZCUT_WEB_FONTS})
