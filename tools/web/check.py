@@ -168,8 +168,10 @@ check(reloaded["levels"]["LevelCount"] == saving["levels"]["LevelCount"] == 8,
 play = results["play"]
 # Playing: a real touch starts the level and a held finger works the stick, with a second
 # finger down at the same time.
+check((play.get("shellAfterEscape") or {}).get("exit") is True and (play.get("shellAfterSecondEscape") or {}).get("exit") is False,
+      "Escape opens the exit dialog and closes it again")
 check(play.get("audioBefore") == "none" and play.get("audioAfterTap") == "running",
-      f"sound starts with the first tap (audio {play.get('audioBefore')} before, {play.get('audioAfterTap')} after)")
+      f"sound starts with the first tap or key (audio {play.get('audioBefore')} before, {play.get('audioAfterTap')} after)")
 check(play.get("touchStartedLevel") is True, "a touch on the start screen starts the level")
 stick = play.get("joystickWhileHeld") or {}
 check(stick.get("visible") is True and any(abs(v) > 0.05 for v in stick.get("input", [0, 0])),

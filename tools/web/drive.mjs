@@ -187,9 +187,14 @@ try {
     const line = consoleLines.find((l) => l.startsWith('BUZZCUT_DUMP '));
     return line ? JSON.parse(line.slice('BUZZCUT_DUMP '.length)) : null;
   };
+  const audioBefore = await evaluate('(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : "none"');
+  // Escape is the back key on a desktop: it opens the exit dialog and closes it again.
+  const key = async (type) => send('Input.dispatchKeyEvent', { type, key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27, nativeVirtualKeyCode: 27 });
+  const escape = async () => { await key('rawKeyDown'); await pause(200); await key('keyUp'); await pause(1000); return (await dumpNow())?.shell; };
+  results.play.shellAfterEscape = await escape();
+  results.play.shellAfterSecondEscape = await escape();
   // A finger on the start screen starts the level; a second finger while the first is down
   // reaches the game as a finger of its own.
-  const audioBefore = await evaluate('(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : "none"');
   const touch = (type, points) => send('Input.dispatchTouchEvent', { type, touchPoints: points });
   await touch('touchStart', [{ x: 270, y: 480, id: 1 }]);
   await new Promise((r) => setTimeout(r, 300));
