@@ -175,7 +175,7 @@ check(play.get("audioBefore") == "none" and play.get("audioAfterTap") == "runnin
 check(play.get("touchStartedLevel") is True, "a touch on the start screen starts the level")
 stick = play.get("joystickWhileHeld") or {}
 check(stick.get("visible") is True and any(abs(v) > 0.05 for v in stick.get("input", [0, 0])),
-      f"a held, moved finger works the stick ({stick})")
+      f"a held, moved finger works the stick ({stick}, player {play.get('playerWhileHeld')})")
 print(f"      with a second finger down and up meanwhile, the stick reads {play.get('joystickAfterSecondFinger')}")
 
 # Playing: the back gesture is the back key, and the page stays.

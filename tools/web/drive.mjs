@@ -118,7 +118,15 @@ async function screenshot(name) {
 }
 
 const frames = Number(process.env.BUZZCUT_WEB_FRAMES || 300);
-const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Waits at least this long and at least a few animation frames, so that input sent before and
+// after lands in different game frames however slowly the machine draws.
+async function pause(ms, frameCount = 3) {
+  const start = await evaluate('window.buzzcutRafCount || 0').catch(() => 0);
+  await sleep(ms);
+  const until = Date.now() + 30000;
+  while (Date.now() < until && (await evaluate('window.buzzcutRafCount || 0').catch(() => start + frameCount)) < start + frameCount) await sleep(50);
+}
 const results = {};
 try {
   // 1. The scripted tap-and-throw run, to hold against the native run of the same script.
@@ -155,7 +163,7 @@ try {
   // 3. Play as a player would: no script, the real clock; frame times from the page.
   consoleLines = [];
   const t0 = Date.now();
-  await send('Page.navigate', { url: `${url}/index.html?stats=1` });
+  await send('Page.navigate', { url: `${url}/index.html?stats=1&seed=20261222` });
   await waitFor('window.buzzcutFirstFrameMs !== undefined', 120, 'the first frame');
   results.play = { firstFrameMs: await evaluate('window.buzzcutFirstFrameMs'), wallMs: Date.now() - t0 };
   await pause(500);
@@ -173,7 +181,7 @@ try {
   // it since; a player who taps between the two backs is what is shown here (userGesture).
   const shellAfterBack = async () => {
     await evaluate('history.back(), true', true);
-    await new Promise((r) => setTimeout(r, 1000));
+    await pause(1000);
     consoleLines = consoleLines.filter((l) => !l.startsWith('BUZZCUT_DUMP '));
     await evaluate('Module._buzzcut_print_dump(), true');
     await new Promise((r) => setTimeout(r, 200));
@@ -196,22 +204,23 @@ try {
   // A finger on the start screen starts the level; a second finger while the first is down
   // reaches the game as a finger of its own.
   const touch = (type, points) => send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  // Quickly, while the player is surely still alive: tap, then hold and push the stick.
   await touch('touchStart', [{ x: 270, y: 480, id: 1 }]);
-  await new Promise((r) => setTimeout(r, 300));
+  await pause(100);
   await touch('touchEnd', []);
-  await new Promise((r) => setTimeout(r, 1500));
-  const afterTap = await dumpNow();
+  await pause(100);
   results.play.audioBefore = audioBefore;
   results.play.audioAfterTap = await evaluate('(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : "none"');
-  results.play.touchStartedLevel = afterTap && afterTap.events.some((e) => e.name === 'LevelStarted');
   await touch('touchStart', [{ x: 270, y: 700, id: 1 }]);
-  await pause(600);
+  await pause(100);
   await touch('touchMove', [{ x: 300, y: 730, id: 1 }]);
-  await pause(300);
+  await pause(100);
   await touch('touchMove', [{ x: 330, y: 760, id: 1 }]);
-  await pause(600);
+  await pause(100);
   const held = await dumpNow();
+  results.play.touchStartedLevel = held && held.events.some((e) => e.name === 'LevelStarted');
   results.play.joystickWhileHeld = held && held.joystick;
+  results.play.playerWhileHeld = held && held.player && held.player.state;
   // A second finger down and up while the first holds the stick.
   await touch('touchStart', [{ x: 330, y: 760, id: 1 }, { x: 100, y: 200, id: 2 }]);
   await pause(600);
@@ -225,7 +234,7 @@ try {
   await screenshot('back');
   results.play.shellAfterSecondBack = await shellAfterBack();
   results.play.url = await evaluate('location.href');
-  results.play.expectedUrl = `${url}/index.html?stats=1`;
+  results.play.expectedUrl = `${url}/index.html?stats=1&seed=20261222`;
   // A hidden tab: the game pauses (and saves, as on a phone going to the background); shown
   // again, it goes on.
   const setHidden = (h) => evaluate(`Object.defineProperty(document, 'hidden', { value: ${h}, configurable: true }),
