@@ -26,6 +26,7 @@ struct Options {
     std::string DumpFile;
     std::string Screenshot;
     bool Fullscreen = false;
+    int Bots = 4;  // bots per level, one spawn point each around the rim
     bool Stats = false;  // print frame times and draw calls when the run ends
     std::string RecordFile;  // window: write the session's seed, screen, steps and input here
     std::string ReplayFile;  // headless: play a recording (its seed, screen, steps and input)

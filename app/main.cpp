@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/Options.h"
+#include "content/BotContent.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/RunState.h"
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     cli.add_option("--input", o.InputFile, "scripted input file")->check(CLI::ExistingFile);
     cli.add_option("--dump", o.DumpFile, "write the game state as JSON here when the run ends");
     cli.add_option("--screenshot", o.Screenshot, "render the last frame and write it as a PNG, then exit");
+    cli.add_option("--bots", o.Bots, "bots per level, on as many spawn points around the rim (default 4)")
+        ->check(CLI::Range(0, content::Bots::MaxCount));
     cli.add_flag("--fullscreen", o.Fullscreen, "open the window full screen");
     cli.add_flag("--stats", o.Stats, "print frame times and draw calls at the end (window and screenshot runs)");
     cli.add_option("--record", o.RecordFile, "window: record the session (seed, screen, time steps, input) to this file");
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
     o.ScreenW = std::stoi(m[1]);
     o.ScreenH = std::stoi(m[2]);
     o.ScreenGiven = screenOpt->count() > 0;
+    content::Bots::SetCount(o.Bots);
     if (seed >= 0) o.Seed = static_cast<uint64_t>(seed);
 
     engine::RunState::Reset();  // before the run is set up: seed, data directory, screen

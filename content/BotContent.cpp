@@ -1,6 +1,7 @@
 // The bots' content: the bot template, spawn points, what bots see, and the markers.
 #include "content/BotContent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -169,8 +170,19 @@ void GiveSawSpotsSight(Scene& scene) {
 
 }  // namespace
 
+namespace {
+int g_BotCount = Bots::DefaultCount;
+}
+
+void Bots::SetCount(int n) { g_BotCount = std::clamp(n, 0, MaxCount); }
+int Bots::Count() { return g_BotCount; }
+
 glm::vec3 Bots::SpawnPoint(int i) {
-    const float a = SpawnAngles[i] / Deg;
+    const int n = Count();
+    float deg = 0;  // a lone bot stands straight across the middle
+    if (n == DefaultCount) deg = SpawnAngles[i];
+    else if (n > 1) deg = ArcFirst + (ArcLast - ArcFirst) * static_cast<float>(i) / static_cast<float>(n - 1);
+    const float a = deg / Deg;
     return {SpawnRadius * std::sin(a), 0, SpawnRadius * std::cos(a)};
 }
 
@@ -184,7 +196,7 @@ void BuildBotContent(Scene& scene, SceneObject& canvas) {
 
     SceneObject& spawns = scene.CreateObject("BotSpawns");
     auto* spawner = scene.FindObjectOfType<game::EnemySpawner>();
-    for (int i = 0; i < Bots::Count; ++i) {
+    for (int i = 0; i < Bots::Count(); ++i) {
         SceneObject& p = spawns.AddChild("BotSpawn" + std::to_string(i));
         p.GetTransform().SetPosition(Bots::SpawnPoint(i));
         p.GetTransform().SetEulerAngles({0, Bots::SpawnYaw(i), 0});
@@ -201,7 +213,7 @@ void BuildBotContent(Scene& scene, SceneObject& canvas) {
     SceneObject& area = MakeRect(canvas, "BotMarkers", Inset(offset, shrink));
     auto& pool = area.AddComponent<game::PlayerUIPool>();
     pool.m_Prefab = &BuildMarkerTemplate(scene);
-    pool.m_StartCapacity = Markers::PoolCapacity;
+    pool.m_StartCapacity = Bots::Count();
     pool.m_Rect = area.GetComponent<RectTransform>();
     scene.Walk([&](SceneObject& o) {
         if (!pool.m_Cam && o.CompareTag("MainCamera")) pool.m_Cam = o.GetComponent<Camera>();

@@ -7,13 +7,21 @@
 namespace content {
 
 struct Bots {
-    static constexpr int Count = 4;
+    static constexpr int DefaultCount = 4;
+    static constexpr int MaxCount = 1000;
+    // How many bots the next scene built spawns (one spawn point each); DefaultCount unless set.
+    // Out-of-range values are clamped to 0..MaxCount.
+    static void SetCount(int n);
+    static int Count();
     // Spawn ring: between the outer props and the edge, two bots either side of the line the
     // player starts on (straight ahead across the middle), the nearest 7.7 units from the player
     // and each more than a metre from every prop and saw spot; the saw spots behind the middle,
     // the player's nearest, are the bots' farthest.
     static constexpr float SpawnRadius = 7.0f;
-    static constexpr float SpawnAngles[Count] = {25, 95, 265, 335};  // degrees about +Y from +Z
+    // Any other number of bots is spread evenly over the same arc, 25 to 335 degrees, leaving
+    // the player's side of the ring free.
+    static constexpr float SpawnAngles[DefaultCount] = {25, 95, 265, 335};  // degrees about +Y from +Z
+    static constexpr float ArcFirst = 25, ArcLast = 335;
     // How far a bot sees (at level 0; it grows with the bot): the nearest saw spots and a fair
     // share of the arena, not all of it, so it is often busy with props and spots near it.
     static constexpr float VisionRadius = 5.0f;
@@ -24,7 +32,7 @@ struct Bots {
 };
 
 struct Markers {
-    static constexpr int PoolCapacity = Bots::Count;  // one level's bots clone none
+    // The pool starts with as many markers as a level has bots, so one level's bots clone none.
     static constexpr float PinSize = 56;
     static constexpr float RimSize = 72;
     static constexpr float RimWidth = 9;

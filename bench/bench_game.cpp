@@ -1,0 +1,331 @@
+// Whole-game frame benchmark: the real scene, headless, stepped frame by frame with a scripted busy
+// player (taps the start screen, runs in circles, throws on every lift, collects the win reward,
+// restarts after a loss), and the median and 99th percentile of one frame's simulation:
+// everything a frame does except drawing, which the headless scene does not do.
+//
+// Configurations: 4, 25 and 100 bots; and at 4 bots, 50 and 200 cut halves kept on the floor.
+// Halves are made by cloning props onto the arena and cutting them (those two frames are not
+// timed); they tumble and puff away after a second as in play, and a fresh batch follows, so
+// every timed frame carries about the stated number of live halves.
+//
+//   build/bench_game [--frames N] [--only BOTSxHALVES]
+// Frames are per configuration (default 3000), played in chunks (default 600) of fresh scenes, each
+// in a child process after a one-second warm-up; a chunk whose process dies is counted as crashed
+// and played again with the next seed.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "content/BotContent.h"
+#include "content/GameScene.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Preferences.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameController.h"
+#include "game/core/GameLog.h"
+#include "game/core/LevelsSystem.h"
+#include "game/core/PropsSpawner.h"
+#include "game/slicing/SlicedObject.h"
+#include "game/ui/LoseScreen.h"
+#include "game/ui/WinScreen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Config {
+    int Bots;
+    int Halves;
+};
+
+template <class T> T* FindAny(engine::Scene& s) {
+    T* found = nullptr;
+    s.Walk([&](engine::SceneObject& o) { if (!found) found = o.GetComponent<T>(); });
+    return found;
+}
+
+// The scripted player. Every decision reads only what is on the screen (which screen is open),
+// as a person would; the positions are screen pixels of a 1080x1920 screen.
+class Driver {
+public:
+    explicit Driver(engine::Scene& s) : m_Win(FindAny<game::WinScreen>(s)), m_Lose(FindAny<game::LoseScreen>(s)) {}
+
+    // Applies this frame's input; returns true on a frame that restarted a lost level.
+    bool Input(long long f) {
+        using engine::Input;
+        if (m_Release) {  // the second half of a tap
+            Input::FingerUp(0);
+            m_Release = false;
+            m_Cooldown = 6;
+            return false;
+        }
+        if (m_Cooldown > 0) { --m_Cooldown; return false; }
+        auto* gc = game::GameController::Instance();
+        const bool loseShown = m_Lose && m_Lose->GetSceneObject().ActiveInHierarchy();
+        const bool winShown = m_Win && m_Win->m_Content && m_Win->m_Content->ActiveInHierarchy();
+        if (loseShown || winShown || !gc->CanPlayBots()) {
+            if (m_Down) { Input::FingerUp(0); m_Down = false; m_Cooldown = 2; return false; }
+            engine::Button* b = loseShown ? m_Lose->m_Restart.Get() : winShown ? m_Win->m_Collect.Get() : nullptr;
+            glm::vec2 at = b ? b->GetSceneObject().GetComponent<engine::RectTransform>()->GetScreenRect().Center()
+                             : glm::vec2(540, 960);
+            if (winShown && m_WinTapped) return false;  // the reward flies, then the next level comes
+            m_WinTapped = winShown;
+            Input::FingerDown(0, at);
+            m_Release = true;
+            return loseShown;
+        }
+        m_WinTapped = false;
+        // Playing: hold and steer in circles for 140 frames, lift (a throw), rest 10 frames.
+        if (!m_Down) {
+            if (m_Rest > 0) { --m_Rest; return false; }
+            Input::FingerDown(0, {540, 600});
+            m_Down = true;
+            m_Held = 0;
+            return false;
+        }
+        ++m_Held;
+        if (m_Held >= 140) {
+            Input::FingerUp(0);
+            m_Down = false;
+            m_Rest = 10;
+            return false;
+        }
+        const float a = static_cast<float>(m_Held) * 0.06f;
+        Input::FingerMove(0, {540 + 240 * std::sin(a), 600 + 240 * std::cos(a)});
+        (void)f;
+        return false;
+    }
+
+private:
+    game::WinScreen* m_Win;
+    game::LoseScreen* m_Lose;
+    bool m_Down = false, m_Release = false, m_WinTapped = false;
+    int m_Held = 0, m_Rest = 0, m_Cooldown = 0;
+};
+
+// Keeps about `count` cut halves on the floor: clones props, cuts them a frame later, and clears
+// the spent batch once its halves have puffed away.
+class HalvesKeeper {
+public:
+    explicit HalvesKeeper(int count) : m_Count(count) {}
+
+    // Called before a frame; true when this frame does set-up work that must not be timed.
+    bool Before(engine::Scene& s, long long f) {
+        if (m_Count == 0 || !game::GameController::Instance()->CanPlayBots()) return false;
+        if (!m_Props.empty()) {
+            if (!m_CutDone) {  // the clones have had their first frame: cut them all
+                for (auto& p : m_Props)
+                    if (auto* o = p.Get())
+                        o->GetComponent<game::SlicedObject>()->Slice(o->GetTransform().Position() + glm::vec3(0, 0.3f, 0),
+                                                                     {0.3f, 1, 0.2f});
+                m_CutDone = true;
+                m_CutFrame = f;
+                return true;
+            }
+            if (f - m_CutFrame < 65) return false;  // the halves live one second
+            Clear(s);
+        }
+        auto* spawner = game::PropsSpawner::Instance();
+        auto* levels = game::LevelsSystem::Instance();
+        if (!spawner || spawner->m_Props.empty() || !levels->GlobalRoot()) return false;
+        std::uniform_real_distribution<float> r(-1, 1);
+        for (int i = 0; i < m_Count / 2; ++i) {
+            auto* prop = spawner->m_Props[static_cast<size_t>(i) % spawner->m_Props.size()].Get();
+            if (!prop) continue;
+            glm::vec3 at{6 * r(m_Rng), 0, 6 * r(m_Rng)};
+            at += prop->GetTransform().LocalPosition();
+            m_Props.emplace_back(&s.Instantiate(prop->GetSceneObject(), at, glm::quat(1, 0, 0, 0), levels->GlobalRoot()));
+        }
+        m_CutDone = false;
+        return true;
+    }
+
+private:
+    void Clear(engine::Scene& s) {
+        for (auto& p : m_Props)
+            if (auto* o = p.Get()) s.Destroy(*o);
+        m_Props.clear();
+        // The puffed-away halves stay as switched-off objects under the level root until the next
+        // level; drop them so that batches do not pile up.
+        if (auto* root = game::LevelsSystem::Instance()->GlobalRoot())
+            for (auto& ch : root->GetSceneObject().Children()) {
+                const std::string& n = ch->Name();
+                bool half = n.ends_with(" (top)") || n.ends_with(" (bottom)");
+                if (half && !ch->ActiveSelf()) s.Destroy(*ch);
+            }
+    }
+
+    int m_Count;
+    std::mt19937 m_Rng{7};
+    std::vector<engine::Ref<engine::SceneObject>> m_Props;
+    bool m_CutDone = false;
+    long long m_CutFrame = 0;
+};
+
+struct Chunk {
+    std::vector<double> Times;
+    double LiveSum = 0;
+    int Levels = 0, Restarts = 0;
+};
+
+// One fresh scene played for `frames` timed frames (after a warm-up).
+Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesystem::path& dir) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::Files::SetDataDirectory(dir.string());
+    engine::Preferences::Reload();
+    engine::Application::Reset();
+    engine::Application::SetHeadless(true);
+    engine::Input::Reset();
+    engine::Input::SetScreenSize({1080, 1920});
+    engine::Random::Seed(seed);
+    game::GameLog::Clear();
+    content::Bots::SetCount(c.Bots);
+
+    auto scene = std::make_unique<engine::Scene>();
+    content::BuildGameScene(*scene);
+    scene->Load();
+
+    Driver driver(*scene);
+    HalvesKeeper halves(c.Halves);
+    const long long warmup = 60;
+    Chunk out;
+    out.Times.reserve(static_cast<size_t>(frames));
+    for (long long f = 0; static_cast<long long>(out.Times.size()) < frames; ++f) {
+        if (driver.Input(f)) ++out.Restarts;
+        bool untimed = halves.Before(*scene, f);
+        auto t0 = Clock::now();
+        scene->Frame(1.0f / 60);
+        auto t1 = Clock::now();
+        engine::Input::EndFrame();
+        if (f < warmup || untimed) continue;
+        out.Times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        out.LiveSum += game::SlicedObject::LiveHalves();
+    }
+    for (auto& e : game::GameLog::Entries()) out.Levels += e.Name == "LevelStarted";
+    scene->Quit();
+    scene.reset();
+    std::filesystem::remove_all(dir);
+    return out;
+}
+
+// Plays a chunk in a child process and reads its figures back: a run that dies (the physics
+// step can still fall over on some runs) costs that chunk only, and is counted.
+bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::filesystem::path& dir, Chunk& out) {
+    int fd[2];
+    if (pipe(fd) != 0) return false;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        Chunk ch = Play(c, frames, seed, dir);
+        double head[3] = {ch.LiveSum, static_cast<double>(ch.Levels), static_cast<double>(ch.Restarts)};
+        size_t n = ch.Times.size();
+        bool ok = write(fd[1], &n, sizeof n) == sizeof n && write(fd[1], head, sizeof head) == sizeof head &&
+                  write(fd[1], ch.Times.data(), n * sizeof(double)) == static_cast<ssize_t>(n * sizeof(double));
+        _exit(ok ? 0 : 1);
+    }
+    close(fd[1]);
+    auto readAll = [&](void* p, size_t len) {
+        char* b = static_cast<char*>(p);
+        while (len > 0) {
+            ssize_t r = read(fd[0], b, len);
+            if (r <= 0) return false;
+            b += r;
+            len -= static_cast<size_t>(r);
+        }
+        return true;
+    };
+    size_t n = 0;
+    double head[3];
+    bool ok = readAll(&n, sizeof n) && readAll(head, sizeof head);
+    if (ok) {
+        out.Times.resize(n);
+        ok = readAll(out.Times.data(), n * sizeof(double));
+    }
+    close(fd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    out.LiveSum = head[0];
+    out.Levels = static_cast<int>(head[1]);
+    out.Restarts = static_cast<int>(head[2]);
+    return true;
+}
+
+struct Result {
+    double Median = 0, P99 = 0, Mean = 0;
+    double LiveHalves = 0;  // mean over the timed frames
+    int Levels = 0, Restarts = 0, Crashed = 0;
+};
+
+// Frames are played in chunks of fresh scenes with their own seeds, each a start, a few levels,
+// losses and restarts.
+Result Run(const Config& c, long long frames, long long chunk, const std::filesystem::path& dir) {
+    std::vector<double> times;
+    Result res;
+    double live = 0;
+    for (uint64_t seed = 20261222; static_cast<long long>(times.size()) < frames && res.Crashed < 50; ++seed) {
+        Chunk ch;
+        if (!PlayIsolated(c, std::min(chunk, frames - static_cast<long long>(times.size())), seed, dir, ch)) {
+            ++res.Crashed;
+            continue;
+        }
+        times.insert(times.end(), ch.Times.begin(), ch.Times.end());
+        live += ch.LiveSum;
+        res.Levels += ch.Levels;
+        res.Restarts += ch.Restarts;
+    }
+    std::filesystem::remove_all(dir);
+    if (times.empty()) return res;
+    std::sort(times.begin(), times.end());
+    res.Median = times[times.size() / 2];
+    res.P99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    for (double t : times) res.Mean += t;
+    res.Mean /= static_cast<double>(times.size());
+    res.LiveHalves = live / static_cast<double>(times.size());
+    return res;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long long frames = 3000, chunk = 600;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoll(argv[++i]);
+        else if (!std::strcmp(argv[i], "--chunk") && i + 1 < argc) chunk = std::max(1LL, std::atoll(argv[++i]));
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: %s [--frames N] [--chunk N] [--only BOTSxHALVES]\n", argv[0]);
+            return 2;
+        }
+    }
+    engine::Log::SetQuiet(true);
+    const Config configs[] = {{4, 0}, {25, 0}, {100, 0}, {4, 50}, {4, 200}};
+    auto dir = std::filesystem::temp_directory_path() / ("buzzcut-bench-game-" + std::to_string(::getpid()));
+    std::printf("%-6s %-7s %8s %10s %10s %10s %11s %7s %9s %8s\n", "bots", "halves", "frames", "median_ms", "p99_ms",
+                "mean_ms", "live_halves", "levels", "restarts", "crashed");
+    for (const Config& c : configs) {
+        if (!only.empty() && only != std::to_string(c.Bots) + "x" + std::to_string(c.Halves)) continue;
+        Result r = Run(c, frames, chunk, dir);
+        std::printf("%-6d %-7d %8lld %10.4f %10.4f %10.4f %11.1f %7d %9d %8d\n", c.Bots, c.Halves, frames, r.Median,
+                    r.P99, r.Mean, r.LiveHalves, r.Levels, r.Restarts, r.Crashed);
+        std::fflush(stdout);
+    }
+    return 0;
+}
