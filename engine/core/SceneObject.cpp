@@ -36,6 +36,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->m_Object = this;
     if (auto t = dynamic_cast<Transform*>(c.get())) m_Transform = t;
     m_Components.push_back(std::move(c));
+    ForgetLookups();
     if (m_Scene && m_Scene->Loaded() && m_ActiveInHierarchy) {
         m_Scene->AwakeComponent(ref);
         if (ref.m_Enabled && m_ActiveInHierarchy) m_Scene->EnableComponent(ref);
@@ -66,7 +67,10 @@ void SceneObject::SetActive(bool active) {
     else m_Scene->Deactivate(changed);
 }
 
-Component::~Component() = default;
+// A component leaves its object's list only by being destroyed, so this keeps the lookups true.
+Component::~Component() {
+    if (m_Object) m_Object->ForgetLookups();
+}
 
 Transform& Component::GetTransform() const { return m_Object->GetTransform(); }
 const std::string& Component::Tag() const { return m_Object->Tag(); }

@@ -13,6 +13,11 @@ namespace engine {
 
 class Scene;
 
+namespace detail {
+// One address per type: the key of a type's entry in an object's lookup cache.
+template <class T> inline const char TypeKey = 0;
+}  // namespace detail
+
 class SceneObject final : public Object {
 public:
     explicit SceneObject(std::string name = "Object");
@@ -51,10 +56,18 @@ public:
         Attach(std::move(c));
         return ref;
     }
+    // The first component that is a T. Answers are remembered per type (found or not) until the
+    // object gains or loses a component, so a repeated lookup is a short scan of pointers rather
+    // than a dynamic_cast over every component.
     template <class T> T* GetComponent() const {
+        const void* key = &detail::TypeKey<T>;
+        for (const Lookup& e : m_Lookup)
+            if (e.Key == key) return static_cast<T*>(e.Found);
+        T* found = nullptr;
         for (auto& c : m_Components)
-            if (auto t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        m_Lookup.push_back({key, static_cast<void*>(found)});
+        return found;
     }
     template <class T> void GetComponents(std::vector<T*>& out) const {
         for (auto& c : m_Components)
@@ -91,6 +104,8 @@ private:
     friend class Transform;
     friend class Component;
     void Attach(std::unique_ptr<Component> c);
+    // Every change to m_Components calls this (Attach, a component's destructor).
+    void ForgetLookups() const { m_Lookup.clear(); }
     void SetSceneRecursive(Scene* s);
     void RefreshActiveInHierarchy(bool parentActive, std::vector<SceneObject*>& changed);
 
@@ -103,6 +118,11 @@ private:
     Scene* m_Scene = nullptr;
     SceneObject* m_Parent = nullptr;
     Transform* m_Transform = nullptr;
+    struct Lookup {
+        const void* Key;
+        void* Found;  // the T* of the type keyed, or null: the object has none
+    };
+    mutable std::vector<Lookup> m_Lookup;
     std::vector<std::unique_ptr<Component>> m_Components;
     std::vector<std::unique_ptr<SceneObject>> m_Children;
 };

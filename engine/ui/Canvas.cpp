@@ -126,8 +126,9 @@ void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& out) const {
     out.clear();
     std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
         if (!o.ActiveInHierarchy()) return;
-        for (auto& c : o.Components())
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) out.push_back(g);
+        if (o.GetComponent<Graphic>())
+            for (auto& c : o.Components())
+                if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) out.push_back(g);
         for (auto& ch : o.Children()) walk(*ch);
     };
     walk(GetSceneObject());

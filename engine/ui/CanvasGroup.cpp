@@ -13,6 +13,7 @@ template <class F>
 void ForGroups(const SceneObject& o, F&& f) {
     for (const SceneObject* p = &o; p; p = p->Parent()) {
         bool stop = false;
+        if (!p->GetComponent<CanvasGroup>()) continue;  // the usual case, answered from the lookup cache
         for (auto& c : p->Components()) {
             auto* g = dynamic_cast<const CanvasGroup*>(c.get());
             if (!g || !g->IsActiveAndEnabled()) continue;

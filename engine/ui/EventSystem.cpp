@@ -16,6 +16,7 @@ namespace {
 
 template <class I>
 bool HasHandler(const SceneObject& o) {
+    if (!o.GetComponent<I>()) return false;
     for (auto& c : o.Components())
         if (dynamic_cast<I*>(c.get()) && c->IsActiveAndEnabled()) return true;
     return false;
