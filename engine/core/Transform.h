@@ -5,6 +5,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -49,10 +51,15 @@ public:
     Transform* GetChild(size_t i) const;
     Transform* Find(const std::string& name) const;  // direct child by name, or a "a/b" path
 
+    // Counts re-parentings (SetParent) in the process, so caches of anything derived from an
+    // object's ancestors can tell that they may be stale.
+    static uint64_t HierarchyVersion() { return s_HierarchyVersion; }
+
     static glm::quat FromEuler(glm::vec3 degrees);
     static glm::vec3 ToEuler(glm::quat q);  // each angle in [0, 360)
 
 private:
+    static inline uint64_t s_HierarchyVersion = 1;
     glm::vec3 m_Position{0};
     glm::quat m_Rotation{1, 0, 0, 0};
     glm::vec3 m_Scale{1};

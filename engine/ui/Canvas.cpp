@@ -11,6 +11,37 @@
 
 namespace engine {
 
+namespace {
+// Every canvas in the process (templates too), so the root canvases are found without a walk
+// of the scene.
+std::vector<const Canvas*>& AllCanvases() {
+    static auto* v = new std::vector<const Canvas*>;  // never destroyed: canvases may outlive statics
+    return *v;
+}
+
+// The object's place in its scene's tree: the root's index among the roots, then each child
+// index down to the object. Lexicographic order of these is the scene's walk order.
+void ScenePath(const SceneObject& o, std::vector<size_t>& path) {
+    path.clear();
+    const SceneObject* cur = &o;
+    for (; cur->Parent(); cur = cur->Parent()) {
+        const auto& sib = cur->Parent()->Children();
+        size_t i = 0;
+        while (i < sib.size() && sib[i].get() != cur) ++i;
+        path.push_back(i);
+    }
+    size_t r = 0;
+    if (Scene* s = o.GetScene()) {
+        const auto& roots = s->Roots();
+        while (r < roots.size() && roots[r].get() != cur) ++r;
+    }
+    path.push_back(r);
+    std::reverse(path.begin(), path.end());
+}
+}  // namespace
+
+Canvas::Canvas() { AllCanvases().push_back(this); }
+
 Canvas::Canvas(const Canvas& o)
     : ComponentT<Canvas>(o),
       m_RenderMode(o.m_RenderMode),
@@ -21,12 +52,19 @@ Canvas::Canvas(const Canvas& o)
       m_ReferenceResolution(o.m_ReferenceResolution),
       m_Match(o.m_Match),
       m_MatchMode(o.m_MatchMode),
-      m_ConstantScaleFactor(o.m_ConstantScaleFactor) {}
+      m_ConstantScaleFactor(o.m_ConstantScaleFactor) {
+    AllCanvases().push_back(this);
+}
 
 // Every scene has a UI event system, made with the scene. Registered here rather than beside
 // the event system so that any program with a canvas links it.
 const Scene::AutoSystem s_EventsPerScene(300, detail::SystemSlot<EventSystem>(),
                                          [](Scene&) -> std::unique_ptr<SceneSystem> { return std::make_unique<EventSystem>(); });
+
+Canvas::~Canvas() {
+    auto& all = AllCanvases();
+    all.erase(std::find(all.begin(), all.end(), this));
+}
 
 float Canvas::ScaleFactor() const {
     if (m_RenderMode == RenderMode::WorldSpace) return 1.0f;
@@ -58,9 +96,13 @@ Camera* Canvas::EventCamera() const {
 }
 
 bool Canvas::IsRootCanvas() const {
-    for (const SceneObject* o = GetSceneObject().Parent(); o; o = o->Parent())
-        if (o->GetComponent<Canvas>()) return false;
-    return true;
+    LayoutStamp now = LayoutStamp::Now();
+    if (m_RootStamp == now) return m_IsRoot;
+    m_IsRoot = true;
+    for (const SceneObject* o = GetSceneObject().Parent(); o && m_IsRoot; o = o->Parent())
+        if (o->GetComponent<Canvas>()) m_IsRoot = false;
+    m_RootStamp = now;
+    return m_IsRoot;
 }
 
 bool Canvas::DrivesRoot() const { return m_RenderMode != RenderMode::WorldSpace && IsRootCanvas(); }
@@ -87,16 +129,21 @@ void Canvas::ApplyRootTransform() const {
     t.SetLocalScale(glm::vec3(pixel * sf));
 }
 
+void Canvas::LayOutTree(const SceneObject& o) {
+    if (auto* rt = o.GetComponent<RectTransform>(); rt && !rt->DrivingCanvas()) {
+        rt->Adopt();
+        rt->Push();
+    }
+    for (auto& ch : o.Children()) LayOutTree(*ch);
+}
+
 void Canvas::Layout() const {
     ApplyRootTransform();
-    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
-        if (auto* rt = o.GetComponent<RectTransform>(); rt && !rt->DrivingCanvas()) {
-            rt->Adopt();
-            rt->Push();
-        }
-        for (auto& ch : o.Children()) walk(*ch);
-    };
-    walk(GetSceneObject());
+    LayoutStamp now = LayoutStamp::Now();
+    if (m_LaidOut == now) return;
+    // Parents before children; each rect reads its parent's cached rectangle.
+    LayOutTree(GetSceneObject());
+    m_LaidOut = now;
 }
 
 Canvas* Canvas::RootOf(const SceneObject& o) {
@@ -110,11 +157,22 @@ void Canvas::RootCanvases(std::vector<Canvas*>& out) {
     out.clear();
     Scene* scene = Scene::Current();
     if (!scene) return;
-    scene->Walk([&](SceneObject& o) {
-        if (!o.ActiveInHierarchy()) return;
-        auto* c = o.GetComponent<Canvas>();
-        if (c && c->Enabled() && c->IsRootCanvas()) out.push_back(c);
-    });
+    for (const Canvas* c : AllCanvases()) {
+        const SceneObject* o = &c->GetSceneObject();
+        if (!o || o->GetScene() != scene || !o->ActiveInHierarchy() || !c->Enabled() || !c->IsRootCanvas()) continue;
+        // The first canvas component on its object, as a lookup of the object would find.
+        if (o->GetComponent<Canvas>() != c) continue;
+        out.push_back(const_cast<Canvas*>(c));
+    }
+    if (out.size() > 1) {  // scene order first: later in the scene is above
+        std::vector<std::pair<std::vector<size_t>, Canvas*>> keyed;
+        for (Canvas* c : out) {
+            keyed.emplace_back(std::vector<size_t>{}, c);
+            ScenePath(c->GetSceneObject(), keyed.back().first);
+        }
+        std::sort(keyed.begin(), keyed.end());
+        for (size_t i = 0; i < out.size(); ++i) out[i] = keyed[i].second;
+    }
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         bool ao = a->IsOverlay(), bo = b->IsOverlay();
         if (ao != bo) return bo;  // overlays last, that is on top

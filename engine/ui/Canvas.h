@@ -33,6 +33,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -45,11 +46,12 @@ enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 class Canvas final : public ComponentT<Canvas> {
 public:
-    Canvas() = default;
+    Canvas();
     Canvas(const Canvas& o);
+    ~Canvas() override;
 
     RenderMode GetRenderMode() const { return m_RenderMode; }
-    void SetRenderMode(RenderMode m) { m_RenderMode = m; }
+    void SetRenderMode(RenderMode m) { if (m != m_RenderMode) UiLayoutVersion::Bump(); m_RenderMode = m; }
     Camera* WorldCamera() const { return m_WorldCamera.Get(); }
     void SetWorldCamera(Camera* c) { m_WorldCamera = c; }
     float PlaneDistance() const { return m_PlaneDistance; }
@@ -58,15 +60,15 @@ public:
     void SetSortingOrder(int o) { m_SortingOrder = o; }
 
     ScaleMode GetScaleMode() const { return m_ScaleMode; }
-    void SetScaleMode(ScaleMode m) { m_ScaleMode = m; }
+    void SetScaleMode(ScaleMode m) { if (m != m_ScaleMode) UiLayoutVersion::Bump(); m_ScaleMode = m; }
     glm::vec2 ReferenceResolution() const { return m_ReferenceResolution; }
-    void SetReferenceResolution(glm::vec2 r) { m_ReferenceResolution = r; }
+    void SetReferenceResolution(glm::vec2 r) { if (r != m_ReferenceResolution) UiLayoutVersion::Bump(); m_ReferenceResolution = r; }
     ScreenMatchMode GetScreenMatchMode() const { return m_MatchMode; }
-    void SetScreenMatchMode(ScreenMatchMode m) { m_MatchMode = m; }
+    void SetScreenMatchMode(ScreenMatchMode m) { if (m != m_MatchMode) UiLayoutVersion::Bump(); m_MatchMode = m; }
     float MatchWidthOrHeight() const { return m_Match; }
-    void SetMatchWidthOrHeight(float m) { m_Match = glm::clamp(m, 0.0f, 1.0f); }
+    void SetMatchWidthOrHeight(float m) { UiLayoutVersion::Bump(); m_Match = glm::clamp(m, 0.0f, 1.0f); }
     float ConstantScaleFactor() const { return m_ConstantScaleFactor; }
-    void SetConstantScaleFactor(float s) { m_ConstantScaleFactor = s; }
+    void SetConstantScaleFactor(float s) { if (s != m_ConstantScaleFactor) UiLayoutVersion::Bump(); m_ConstantScaleFactor = s; }
 
     // Pixels per canvas unit for the current screen (1 for a world-space canvas).
     float ScaleFactor() const;
@@ -86,8 +88,11 @@ public:
     void ApplyRootTransform() const;
     // Lays out the whole tree top-down: the root pose, then every rect's Transform (inactive ones
     // too), so code that reads UI Transforms directly sees the current screen. The event system
-    // runs it for every root canvas at the start of its phase.
+    // runs it for every root canvas at the start of its phase. Only the root pose is applied when
+    // the tree is already laid out under the current versions (RectTransform.h gives the rule).
     void Layout() const;
+    // The tree was laid out by Layout() under the current versions and screen.
+    bool LaidOut() const { return m_LaidOut == LayoutStamp::Now(); }
 
     // The root canvas at or above an object; null when the object is in no canvas.
     static Canvas* RootOf(const SceneObject& o);
@@ -97,6 +102,8 @@ public:
     void GraphicsInDrawOrder(std::vector<Graphic*>& out) const;
 
 private:
+    static void LayOutTree(const SceneObject& o);
+
     RenderMode m_RenderMode = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> m_WorldCamera;
     float m_PlaneDistance = 100.0f;
@@ -106,6 +113,10 @@ private:
     float m_Match = 0.5f;
     ScreenMatchMode m_MatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float m_ConstantScaleFactor = 1.0f;
+    mutable LayoutStamp m_LaidOut;
+    mutable LayoutStamp m_RootStamp;  // m_IsRoot holds for this stamp
+    mutable bool m_IsRoot = true;
+    UiLayoutVersion::Tracker m_Tracker;  // a canvas coming or going changes rectangles and roots
 };
 
 }  // namespace engine

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace engine {
+
+LayoutStamp LayoutStamp::Now() { return {UiLayoutVersion::Value, Transform::HierarchyVersion(), Camera::ScreenSize()}; }
 
 Canvas* RectTransform::DrivingCanvas() const {
     Canvas* c = GetSceneObject().GetComponent<Canvas>();
@@ -35,11 +38,18 @@ RectTransform* RectTransform::ParentRect() const {
 Canvas* RectTransform::GetCanvas() const { return Canvas::RootOf(GetSceneObject()); }
 
 glm::vec2 RectTransform::Size() const {
-    if (Canvas* c = DrivingCanvas()) return c->Size();
-    RectF parent;
-    SceneObject* p = GetSceneObject().Parent();
-    glm::vec2 parentSize = (p && RectOf(*p, parent)) ? parent.Size() : glm::vec2(0);
-    return parentSize * (m_AnchorMax - m_AnchorMin) + m_SizeDelta;
+    LayoutStamp now = LayoutStamp::Now();
+    if (m_SizeStamp == now) return m_Size;
+    if (Canvas* c = DrivingCanvas()) {
+        m_Size = c->Size();
+    } else {
+        RectF parent;
+        SceneObject* p = GetSceneObject().Parent();
+        glm::vec2 parentSize = (p && RectOf(*p, parent)) ? parent.Size() : glm::vec2(0);
+        m_Size = parentSize * (m_AnchorMax - m_AnchorMin) + m_SizeDelta;
+    }
+    m_SizeStamp = now;
+    return m_Size;
 }
 
 RectF RectTransform::Rect() const {
@@ -98,6 +108,7 @@ void RectTransform::SetAnchorMax(glm::vec2 a) { SetAnchors(m_AnchorMin, a); }
 
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
     Adopt();
+    if (min != m_AnchorMin || max != m_AnchorMax) UiLayoutVersion::Bump();
     m_AnchorMin = min;
     m_AnchorMax = max;
     Push();
@@ -105,12 +116,14 @@ void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
 
 void RectTransform::SetPivot(glm::vec2 p) {
     Adopt();
+    if (p != m_Pivot) UiLayoutVersion::Bump();
     m_Pivot = p;
     Push();
 }
 
 void RectTransform::SetSizeDelta(glm::vec2 s) {
     Adopt();
+    if (s != m_SizeDelta) UiLayoutVersion::Bump();
     m_SizeDelta = s;
     Push();
 }
@@ -128,12 +141,19 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 void RectTransform::Layout() const {
     // Top-down: a rect's local position needs only its parent's size, but its world pose needs
     // every ancestor placed, and the root canvas's pose comes from the screen and camera.
-    std::vector<const RectTransform*> chain;
     Canvas* root = nullptr;
-    for (const SceneObject* o = &GetSceneObject(); o; o = o->Parent()) {
-        if (auto* rt = o->GetComponent<RectTransform>()) chain.push_back(rt);
+    const SceneObject* top = &GetSceneObject();
+    for (const SceneObject* o = top; o; o = o->Parent())
         if (auto* c = o->GetComponent<Canvas>(); c && c->DrivesRoot()) root = c;
+    if (root && root->LaidOut()) {
+        // The tree is laid out under the current versions: every rect in it is where the
+        // layout puts it (a direct write of a Transform is the rect's position by definition).
+        root->ApplyRootTransform();
+        return;
     }
+    std::vector<const RectTransform*> chain;
+    for (const SceneObject* o = top; o; o = o->Parent())
+        if (auto* rt = o->GetComponent<RectTransform>()) chain.push_back(rt);
     if (root) root->ApplyRootTransform();
     for (size_t i = chain.size(); i-- > 0;) {
         chain[i]->Adopt();

@@ -8,10 +8,23 @@
 //   local position = parentRect.min + parentSize * mix(AnchorMin, AnchorMax, Pivot) + AnchoredPosition
 //
 // The parent's rectangle is that of the RectTransform on the parent object; a root Canvas gives
-// the screen's rectangle in canvas units. Rectangles are computed from the parent on every use,
-// never cached, so a new screen size reaches every element at its next query (and the event
-// system lays out every canvas at the start of its phase). Without a parent rectangle the
-// anchored position is simply the local position.
+// the screen's rectangle in canvas units. Without a parent rectangle the anchored position is
+// simply the local position.
+//
+// Layout is cached, and redone only when something it depends on changed. The invalidation rule:
+// a rect's size and rectangle, a canvas's root status and size, and a root canvas's laid-out tree
+// stay valid while all of these stay as they were:
+//   - the layout version (UiLayoutVersion): bumped when a rect or a canvas is made, copied or
+//     destroyed (the hierarchy gained or lost a rectangle), when a rect's anchors, pivot or size
+//     delta change, and when a canvas's render mode or scaling settings change;
+//   - the hierarchy version (Transform::HierarchyVersion): bumped by every re-parenting;
+//   - the screen size.
+// Any change bumps a counter and every cache compares its stamp on use, so nothing is ever
+// visited to mark it dirty. Not among them: a rect's anchored position (its setter places the
+// Transform at once, and no other rect's layout depends on it), activity (the tree is laid out
+// inactive parts too) and the camera's pose (a root canvas applies its pose on every query and
+// every layout, which costs a few stores). So a tree whose versions and screen are unchanged is
+// not walked at all, and a hit test or a corner query only reads cached rectangles.
 //
 // Writing the Transform's local position directly (a marker placed by the game, a re-parent that
 // keeps the world position, Instantiate at a position) is honoured: the next query sees that the
@@ -19,6 +32,8 @@
 // it, in the parent's current rectangle. A rect's first layout (its first setter or query) writes
 // its own anchored position, so set a fresh rect up through the RectTransform, not the Transform.
 #include <glm/glm.hpp>
+
+#include <cstdint>
 
 #include "engine/core/Component.h"
 
@@ -37,6 +52,27 @@ struct RectF {
     glm::vec2 Size() const { return {Width, Height}; }
     glm::vec2 Center() const { return {X + Width * 0.5f, Y + Height * 0.5f}; }
     bool Contains(glm::vec2 p) const { return p.x >= X && p.y >= Y && p.x <= X + Width && p.y <= Y + Height; }
+};
+
+// The layout version of the invalidation rule above.
+struct UiLayoutVersion {
+    static inline uint64_t Value = 1;
+    static void Bump() { ++Value; }
+    // A member that bumps the version whenever its owner is made, copied or destroyed.
+    struct Tracker {
+        Tracker() { Bump(); }
+        Tracker(const Tracker&) { Bump(); }
+        Tracker& operator=(const Tracker&) { Bump(); return *this; }
+        ~Tracker() { Bump(); }
+    };
+};
+
+// What a cached layout value was computed under; equal stamps mean it still holds.
+struct LayoutStamp {
+    uint64_t Layout = 0, Hierarchy = 0;
+    glm::vec2 Screen{-1};
+    bool operator==(const LayoutStamp&) const = default;
+    static LayoutStamp Now();
 };
 
 class RectTransform final : public ComponentT<RectTransform> {
@@ -91,6 +127,9 @@ private:
     mutable glm::vec2 m_AnchoredPosition{0};
     mutable glm::vec2 m_Pushed{0};  // the local x, y the layout last wrote
     mutable bool m_HasPushed = false;
+    mutable LayoutStamp m_SizeStamp;  // m_Size holds for this stamp
+    mutable glm::vec2 m_Size{0};
+    UiLayoutVersion::Tracker m_Tracker;
 };
 
 }  // namespace engine
