@@ -286,6 +286,7 @@ void AddCornerContacts(btBroadphasePair& pair) {
                 const btScalar* pl = faces.m_faces[k].m_plane;
                 const btScalar d = pl[0] * local.x() + pl[1] * local.y() + pl[2] * local.z() + pl[3];
                 if (d > best) { best = d; bestFace = k; }
+                if (best > reach) break;  // out of reach already: no need for the rest
             }
             if (bestFace < 0 || best > reach) continue;
             const btScalar* pl = faces.m_faces[bestFace].m_plane;
