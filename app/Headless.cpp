@@ -1,5 +1,6 @@
 // The headless front end: a fixed time step, scripted input, and a JSON dump at the end. It runs
 // the same scene and game code as the window.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,14 @@
 namespace app {
 
 bool ApplyEvent(const engine::ScriptEvent& e, engine::Scene& scene) { return engine::InputScript::Apply(e, scene); }
+
+void PrintFirstFrame(const Options& o, std::chrono::steady_clock::time_point done) {
+    if (!o.Stats) return;
+    std::printf("start: first_frame_monotonic_ns=%lld first_frame_ms_since_main=%.2f\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(done.time_since_epoch()).count()),
+                std::chrono::duration<double, std::milli>(done - o.Started).count());
+    std::fflush(stdout);
+}
 
 bool ApplyScriptedInput(const engine::InputScript& script, long long f, engine::Scene& scene) {
     for (const auto& e : script.EventsAt(f))
@@ -98,6 +107,7 @@ int RunHeadless(const Options& o, const std::string& scriptText) {
         quit = ApplyScriptedInput(*script, f, *scene);
         if (quit) break;
         scene->Frame(replay ? script->DtAt(f).value_or(static_cast<float>(o.Dt)) : static_cast<float>(o.Dt));
+        if (f == 0) PrintFirstFrame(o, std::chrono::steady_clock::now());
         engine::Input::EndFrame();
         if (engine::Application::QuitRequested()) quit = true;
     }

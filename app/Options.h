@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,7 +31,12 @@ struct Options {
     bool Stats = false;  // print frame times and draw calls when the run ends
     std::string RecordFile;  // window: write the session's seed, screen, steps and input here
     std::string ReplayFile;  // headless: play a recording (its seed, screen, steps and input)
+    std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();  // main() began
 };
+
+// With --stats: when the first frame is done (drawn and finished, in a window), on the monotonic
+// clock, and how long after main() began, so a script can time a start from exec.
+void PrintFirstFrame(const Options& o, std::chrono::steady_clock::time_point done);
 
 // Runs the game with no window, audio or device; returns the process exit code.
 int RunHeadless(const Options& o, const std::string& script);

@@ -287,6 +287,10 @@ int LiveLoop(const Options& o, const engine::InputScript& script, SDL_Window* wi
         rec.Step(frame, dt);
         timedFrame(dt);
         SDL_GL_SwapWindow(window);
+        if (frame == 0 && o.Stats) {
+            glFinish();
+            PrintFirstFrame(o, std::chrono::steady_clock::now());
+        }
         ++frame;
         if (engine::Application::QuitRequested()) running = false;
         if (o.Frames >= 0 && frame >= o.Frames) running = false;
@@ -416,6 +420,7 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
             if (stats) glFinish();  // the frame's cost includes the rasteriser's work
             const auto t1 = std::chrono::steady_clock::now();
             times.Ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            if (capture && times.Ms.size() == 1) PrintFirstFrame(o, t1);
             times.DrawCalls.push_back(renderer->LastFrame().DrawCalls);
             engine::Input::EndFrame();
         };

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     cli.add_option("--bots", o.Bots, "bots per level, on as many spawn points around the rim (default 4)")
         ->check(CLI::Range(0, content::Bots::MaxCount));
     cli.add_flag("--fullscreen", o.Fullscreen, "open the window full screen");
-    cli.add_flag("--stats", o.Stats, "print frame times and draw calls at the end (window and screenshot runs)");
+    cli.add_flag("--stats", o.Stats, "print when the first frame was done, and frame times and draw calls at the end");
     cli.add_option("--record", o.RecordFile, "window: record the session (seed, screen, time steps, input) to this file");
     auto* replayOpt = cli.add_option("--replay", o.ReplayFile, "replay a recorded session headless")->check(CLI::ExistingFile);
     replayOpt->excludes(cli.get_option("--input"));
