@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/render/gl/StbApi.h"
 
 namespace engine::gl {
@@ -51,6 +54,51 @@ bool ReadAll(const std::string& path, std::vector<unsigned char>& out) {
 constexpr int AtlasSize = 1024;
 constexpr int Padding = 6;  // px of distance kept around each glyph
 
+// The atlas takes a fifth of a start to rasterise, and it depends only on the font file and the
+// constants here, so it is kept in the data directory under a hash of both and read back on the
+// next start. Bump the version whenever the atlas layout or its rasterisation changes.
+constexpr uint32_t CacheVersion = 1;
+
+uint64_t Fnv1a(const unsigned char* p, size_t n, uint64_t h = 1469598103934665603ull) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+std::string CachePath(const std::vector<unsigned char>& font, float pixelHeight) {
+    const int32_t params[4] = {static_cast<int32_t>(CacheVersion), AtlasSize, Padding,
+                               static_cast<int32_t>(pixelHeight * 100)};
+    uint64_t h = Fnv1a(font.data(), font.size());
+    h = Fnv1a(reinterpret_cast<const unsigned char*>(params), sizeof params, h);
+    char name[64];
+    std::snprintf(name, sizeof name, "cache/font-%016llx.atlas", static_cast<unsigned long long>(h));
+    return Files::PathIn(name);
+}
+
+// The cache file: the glyph table as stored, then the atlas rows. Anything of another size is
+// not ours (or cut short) and is rebuilt.
+constexpr size_t GlyphBytes = 256 * sizeof(Font::Glyph);
+constexpr size_t AtlasBytes = static_cast<size_t>(AtlasSize) * AtlasSize;
+
+bool ReadCache(const std::string& path, std::vector<Font::Glyph>& glyphs, std::vector<unsigned char>& atlas) {
+    auto data = Files::Read(path);
+    if (!data || data->size() != GlyphBytes + AtlasBytes) return false;
+    glyphs.resize(256);
+    std::memcpy(glyphs.data(), data->data(), GlyphBytes);
+    for (const auto& g : glyphs)  // a damaged file must not point outside the atlas
+        if (!std::isfinite(g.Advance) || g.UV0.x < 0 || g.UV0.y < 0 || g.UV1.x > 1 || g.UV1.y > 1) return false;
+    atlas.assign(data->begin() + GlyphBytes, data->end());
+    return true;
+}
+
+void WriteCache(const std::string& path, const std::vector<Font::Glyph>& glyphs, const std::vector<unsigned char>& atlas) {
+    std::string dir = path.substr(0, path.rfind('/'));
+    if (!Files::EnsureWritableDirectory(dir)) return;  // no cache: the next start builds it again
+    std::string data(GlyphBytes + AtlasBytes, '\0');
+    std::memcpy(data.data(), glyphs.data(), GlyphBytes);
+    std::memcpy(data.data() + GlyphBytes, atlas.data(), AtlasBytes);
+    Files::WriteAtomic(path, data);
+}
+
 }  // namespace
 
 Font::~Font() {
@@ -84,8 +132,19 @@ bool Font::Load(const std::string& pattern) {
     m_Descent = -static_cast<float>(desc) * m_Scale;
     m_Range = Padding;
 
+    const std::string cache = CachePath(m_Data, m_PixelHeight);
+    std::vector<unsigned char> atlas;
+    if (!ReadCache(cache, m_Glyphs, atlas)) {
+        BuildAtlas(atlas);
+        WriteCache(cache, m_Glyphs, atlas);
+    }
+    Upload(atlas);
+    return true;
+}
+
+void Font::BuildAtlas(std::vector<unsigned char>& atlas) {
     // Shelf packing: glyphs of one size band sit side by side in rows.
-    std::vector<unsigned char> atlas(static_cast<size_t>(AtlasSize) * AtlasSize, 0);
+    atlas.assign(static_cast<size_t>(AtlasSize) * AtlasSize, 0);
     m_Glyphs.assign(256, Glyph{});
     int x = 1, y = 1, rowH = 0;
     const float distScale = 127.0f / Padding;
@@ -110,7 +169,9 @@ bool Font::Load(const std::string& pattern) {
         x += w + 1;
         rowH = std::max(rowH, h);
     }
+}
 
+void Font::Upload(const std::vector<unsigned char>& atlas) {
     glGenTextures(1, &m_Texture);
     glBindTexture(GL_TEXTURE_2D, m_Texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -120,7 +181,6 @@ bool Font::Load(const std::string& pattern) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    return true;
 }
 
 const Font::Glyph& Font::Get(uint32_t cp) const {

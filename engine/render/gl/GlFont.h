@@ -1,7 +1,8 @@
 #pragma once
 // GlFont: the UI font, a TTF found through fontconfig (a bold sans) and rasterised once with
 // stb_truetype into a signed-distance atlas. Distance glyphs stay sharp at every size the
-// canvas scales text to, and give the renderer an outline for free.
+// canvas scales text to, and give the renderer an outline for free. The atlas is cached in the
+// data directory (cache/font-<hash>.atlas, the hash of the font file and the atlas settings).
 //
 // Covers printable ASCII and Latin-1; other code points draw as '?'. Metrics are per pixel of
 // font height (ScaleForPixelHeight), so a label of FontSize s is s units from its ascender to
@@ -50,6 +51,9 @@ public:
     float LineWidth(const std::vector<uint32_t>& cps) const;
 
 private:
+    void BuildAtlas(std::vector<unsigned char>& atlas);  // rasterises m_Glyphs and the atlas
+    void Upload(const std::vector<unsigned char>& atlas);
+
     std::string m_File;
     std::vector<unsigned char> m_Data;
     void* m_Info = nullptr;  // stbtt_fontinfo, kept for kerning
