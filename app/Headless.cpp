@@ -8,6 +8,7 @@
 
 #include "app/Options.h"
 #include "content/GameScene.h"
+#include "content/sounds/Sounds.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -86,6 +87,7 @@ int RunHeadless(const Options& o, const std::string& scriptText) {
     }
     ReplayData replayData;
     if (!o.ReplayFile.empty() && !replayData.Prepare(o, *script)) return 2;
+    content::Sounds::Prepare();  // synthesised while the rest of the scene is built
     engine::Application::SetHeadless(true);
     // A replay takes the recorded seed and screen; the command line cannot make it diverge.
     const bool replay = !o.ReplayFile.empty();

@@ -22,6 +22,7 @@
 #include "app/SdlKeys.h"
 #include "content/GameScene.h"
 #include "content/SceneLook.h"
+#include "content/sounds/Sounds.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -332,6 +333,8 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
         NoDisplayHelp("neither DISPLAY nor WAYLAND_DISPLAY is set");
         return 1;
     }
+    // The sounds take as long to synthesise as the window takes to open: do both at once.
+    content::Sounds::Prepare();
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is finger 0 already
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // and touches must not come back as mouse clicks
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -583,8 +585,29 @@ Sounds Sounds::Synthesise() {
                   MakePickup(), MakeDeath(), MakeMusic()};
 }
 
+namespace {
+std::mutex g_PrepareMutex;
+std::future<Sounds> g_Prepared;  // valid from Prepare until Get takes it
+bool g_PrepareAsked = false;
+}  // namespace
+
+void Sounds::Prepare() {
+    std::lock_guard lock(g_PrepareMutex);
+    if (g_PrepareAsked) return;
+    g_PrepareAsked = true;
+    g_Prepared = std::async(std::launch::async, &Sounds::Synthesise);
+}
+
 const Sounds& Sounds::Get() {
-    static const Sounds sounds = Synthesise();
+    static const Sounds sounds = [] {
+        std::future<Sounds> prepared;
+        {
+            std::lock_guard lock(g_PrepareMutex);
+            g_PrepareAsked = true;  // too late for a worker now
+            prepared = std::move(g_Prepared);
+        }
+        return prepared.valid() ? prepared.get() : Synthesise();
+    }();
     return sounds;
 }
 

@@ -26,8 +26,12 @@ struct Sounds {
 
     // A fresh set, made now.
     static Sounds Synthesise();
-    // The game's shared set, synthesised on the first call.
+    // The game's shared set, synthesised on the first call, or taken from Prepare's worker.
     static const Sounds& Get();
+    // Starts synthesising the shared set on a worker thread, so that a start-up can open its
+    // window meanwhile; Get() then waits for it (often not at all). Synthesis touches nothing
+    // shared, so the worker needs no locks beyond the hand-over. Later calls do nothing.
+    static void Prepare();
 };
 
 // The pieces, one clip each, for benchmarks and for anyone who needs just one.
