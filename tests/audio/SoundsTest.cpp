@@ -11,6 +11,10 @@ using engine::AudioClipPtr;
 
 namespace {
 
+// The shared set comes from the start-up worker, as in the game: started before any test runs,
+// so every check below (the determinism one compares it with a fresh synthesis) sees its result.
+const bool g_Prepared = (content::Sounds::Prepare(), true);
+
 const content::Sounds& S() { return content::Sounds::Get(); }
 
 struct ClipCase {

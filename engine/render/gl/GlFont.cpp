@@ -84,8 +84,14 @@ bool ReadCache(const std::string& path, std::vector<Font::Glyph>& glyphs, std::v
     if (!data || data->size() != GlyphBytes + AtlasBytes) return false;
     glyphs.resize(256);
     std::memcpy(glyphs.data(), data->data(), GlyphBytes);
-    for (const auto& g : glyphs)  // a damaged file must not point outside the atlas
-        if (!std::isfinite(g.Advance) || g.UV0.x < 0 || g.UV0.y < 0 || g.UV1.x > 1 || g.UV1.y > 1) return false;
+    auto within = [](float v, float lo, float hi) { return v >= lo && v <= hi; };  // false for NaN
+    for (const auto& g : glyphs) {  // a damaged file must not point outside the atlas
+        const float px[] = {g.Offset.x, g.Offset.y, g.Size.x, g.Size.y, g.Advance};
+        for (float v : px)
+            if (!within(v, -AtlasSize, AtlasSize)) return false;
+        if (!within(g.UV0.x, 0, 1) || !within(g.UV0.y, 0, 1) || !within(g.UV1.x, 0, 1) || !within(g.UV1.y, 0, 1))
+            return false;
+    }
     atlas.assign(data->begin() + GlyphBytes, data->end());
     return true;
 }
