@@ -1,5 +1,7 @@
-// Mesh slicer speed: one cut of a closed sphere through its middle, plane slightly tilted, at
-// several triangle counts; 10,000 successive cuts to show memory stays flat; and, when CGAL is
+// Mesh slicer speed: one cut of a closed sphere through its middle, plane slightly tilted, over a
+// sweep of eight triangle counts from 1,000 to 200,000; the same cuts after thousands of smaller
+// ones (as in play, where props and halves of every size are cut in turn), which must cost what
+// they cost alone; 10,000 successive cuts to show memory stays flat; and, when CGAL is
 // available, CGAL's plane split of the same meshes for comparison.
 //
 // The CGAL split refines the mesh along the plane and separates the two sides; it closes no
@@ -14,11 +16,13 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 #ifdef BUZZCUT_HAVE_CGAL
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -48,7 +52,45 @@ void BM_Slice(benchmark::State& state) {
     state.counters["tris"] = double(mesh.TriangleCount());
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(mesh.TriangleCount()));
 }
-BENCHMARK(BM_Slice)->Arg(1000)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+// The sweep: 1,000 to 200,000 triangles.
+void Sweep(benchmark::internal::Benchmark* b) {
+    for (int64_t n : {1000, 2000, 5000, 10000, 20000, 50000, 100000, 200000}) b->Arg(n);
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_Slice)->Apply(Sweep);
+
+// A cut of the given size after 2,000 cuts of the 1,000-triangle sphere, and another 20 of them
+// (untimed) before each timed cut, the small cuts' results dropped as the game drops halves;
+// each such cut is paired with a second cut of the same size right after it (warm: the size on
+// its own). The counters give the medians of both and their ratio, measured side by side so
+// that a busy machine weighs on both alike; the benchmark's time is the cut after small ones.
+void BM_SliceAfterSmallCuts(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const Mesh& small = SphereOf(1000);
+    const Mesh& mesh = SphereOf(state.range(0));
+    for (int i = 0; i < 2000; ++i) benchmark::DoNotOptimize(Slice(small, glm::mat4(1), kPlane));
+    std::vector<double> after, alone;
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i) benchmark::DoNotOptimize(Slice(small, glm::mat4(1), kPlane));
+        auto t0 = Clock::now();
+        { auto cut = Slice(mesh, glm::mat4(1), kPlane); benchmark::DoNotOptimize(cut); }
+        auto t1 = Clock::now();
+        { auto cut = Slice(mesh, glm::mat4(1), kPlane); benchmark::DoNotOptimize(cut); }
+        auto t2 = Clock::now();
+        after.push_back(std::chrono::duration<double>(t1 - t0).count());
+        alone.push_back(std::chrono::duration<double>(t2 - t1).count());
+        state.SetIterationTime(after.back());
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["tris"] = double(mesh.TriangleCount());
+    state.counters["after_small_us"] = median(after) * 1e6;
+    state.counters["alone_us"] = median(alone) * 1e6;
+    state.counters["ratio"] = median(alone) > 0 ? median(after) / median(alone) : 0;
+}
+BENCHMARK(BM_SliceAfterSmallCuts)->Apply(Sweep)->UseManualTime();
 
 size_t HeapInUse() {
     struct mallinfo2 mi = mallinfo2();
@@ -140,7 +182,7 @@ void BM_CgalSplit(benchmark::State& state) {
     }
     state.counters["tris"] = double(source.number_of_faces());
 }
-BENCHMARK(BM_CgalSplit)->Arg(1000)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CgalSplit)->Apply(Sweep);
 #endif
 
 }  // namespace
