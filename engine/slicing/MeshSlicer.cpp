@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <malloc.h>
 
 namespace engine {
 namespace {
@@ -682,7 +683,23 @@ std::optional<SliceResult> Slicer::Run(const Mesh& mesh, glm::vec3 n, float w) {
 
 }  // namespace
 
+namespace {
+// A cut's results are a few large blocks per hull (attribute arrays and indices), freed a second
+// later when the halves go. With glibc's defaults a freed block above the top of the heap is
+// handed back to the system at once and blocks past the (moving) mmap threshold are unmapped,
+// so the next cut of a mesh that size takes every page of its results as a fresh page fault:
+// a mid-size cut then costs two to three times what it costs on a warm heap. Keeping freed
+// memory in the process (up to the limits below) makes every cut run on a warm heap.
+bool KeepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc takes; a 200,000-triangle hull stays below
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    return true;
+}
+}  // namespace
+
 std::optional<SliceResult> Slice(const Mesh& mesh, const glm::mat4& localToWorld, const SlicePlane& worldPlane) {
+    static const bool kept = KeepFreedMemory();
+    (void)kept;
     // A plane as a covector (n, -n.p) maps to local space by the transpose of local-to-world
     // (the inverse-transpose of the world-to-local matrix): (M^T P) . x = P . (M x), which keeps
     // the sign of every point exactly and handles non-uniform scale. Done in double, since a

@@ -20,7 +20,10 @@
 // order, so a vertex in the plane may sit unused in one hull. The input is never modified.
 //
 // Cost is linear in the triangle count. Scratch memory lives per thread and is reused, so
-// repeated cuts do not grow memory; the only per-cut allocations are the two result meshes.
+// repeated cuts do not grow memory; the only per-cut allocations are the two result meshes. The
+// first cut tunes the C allocator to keep freed memory in the process (up to 64 MiB above the
+// heap's top; no block below 32 MiB mapped on its own), so results freed and allocated again do
+// not page-fault in afresh with every cut.
 #include "engine/assets/Mesh.h"
 
 #include <glm/glm.hpp>
