@@ -31,9 +31,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/RunState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameController.h"
@@ -187,14 +189,12 @@ struct Chunk {
 Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesystem::path& dir) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    engine::RunState::Reset();
+    engine::Log::SetQuiet(true);
     engine::Files::SetDataDirectory(dir.string());
-    engine::Preferences::Reload();
-    engine::Application::Reset();
     engine::Application::SetHeadless(true);
-    engine::Input::Reset();
     engine::Input::SetScreenSize({1080, 1920});
     engine::Random::Seed(seed);
-    game::GameLog::Clear();
     content::Bots::SetCount(c.Bots);
 
     auto scene = std::make_unique<engine::Scene>();
@@ -220,6 +220,7 @@ Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesyst
     for (auto& e : game::GameLog::Entries()) out.Levels += e.Name == "LevelStarted";
     scene->Quit();
     scene.reset();
+    engine::Analytics::Shutdown();
     std::filesystem::remove_all(dir);
     return out;
 }

@@ -12,5 +12,9 @@ for b in bench_core bench_physics bench_slice bench_sounds bench_analytics bench
   echo "== $b"
   "$BUILD/$b" "${args[@]}" | grep -E "median|^-|Benchmark"
 done
+echo "== bench_game (whole game, headless: one frame's simulation)"
+"$BUILD/bench_game"
 echo "== render (whole process, offscreen)"
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy bench/bench_render.sh "$BUILD/buzzcut" 600
+echo "== start (whole process: exec to the first frame)"
+bench/bench_start.sh 11 "$BUILD/buzzcut"
