@@ -14,3 +14,5 @@ for b in bench_core bench_physics bench_slice bench_sounds bench_analytics bench
 done
 echo "== render (whole process, offscreen)"
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy bench/bench_render.sh "$BUILD/buzzcut" 600
+echo "== kill -9 during saves"
+bench/kill_saves.sh 3000
