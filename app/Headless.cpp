@@ -85,6 +85,8 @@ int RunHeadless(const Options& o, const std::string& scriptText) {
         std::fprintf(stderr, "buzzcut: %s: %s\n", (o.ReplayFile.empty() ? o.InputFile : o.ReplayFile).c_str(), error.c_str());
         return 2;
     }
+    // A replay without --data-dir plays in a throw-away directory of its own (ReplayData).
+    if ((o.ReplayFile.empty() || !o.DataDir.empty()) && !PrepareDataDirectory()) return 2;
     ReplayData replayData;
     if (!o.ReplayFile.empty() && !replayData.Prepare(o, *script)) return 2;
     content::Sounds::Prepare();  // synthesised while the rest of the scene is built

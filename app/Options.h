@@ -15,6 +15,16 @@ bool ApplyEvent(const engine::ScriptEvent& e, engine::Scene& scene);
 // says quit at this frame (the frame is then not run).
 bool ApplyScriptedInput(const engine::InputScript& script, long long f, engine::Scene& scene);
 
+// Bounds of the command line's values. A hundred million frames is weeks of game time at any
+// step; larger counts are typing mistakes that would run for ever.
+constexpr long long kMaxFrames = 100'000'000;
+constexpr double kMinDt = 1e-4, kMaxDt = 1.0;
+constexpr int kMaxScreen = 16384;  // per side; a drawing run is further held to what its GL can make
+
+// Creates the data directory just before the scene is made, once every argument has been found
+// good; false (after saying why) when it cannot be made after all.
+bool PrepareDataDirectory();
+
 struct Options {
     bool Headless = false;
     long long Frames = -1;  // -1: until quit

@@ -364,18 +364,45 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
     }
     SDL_Window* window = SDL_CreateWindow("buzzcut", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) {
-        NoDisplayHelp(SDL_GetError());
+        // With a driver that has no display to lack, the failure is the size asked for.
+        if (capture) std::fprintf(stderr, "buzzcut: cannot make a %dx%d offscreen screen: %s\n", w, h, SDL_GetError());
+        else NoDisplayHelp(SDL_GetError());
         SDL_Quit();
-        return 1;
+        return capture ? 2 : 1;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
-        std::fprintf(stderr, "buzzcut: no GL 3.3 core context: %s\n", SDL_GetError());
+        std::fprintf(stderr, "buzzcut: no GL 3.3 core context at %dx%d: %s\n", w, h, SDL_GetError());
         SDL_DestroyWindow(window);
         SDL_Quit();
-        return 1;
+        return capture ? 2 : 1;
     }
     SDL_GL_MakeCurrent(window, context);
+    if (capture) {
+        // A screenshot is of the size asked for, or of none: a GL that cannot draw that many
+        // pixels would otherwise clip or scale the picture without a word.
+        GLint viewport[2] = {0, 0}, renderbuffer = 0;
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        if (dw <= 0 || dh <= 0) SDL_GetWindowSize(window, &dw, &dh);
+        const int maxW = std::min<int>(viewport[0], renderbuffer), maxH = std::min<int>(viewport[1], renderbuffer);
+        if (w > maxW || h > maxH || dw != w || dh != h) {
+            std::fprintf(stderr, "buzzcut: --screen %dx%d cannot be drawn here: the offscreen driver makes %dx%d, at most %dx%d\n", w, h,
+                         dw, dh, maxW, maxH);
+            SDL_GL_DeleteContext(context);
+            SDL_DestroyWindow(window);
+            SDL_Quit();
+            return 2;
+        }
+    }
+    if (!PrepareDataDirectory()) {
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 2;
+    }
     const bool vsync = !capture && SDL_GL_SetSwapInterval(1) == 0;
 
     int code = 0;

@@ -2,9 +2,16 @@
 // found before the first frame runs, so a bad call never leaves a half-made run behind.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "app/Options.h"
@@ -15,31 +22,71 @@
 namespace fs = std::filesystem;
 
 static bool WritableFilePath(const std::string& path, std::string& why) {
-    fs::path p = fs::absolute(path);
+    if (path.empty()) { why = "the path is empty"; return false; }
     std::error_code ec;
-    if (fs::is_directory(p, ec)) { why = "is a directory"; return false; }
+    fs::path p = fs::absolute(path, ec);
+    if (ec) { why = ec.message(); return false; }
+    const fs::file_status st = fs::status(p, ec);
+    if (st.type() == fs::file_type::directory) { why = "is a directory"; return false; }
+    if (ec && st.type() != fs::file_type::not_found) { why = "cannot be examined: " + ec.message(); return false; }
+    // The folder must be there already: a dump or screenshot path is never made up as it goes.
     fs::path dir = p.parent_path();
-    if (!fs::is_directory(dir, ec)) { why = "its folder does not exist"; return false; }
-    if (access(dir.c_str(), W_OK) != 0) { why = "its folder is not writable"; return false; }
-    if (fs::exists(p, ec) && access(p.c_str(), W_OK) != 0) { why = "is not writable"; return false; }
+    const fs::file_status ds = fs::status(dir, ec);
+    if (ds.type() == fs::file_type::not_found) { why = "its folder does not exist"; return false; }
+    if (ec) { why = "its folder cannot be examined: " + ec.message(); return false; }
+    if (ds.type() != fs::file_type::directory) { why = "its folder is not a directory"; return false; }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) { why = std::string("its folder is not writable: ") + std::strerror(errno); return false; }
+    if (st.type() != fs::file_type::not_found && access(p.c_str(), W_OK) != 0) { why = std::string("is not writable: ") + std::strerror(errno); return false; }
+    if (p.filename().string().size() > NAME_MAX) { why = "its name is too long"; return false; }
+    // Permission bits do not tell everything (root passes every access test, and /proc or a
+    // read-only mount still refuses): make and remove a file beside the target to be sure.
+    const std::string probe = p.string() + ".probe-" + std::to_string(getpid());
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) { why = std::string("cannot create files there: ") + std::strerror(errno); return false; }
+    ::close(fd);
+    ::unlink(probe.c_str());
     return true;
 }
+
+// Whole numbers as typed: digits only (a leading '-' is refused by the callers' messages), no
+// silent saturation when they do not fit.
+template <class T> static bool ParseWhole(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    const char* b = text.data();
+    const char* e = b + text.size();
+    auto [ptr, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && ptr == e;
+}
+
+static int Bad(const std::string& message) {
+    std::fprintf(stderr, "buzzcut: %s\n", message.c_str());
+    return 2;
+}
+
+namespace app {
+
+bool PrepareDataDirectory() {
+    std::string why;
+    if (engine::Files::EnsureWritableDirectory(engine::Files::DataDirectory(), &why)) return true;
+    std::fprintf(stderr, "buzzcut: data directory %s cannot be used: %s\n", engine::Files::DataDirectory().c_str(), why.c_str());
+    return false;
+}
+
+}  // namespace app
 
 int main(int argc, char** argv) {
     app::Options o;
     CLI::App cli{"buzzcut: throw spinning saws, cut everything in two"};
-    std::string screen = "1080x1920";
-    long long seed = -1;
+    std::string screen = "1080x1920", frames, dt, seed;
     cli.add_flag("--headless", o.Headless, "run with no window, audio or device, at a fixed time step");
-    cli.add_option("--frames", o.Frames, "number of frames to run (default: until quit)")->check(CLI::NonNegativeNumber);
-    cli.add_option("--dt", o.Dt, "fixed time step in seconds (headless; default 1/60)")->check(CLI::Range(1e-4, 1.0));
-    cli.add_option("--seed", seed, "seed of the random generator (default: fixed headless, fresh in the window)")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--data-dir", o.DataDir, "where the save file and preferences live");
+    auto* framesOpt = cli.add_option("--frames", frames, "number of frames to run (default: until quit)");
+    auto* dtOpt = cli.add_option("--dt", dt, "fixed time step in seconds (headless; default 1/60)");
+    auto* seedOpt = cli.add_option("--seed", seed, "seed of the random generator (default: fixed headless, fresh in the window)");
+    auto* dataOpt = cli.add_option("--data-dir", o.DataDir, "where the save file and preferences live");
     auto* screenOpt = cli.add_option("--screen", screen, "screen size in pixels, WxH (default 1080x1920; the window 540x960)");
     cli.add_option("--input", o.InputFile, "scripted input file")->check(CLI::ExistingFile);
     cli.add_option("--dump", o.DumpFile, "write the game state as JSON here when the run ends");
-    cli.add_option("--screenshot", o.Screenshot, "render the last frame and write it as a PNG, then exit");
+    auto* shotOpt = cli.add_option("--screenshot", o.Screenshot, "render the last frame and write it as a PNG, then exit");
     cli.add_option("--bots", o.Bots, "bots per level, on as many spawn points around the rim (default 4)")
         ->check(CLI::Range(0, content::Bots::MaxCount));
     cli.add_flag("--fullscreen", o.Fullscreen, "open the window full screen");
@@ -53,29 +100,52 @@ int main(int argc, char** argv) {
         return cli.exit(e);
     }
 
-    std::smatch m;
-    static const std::regex wh(R"(^(\d{2,5})x(\d{2,5})$)");
-    if (!std::regex_match(screen, m, wh)) {
-        std::fprintf(stderr, "buzzcut: --screen wants WxH in pixels, e.g. 1080x1920, not '%s'\n", screen.c_str());
-        return 2;
+    // Each value is checked for what it means, not only for its type: every refusal comes with a
+    // message and exit code 2 before anything is created or any frame runs.
+    if (framesOpt->count() > 0 && (!ParseWhole(frames, o.Frames) || o.Frames < 0 || o.Frames > app::kMaxFrames))
+        return Bad("--frames wants a whole number of frames from 0 to " + std::to_string(app::kMaxFrames) + ", not '" + frames + "'");
+    if (dtOpt->count() > 0) {
+        char* end = nullptr;
+        errno = 0;
+        const double v = dt.empty() ? NAN : std::strtod(dt.c_str(), &end);
+        // NaN passes every range test by comparing false; it must be refused by name.
+        if (dt.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v) || v < app::kMinDt || v > app::kMaxDt)
+            return Bad("--dt wants a time step in seconds from 0.0001 to 1, not '" + dt + "'");
+        o.Dt = v;
     }
+    if (seedOpt->count() > 0) {
+        uint64_t v = 0;
+        if (!ParseWhole(seed, v)) return Bad("--seed wants a whole number from 0 to 18446744073709551615, not '" + seed + "'");
+        o.Seed = v;
+    }
+    std::smatch m;
+    static const std::regex wh(R"(^(\d{1,6})x(\d{1,6})$)");
+    if (!std::regex_match(screen, m, wh)) return Bad("--screen wants WxH in pixels, e.g. 1080x1920, not '" + screen + "'");
     o.ScreenW = std::stoi(m[1]);
     o.ScreenH = std::stoi(m[2]);
+    if (o.ScreenW < 1 || o.ScreenH < 1 || o.ScreenW > app::kMaxScreen || o.ScreenH > app::kMaxScreen)
+        return Bad("--screen wants each side from 1 to " + std::to_string(app::kMaxScreen) + " pixels, not '" + screen + "'");
     o.ScreenGiven = screenOpt->count() > 0;
+    if (dataOpt->count() > 0 && o.DataDir.empty())
+        return Bad("--data-dir wants a folder; an empty one would silently mean the player's own save");
     content::Bots::SetCount(o.Bots);
-    if (seed >= 0) o.Seed = static_cast<uint64_t>(seed);
 
     engine::RunState::Reset();  // before the run is set up: seed, data directory, screen
     if (!o.DataDir.empty()) engine::Files::SetDataDirectory(o.DataDir);
     std::string why;
     // A replay without --data-dir plays in a throw-away directory of its own, never the player's.
+    // Checked here, created only when the run begins: a refused call leaves nothing behind.
     const bool ownDataDir = o.ReplayFile.empty() || !o.DataDir.empty();
-    if (ownDataDir && !engine::Files::EnsureWritableDirectory(engine::Files::DataDirectory(), &why)) {
+    if (ownDataDir && !engine::Files::CheckDirectoryUsable(engine::Files::DataDirectory(), &why)) {
         std::fprintf(stderr, "buzzcut: data directory %s cannot be used: %s\n", engine::Files::DataDirectory().c_str(), why.c_str());
         return 2;
     }
     if (!o.DumpFile.empty() && !WritableFilePath(o.DumpFile, why)) {
         std::fprintf(stderr, "buzzcut: cannot write the dump to %s: %s\n", o.DumpFile.c_str(), why.c_str());
+        return 2;
+    }
+    if (shotOpt->count() > 0 && !WritableFilePath(o.Screenshot, why)) {
+        std::fprintf(stderr, "buzzcut: cannot write the screenshot to %s: %s\n", o.Screenshot.c_str(), why.c_str());
         return 2;
     }
     if (!o.RecordFile.empty() && (o.Headless || !o.Screenshot.empty())) {

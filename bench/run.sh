@@ -18,3 +18,5 @@ echo "== render (whole process, offscreen)"
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy bench/bench_render.sh "$BUILD/buzzcut" 600
 echo "== start (whole process: exec to the first frame)"
 bench/bench_start.sh 11 "$BUILD/buzzcut"
+echo "== kill -9 during saves"
+bench/kill_saves.sh 3000

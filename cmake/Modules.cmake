@@ -1,6 +1,6 @@
 function(buzzcut_warnings target)
   # -Wrestrict: GCC 12 at -O3 reports false overlaps inside std::string concatenation.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-restrict)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
   if(BUZZCUT_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

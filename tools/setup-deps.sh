@@ -8,6 +8,8 @@ PKGS=(cmake ninja-build g++ pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xdotool)  # a real X server for the window test that hides and shows the window
 [ "${WITH_CGAL:-0}" = 1 ] && PKGS+=(libcgal-dev)
+# Fuzzing only (tools/fuzz): clang with libFuzzer and the sanitizer runtimes.
+[ "${WITH_FUZZ:-0}" = 1 ] && PKGS+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -12,6 +12,16 @@
 namespace engine {
 
 namespace {
+
+// The same bounds as the command line's --screen: "00x00" would make a screen no tap can hit.
+bool SaneScreen(const std::smatch& m) {
+    const int w = std::stoi(m[1]), h = std::stoi(m[2]);
+    return w >= 1 && h >= 1 && w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+namespace {
 // Shortest text that reads back as the same float, so a recording replays bit for bit.
 std::string Exact(float v) {
     char b[32];
@@ -66,7 +76,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
         if (frameText == "screen") {
             static const std::regex wh(R"(^(\d{2,5})x(\d{2,5})$)");
             std::smatch m;
-            if (!std::regex_match(verb, m, wh)) return fail("screen must be WxH pixels");
+            if (!std::regex_match(verb, m, wh) || !SaneScreen(m)) return fail("screen must be WxH pixels, 1 to 16384 each way");
             if (ls >> extra) return fail("unexpected '" + extra + "'");
             s.m_Screen = glm::ivec2(std::stoi(m[1]), std::stoi(m[2]));
             continue;
@@ -128,7 +138,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             std::smatch m;
             std::string size;
             ls >> size;
-            if (!std::regex_match(size, m, wh)) return fail("screen must be WxH pixels");
+            if (!std::regex_match(size, m, wh) || !SaneScreen(m)) return fail("screen must be WxH pixels, 1 to 16384 each way");
             e.Type = ScriptEvent::Kind::Screen;
             e.Position = glm::vec2(std::stof(m[1]), std::stof(m[2]));
         } else if (verb == "tap") e.Type = ScriptEvent::Kind::Tap;

@@ -1,26 +1,57 @@
 #pragma once
-// The persistent data directory and whole-file I/O. Writes go to a temporary file that is then
-// renamed over the target, so a crash mid-write never leaves a half-written file.
+// The persistent data directory and whole-file I/O.
+//
+// Writes go to a temporary file of their own (the target's name, ".tmp-", the writer's process id
+// and a counter), which is flushed to the disk and then renamed over the target; the directory is
+// flushed after the rename. A crash, a power cut or a second running copy of the game writing the
+// same file therefore never leaves a half-written or empty file: readers see the old content or
+// the new one. Temporary files left by a writer that died are removed by RemoveStaleTemporaries.
+//
+// Every failure says why, in the system's own words (strerror / error_code messages).
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class Files {
 public:
-    // $XDG_DATA_HOME/buzzcut, else $HOME/.local/share/buzzcut, else (HOME unset) the user's home
-    // directory from the user database + /.local/share/buzzcut, else ./buzzcut-data; unless
-    // overridden (--data-dir).
+    // $XDG_DATA_HOME/buzzcut (when it is an absolute path), else $HOME/.local/share/buzzcut, else
+    // (HOME unset) the user's home directory from the user database + /.local/share/buzzcut,
+    // else ./buzzcut-data; unless overridden (--data-dir).
     static std::string DataDirectory();
     static void SetDataDirectory(std::string dir) { s_Override = std::move(dir); }
-    // Creates the directory (and parents); false with a reason when it cannot be made or written.
+    // Creates the directory (and parents); false with a reason when it cannot be made, examined
+    // or written. Never throws.
     static bool EnsureWritableDirectory(const std::string& dir, std::string* why = nullptr);
+    // The same checks without creating anything: true when the directory exists and is writable,
+    // or could be created (every existing part of the path is a directory, the deepest one
+    // writable, every name short enough).
+    static bool CheckDirectoryUsable(const std::string& dir, std::string* why = nullptr);
     static std::string PathIn(const std::string& name) { return DataDirectory() + "/" + name; }
 
-    static std::optional<std::string> Read(const std::string& path);
-    static bool WriteAtomic(const std::string& path, const std::string& data);
+    static std::optional<std::string> Read(const std::string& path, std::string* why = nullptr);
+    static bool WriteAtomic(const std::string& path, const std::string& data, std::string* why = nullptr);
     static bool Exists(const std::string& path);
     static bool Remove(const std::string& path);
+
+    // Removes the temporary files of `path` whose writer is no longer running (or that are older
+    // than any write could take), and the fixed-name "<path>.tmp" of earlier versions. Returns how
+    // many were removed.
+    static int RemoveStaleTemporaries(const std::string& path);
+
+    // Keeps the file at `path` aside under a name of its own, "<path>.unreadable-<UTC time>-<n>"
+    // (n counts up within a second, six digits),
+    // byte for byte, and leaves `path` where it is. The copy is a hard link when the file system
+    // allows it (nothing to write, so a full disk cannot stop it), else a written copy of
+    // `content` (the bytes read from `path`; none when it could not be read). Only the newest
+    // `keep` copies of `path` are kept. A file already kept (same file, or same bytes) is not
+    // copied again. Returns the copy's path, or nothing with the reason in `why`.
+    static std::optional<std::string> KeepAside(const std::string& path, const std::optional<std::string>& content,
+                                                std::string* why = nullptr, int keep = kKeptAsideLimit);
+    // The kept-aside copies of `path`, oldest first.
+    static std::vector<std::string> KeptAside(const std::string& path);
+    static constexpr int kKeptAsideLimit = 5;
 
     // Called after every write or removal that changed the data on disk. The browser keeps
     // files in memory, and its front end copies them to lasting storage from here.

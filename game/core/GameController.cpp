@@ -4,6 +4,7 @@
 #include "game/core/ArenaColorController.h"
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
+#include "game/core/Saturating.h"
 #include "game/core/PropsSpawner.h"
 #include "game/fighters/EnemySpawner.h"
 #include "game/fighters/ScoreController.h"
@@ -40,7 +41,7 @@ engine::Sequence GameController::PlayLevel() {
     while (!m_FirstTouched) co_await engine::NextFrame();
     m_CanPlayBots = true;
     m_CanPlayPlayer = true;
-    LevelsSystem::Instance()->LevelCount += 1;
+    LevelsSystem::Instance()->CountLevelStarted();
     Raise(LevelStarted, "LevelStarted");
 }
 
@@ -49,12 +50,12 @@ void GameController::StartLevel() { m_FirstTouched = true; }
 void GameController::WinLevel() {
     if (!m_CanPlayPlayer) return;
     m_CanPlayPlayer = false;
-    LevelsSystem::Instance()->CurrentLevelIndex += 1;
+    LevelsSystem::Instance()->AdvanceLevel();
     // Saved before the reward: the file holds the new level and the balance without the 50 coins,
     // which reach it with the next save.
     SaveSystem::Instance()->SaveGame();
     CoinsSystem* coins = CoinsSystem::Instance();
-    coins->Coins(coins->Coins() + 50);
+    coins->Coins(SaturatingAdd(coins->Coins(), 50, 0, CoinsSystem::MaxCoins));  // a huge balance stops at the top
     Raise(LevelPassed, "LevelPassed");
 }
 

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Ref.h"
+#include "game/core/Saturating.h"
 #include "game/core/Singleton.h"
 #include "game/persistence/ISaveable.h"
 
@@ -29,9 +30,15 @@ public:
     engine::Ref<engine::SceneObject> m_SawTutorial;
     engine::Ref<engine::Transform> m_GlobalRootPrefab;
 
+    // Both counters stay within 0..MaxCounter: a saved value outside is clamped on load, and the
+    // game's increments stop at the top (a billion levels is beyond any player; the margin keeps
+    // "index + 2" on the progress bar and every other small sum inside int).
+    static constexpr int32_t MaxCounter = 1'000'000'000;
     int LevelCount = 0;         // levels started, losses and repeats included
     int CurrentLevelIndex = 0;  // zero-based; equals the number of levels won
-    int TotalLevelNumber() const { return CurrentLevelIndex + 1; }
+    int TotalLevelNumber() const { return SaturatingAdd(CurrentLevelIndex, 1); }
+    void CountLevelStarted() { LevelCount = SaturatingAdd(LevelCount, 1, 0, MaxCounter); }
+    void AdvanceLevel() { CurrentLevelIndex = SaturatingAdd(CurrentLevelIndex, 1, 0, MaxCounter); }
     engine::Transform* GlobalRoot() const { return m_GlobalRoot.Get(); }
     Player* PlayerInstance() const;
     glm::vec3 StartCameraOffset() const { return m_StartCameraOffset; }

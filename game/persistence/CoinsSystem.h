@@ -3,6 +3,7 @@
 // spends through TryToSpend, which raises CoinsSpent on success so the coin labels refresh.
 // The balance is a saved value: the save system replaces the scene's starting balance at start-up.
 #include <cstdint>
+#include <climits>
 #include <memory>
 
 #include "engine/core/Event.h"
@@ -16,6 +17,9 @@ public:
     struct SaveData : ISaveData {
         int32_t Coins = 0;
     };
+    // A balance is never negative; a saved one below 0 is clamped on load, and additions stop at
+    // the type's top instead of wrapping.
+    static constexpr int32_t MaxCoins = INT32_MAX;
 
     engine::Event<> CoinsSpent;  // after every successful TryToSpend, also of 0 coins
 

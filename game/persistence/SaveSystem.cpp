@@ -137,6 +137,26 @@ bool RepairSkins(ShopData::SaveData& d) {
     return changed;
 }
 
+// Counters and coins the game's arithmetic can work with: a level index or counter beyond
+// LevelsSystem::MaxCounter, or anything negative, comes only from a damaged or edited file (or
+// from an older version's wrap-around) and would overflow the next increment or sum. Values in
+// range, which every file the game writes holds, load as they are. Returns what was changed.
+std::string ClampCounters(SaveFile& f) {
+    std::string changed;
+    auto clamp = [&](int32_t& v, int32_t hi, const char* name) {
+        const int32_t c = std::clamp<int32_t>(v, 0, hi);
+        if (c == v) return;
+        changed += (changed.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(v) + " -> " + std::to_string(c);
+        v = c;
+    };
+    if (f.LevelsSystem) {
+        clamp(f.LevelsSystem->CurrentLevelIndex, LevelsSystem::MaxCounter, "CurrentLevelIndex");
+        clamp(f.LevelsSystem->LevelCount, LevelsSystem::MaxCounter, "LevelCount");
+    }
+    if (f.CoinsSystem) clamp(f.CoinsSystem->Coins, CoinsSystem::MaxCoins, "Coins");
+    return changed;
+}
+
 }  // namespace
 
 std::string SaveSystem::SaveFilePath() const { return engine::Files::PathIn(m_SaveName); }
@@ -204,11 +224,14 @@ bool SaveSystem::WriteLocalSave(const std::string& jsonText) {
             engine::Log::Warning("Save failed: the cipher could not encrypt the document");
             return false;
         }
+        if (!KeepUnreadableFile()) return false;
         // Temporary file then rename: a crash or a full disk leaves the previous save intact.
-        if (!engine::Files::WriteAtomic(SaveFilePath(), *text)) {
-            engine::Log::Warning("Save failed: could not write ", SaveFilePath());
+        std::string why;
+        if (!engine::Files::WriteAtomic(SaveFilePath(), *text, &why)) {
+            engine::Log::Warning("Save failed: could not write ", SaveFilePath(), ": ", why);
             return false;
         }
+        m_Unkept = false;
     } catch (const std::exception& e) {
         engine::Log::Warning("Save failed: ", e.what());
         return false;
@@ -220,14 +243,18 @@ bool SaveSystem::WriteLocalSave(const std::string& jsonText) {
 bool SaveSystem::ReadLocalSave() {
     if (!ConfigurationUsable()) return false;
     m_ReadDone = true;
+    m_Unkept = false;
+    m_UnreadableCopy.clear();
     const std::string path = SaveFilePath();
+    // Left by a run that died mid-write; the save itself is whole either way.
+    engine::Files::RemoveStaleTemporaries(path);
     if (!engine::Files::Exists(path)) return false;
     std::optional<std::string> text;
     std::string why;
     try {
-        text = engine::Files::Read(path);
+        text = engine::Files::Read(path, &why);
         if (!text) {
-            why = "it cannot be read";
+            why = "it cannot be read: " + why;
         } else {
             SaveFormat::Decoded d = SaveFormat::Decode(*text, m_Kek);
             if (!d.Document) {
@@ -245,10 +272,39 @@ bool SaveSystem::ReadLocalSave() {
         why = "unknown failure";
     }
     // The next save replaces this file with the current state; keep what it held, so progress
-    // lost to a damaged file (or to a wrong pass phrase) can still be recovered.
-    std::string kept = "no copy could be kept";
-    if (text && engine::Files::WriteAtomic(UnreadableCopyPath(), *text)) kept = "a copy is kept at " + UnreadableCopyPath();
+    // lost to a damaged file (or to a wrong pass phrase) can still be recovered. Each bad file
+    // gets a copy of its own; none replaces another.
+    std::string keepWhy;
+    auto copy = engine::Files::KeepAside(path, text, &keepWhy);
+    std::string kept;
+    if (copy) {
+        m_UnreadableCopy = *copy;
+        kept = "a copy is kept at " + *copy;
+    } else {
+        // Without a copy, the file is not replaced until one can be made (see SaveGame).
+        m_Unkept = true;
+        kept = "no copy could be kept (" + keepWhy + "), so it is not replaced";
+    }
     engine::Log::Warning("Save file ", path, " is unreadable (", why, "); starting from the current state, ", kept);
+    return false;
+}
+
+bool SaveSystem::KeepUnreadableFile() {
+    if (!m_Unkept) return true;
+    const std::string path = SaveFilePath();
+    if (!engine::Files::Exists(path)) {
+        m_Unkept = false;
+        return true;
+    }
+    std::string why;
+    if (auto copy = engine::Files::KeepAside(path, engine::Files::Read(path), &why)) {
+        m_UnreadableCopy = *copy;
+        m_Unkept = false;
+        engine::Log::Warning("Unreadable save file now kept at ", *copy);
+        return true;
+    }
+    engine::Log::ErrorOnce("save-unkept:" + path, "Save skipped: ", path,
+                           " is unreadable and no copy of it can be kept (", why, "); it is not replaced");
     return false;
 }
 
@@ -256,6 +312,8 @@ void SaveSystem::Deserialize(const std::string& jsonText) {
     SaveFile f = Parse(jsonText);
     if (f.ShopData && RepairSkins(*f.ShopData))
         engine::Log::Warning("Save file's skins were out of range or not owned; repaired");
+    if (const std::string changed = ClampCounters(f); !changed.empty())
+        engine::Log::Warning("Save file's level counters or coins were out of range; clamped: ", changed);
     if (f.LevelsSystem)
         if (auto* s = game::LevelsSystem::Instance()) s->Deserialize(f.LevelsSystem);
     if (f.CoinsSystem)
@@ -267,8 +325,10 @@ void SaveSystem::Deserialize(const std::string& jsonText) {
 void SaveSystem::DeleteSave() {
     if (!m_SaveName.empty()) {
         engine::Files::Remove(SaveFilePath());
-        engine::Files::Remove(UnreadableCopyPath());
-        engine::Files::Remove(SaveFilePath() + ".tmp");
+        for (const std::string& copy : engine::Files::KeptAside(SaveFilePath())) engine::Files::Remove(copy);
+        engine::Files::RemoveStaleTemporaries(SaveFilePath());
+        m_UnreadableCopy.clear();
+        m_Unkept = false;
     }
     engine::Preferences::DeleteAll();
     engine::Preferences::Save();

@@ -11,8 +11,11 @@
 //
 // Keeping progress safe:
 //   - the file is replaced atomically (temporary file, then rename), never left half-written;
-//   - a file that exists but cannot be read changes no service and is copied aside to
-//     "<file>.unreadable" before the next save replaces it, with one warning saying why;
+//   - a file that exists but cannot be read changes no service and is kept aside as
+//     "<file>.unreadable-<UTC time>-<n>" (the newest few are kept) before the next save replaces
+//     it, with one warning saying why; while no copy can be made, it is not replaced at all;
+//   - level counters and coins outside what the game's arithmetic can take are clamped on load,
+//     with one warning;
 //   - the whole document is parsed before any service is touched, so a bad field anywhere leaves
 //     every service as it was;
 //   - nothing is written before the file has been read, or while a saved service is missing
@@ -42,7 +45,9 @@ public:
     void DeleteSave();
 
     std::string SaveFilePath() const;
-    std::string UnreadableCopyPath() const { return SaveFilePath() + ".unreadable"; }
+    // Where this run's read kept the unreadable file ("<file>.unreadable-<UTC time>-<n>"); empty
+    // when the file was readable or absent.
+    const std::string& UnreadableCopyPath() const { return m_UnreadableCopy; }
 
     struct SaveFile;  // the document's record; defined where it is read and written
 
@@ -58,8 +63,11 @@ private:
     void Deserialize(const std::string& jsonText);
     void ClearSaveableData();
     bool ConfigurationUsable() const;
+    bool KeepUnreadableFile();
 
     bool m_ReadDone = false;  // a save before the read would replace progress with defaults
+    bool m_Unkept = false;    // the file read at start is unreadable and has no copy yet
+    std::string m_UnreadableCopy;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/Saturating.h"
 #include "game/persistence/CoinsSystem.h"
 
 namespace game {
@@ -28,7 +29,7 @@ void CoinsPanel::UpdateView() {
 }
 
 void CoinsPanel::AddCoin(int count) {
-    m_Showed += count;
+    m_Showed = SaturatingAdd(m_Showed, count);
     Write();
 }
 

@@ -43,7 +43,8 @@ void LevelProgress::OnLevelStarted() {
     m_TargetFill = 0;
     m_EnemiesCount = EnemySpawner::Instance()->EnemiesCount();
     m_EnemiesDead = 0;
-    int index = LevelsSystem::Instance()->CurrentLevelIndex;
+    // Wide sums: the level numbers shown can never wrap, whatever the index holds.
+    const long long index = LevelsSystem::Instance()->CurrentLevelIndex;
     m_Prev->SetText(std::to_string(index + 1));
     m_Next->SetText(std::to_string(index + 2));
     GetSceneObject().SetActive(true);

@@ -119,7 +119,9 @@ TEST(InputScript, BadLinesAreNamedWithTheirNumber) {
     struct Case { const char* text; const char* expect; };
     for (const Case& c : {Case{"1 down 5\n", "line 1: expected X and Y"}, Case{"0 up\nx up\n", "line 2: frame must be"},
                           Case{"\n\n2 jump\n", "line 3: unknown event 'jump'"}, Case{"1 up now\n", "line 1: unexpected 'now'"},
-                          Case{"-1 up\n", "line 1: frame must be"}, Case{"4\n", "line 1: missing event"}}) {
+                          Case{"-1 up\n", "line 1: frame must be"}, Case{"4\n", "line 1: missing event"},
+                          Case{"screen 00x00\n", "line 1: screen must be"}, Case{"0 up\n5 screen 1080x0\n", "line 2: screen must be"},
+                          Case{"screen 20000x10\n", "line 1: screen must be"}}) {
         std::string err;
         EXPECT_FALSE(InputScript::Parse(c.text, err)) << c.text;
         EXPECT_EQ(err.rfind(c.expect, 0), 0u) << err;

@@ -4,8 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -19,7 +24,11 @@
 #include "engine/platform/Crypto.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
+#include "game/core/Saturating.h"
+#include "game/ui/LevelProgress.h"
 #include "game/persistence/CoinsSystem.h"
 #include "game/persistence/SaveFormat.h"
 #include "game/persistence/SaveSystem.h"
@@ -51,6 +60,23 @@ Crypto::Block BlockOf(std::string_view hex) {
     std::copy(s.begin(), s.end(), b.begin());
     return b;
 }
+
+// Holds the process's file-size limit low while it lives, so that writes fail with EFBIG.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = old;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+    }
+    rlimit old{};
+    void (*previous)(int) = nullptr;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Crypto primitives
@@ -454,13 +480,14 @@ TEST_F(SaveSystemTest, UnreadableFilesChangeNothingAndAreKeptAside) {
     const State start{2, 5, 70, {0, 3}, 3};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(dir + "/save.dat.unreadable");
+        for (auto& k : engine::Files::KeptAside(SavePath())) fs::remove(k);
         engine::Log::Captured().clear();
         ASSERT_TRUE(engine::Files::WriteAtomic(SavePath(), c.file));
         Boot(start);
         EXPECT_EQ(Get(), start);
         EXPECT_EQ(FileText(), c.file);
         EXPECT_EQ(engine::Files::Read(save->UnreadableCopyPath()), c.file);
+        EXPECT_THAT(engine::Files::KeptAside(SavePath()), ElementsAre(save->UnreadableCopyPath()));
         EXPECT_EQ(Warnings().size(), 1u);
         EXPECT_FALSE(LogMentionsKey());
         EXPECT_FALSE(save->LoadGame());
@@ -498,8 +525,106 @@ TEST_F(SaveSystemTest, ReadableDocumentCases) {
         Boot(start);
         EXPECT_EQ(Get(), c.expected);
         EXPECT_EQ(Warnings().size(), c.repairs ? 1u : 0u);
-        EXPECT_FALSE(engine::Files::Exists(save->UnreadableCopyPath()));
+        EXPECT_TRUE(save->UnreadableCopyPath().empty());
+        EXPECT_TRUE(engine::Files::KeptAside(SavePath()).empty());
     }
+}
+
+// Counters and coins the game's arithmetic cannot take are clamped on load with one warning;
+// every value in range (all the game itself writes) loads as it is, with no word.
+TEST_F(SaveSystemTest, OutOfRangeCountersAndCoinsAreClampedOnce) {
+    const State start{2, 5, 70, {0, 3}, 3};
+    const int32_t top = LevelsSystem::MaxCounter;
+    struct Case { const char* name; std::string doc; State expected; bool clamped; };
+    auto levels = [](long long i, long long n) {
+        return R"({"LevelsSystem":{"CurrentLevelIndex":)" + std::to_string(i) + R"(,"LevelCount":)" + std::to_string(n) + "}}";
+    };
+    auto coins = [](long long c) { return R"({"CoinsSystem":{"Coins":)" + std::to_string(c) + "}}"; };
+    const Case cases[] = {
+        {"index and count at the int limit", levels(INT32_MAX, INT32_MAX), {top, top, 70, {0, 3}, 3}, true},
+        {"negative index and count", levels(-1, INT32_MIN), {0, 0, 70, {0, 3}, 3}, true},
+        {"just above the top", levels(top + 1LL, 0), {top, 0, 70, {0, 3}, 3}, true},
+        {"at the top: kept", levels(top, top), {top, top, 70, {0, 3}, 3}, false},
+        {"ordinary progress: kept", levels(41, 57), {41, 57, 70, {0, 3}, 3}, false},
+        {"negative coins (an old wrap-around)", coins(-2147483646), {2, 5, 0, {0, 3}, 3}, true},
+        {"coins at the int limit: kept", coins(INT32_MAX), {2, 5, INT32_MAX, {0, 3}, 3}, false},
+        {"everything out at once, one warning",
+         R"({"LevelsSystem":{"CurrentLevelIndex":-4,"LevelCount":2147483647},"CoinsSystem":{"Coins":-1}})", {0, top, 0, {0, 3}, 3}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::Captured().clear();
+        WriteDocument(c.doc);
+        Boot(start);
+        EXPECT_EQ(Get(), c.expected);
+        ASSERT_EQ(Warnings().size(), c.clamped ? 1u : 0u);
+        if (c.clamped) {
+            EXPECT_NE(Warnings()[0].find("clamped"), std::string::npos) << Warnings()[0];
+        }
+        EXPECT_TRUE(engine::Files::KeptAside(SavePath()).empty()) << "a clamped file is read, not kept aside";
+    }
+}
+
+// Each bad file gets a copy of its own, byte for byte, beside the earlier ones; only the newest
+// few are kept, and the same bad file met again is not copied twice.
+TEST_F(SaveSystemTest, SeveralBadFilesAreKeptSideBySide) {
+    const State start{2, 5, 70, {0, 3}, 3};
+    std::vector<std::string> bad;
+    for (int i = 0; i < engine::Files::kKeptAsideLimit + 3; ++i) bad.push_back("damaged file number " + std::to_string(i));
+    std::vector<std::string> copies;
+    for (size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(engine::Files::WriteAtomic(SavePath(), bad[i]));
+        Boot(start);
+        ASSERT_FALSE(save->UnreadableCopyPath().empty());
+        copies.push_back(save->UnreadableCopyPath());
+        EXPECT_FALSE(save->LoadGame());  // read again: still the one copy
+        EXPECT_EQ(save->UnreadableCopyPath(), copies.back());
+        if (i < 2) {
+            // The first two side by side, each with its own bytes.
+            auto kept = engine::Files::KeptAside(SavePath());
+            ASSERT_EQ(kept.size(), i + 1);
+            for (size_t k = 0; k <= i; ++k) EXPECT_EQ(engine::Files::Read(kept[k]), bad[k]);
+        }
+        ASSERT_TRUE(save->SaveGame());  // replaces the bad file; its copy stays
+        EXPECT_EQ(engine::Files::Read(copies.back()), bad[i]);
+    }
+    auto kept = engine::Files::KeptAside(SavePath());
+    ASSERT_EQ(kept.size(), static_cast<size_t>(engine::Files::kKeptAsideLimit));
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const size_t i = bad.size() - kept.size() + k;
+        EXPECT_EQ(kept[k], copies[i]);
+        EXPECT_EQ(engine::Files::Read(kept[k]), bad[i]);
+    }
+    EXPECT_EQ(Get(), start);
+}
+
+// Temporary files left by a writer that died are removed when the save is read; those of a
+// writer still running are left to it.
+TEST_F(SaveSystemTest, StaleTemporaryFilesAreRemovedAtStart) {
+    Boot();
+    Set(kProgress);
+    ASSERT_TRUE(save->SaveGame());
+    const std::string saved = *FileText();
+    // A pid above the kernel's limit is never running.
+    const std::string dead = SavePath() + ".tmp-4194305-7";
+    const std::string legacy = SavePath() + ".tmp";
+    const std::string running = SavePath() + ".tmp-" + std::to_string(getppid()) + "-3";
+    const std::string runningButAncient = SavePath() + ".tmp-" + std::to_string(getppid()) + "-4";
+    const std::string prefsDead = engine::Preferences::FilePath() + ".tmp-4194305-1";
+    for (const auto& f : {dead, legacy, running, runningButAncient, prefsDead}) ASSERT_TRUE(engine::Files::WriteAtomic(f, "half"));
+    fs::last_write_time(runningButAncient, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    engine::Preferences::Reload();
+    Boot();
+    EXPECT_EQ(Get(), kProgress);
+    EXPECT_EQ(*FileText(), saved);
+    EXPECT_FALSE(engine::Files::Exists(dead));
+    EXPECT_FALSE(engine::Files::Exists(legacy));
+    EXPECT_TRUE(engine::Files::Exists(running));
+    EXPECT_FALSE(engine::Files::Exists(runningButAncient));
+    engine::Preferences::GetInt("MusicActive", 1);  // the store is read on first use
+    EXPECT_FALSE(engine::Files::Exists(prefsDead));
+    EXPECT_TRUE(Warnings().empty());
 }
 
 TEST_F(SaveSystemTest, EmptyDocumentIsNoSave) {
@@ -518,15 +643,21 @@ TEST_F(SaveSystemTest, FailedWriteKeepsOldFileAndSkipsPreferenceFlush) {
     const std::string before = *FileText();
     fs::remove(engine::Preferences::FilePath());
     engine::Preferences::SetInt("SoundsActive", 0);
-    // A directory where the temporary file must go makes the write fail, whoever runs the test.
-    fs::create_directory(SavePath() + ".tmp");
+    // A file-size limit below the file's size makes the write itself fail (EFBIG), whoever runs
+    // the test, root included.
     Set({5, 9, 1, {0}, 0});
-    const bool saved = save->SaveGame();
-    fs::remove(SavePath() + ".tmp");
+    bool saved = true;
+    {
+        FileSizeLimit limit(16);
+        saved = save->SaveGame();
+    }
     EXPECT_FALSE(saved);
     EXPECT_EQ(FileText(), before);
     EXPECT_FALSE(engine::Files::Exists(engine::Preferences::FilePath()));
-    EXPECT_FALSE(Warnings().empty());
+    ASSERT_FALSE(Warnings().empty());
+    // The message says why, in the system's words, and leaves no temporary file behind.
+    EXPECT_NE(Warnings().back().find(std::strerror(EFBIG)), std::string::npos) << Warnings().back();
+    for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     EXPECT_TRUE(save->SaveGame());  // the next save tries again
     EXPECT_NE(StoredDocument().find(R"("CoinsSystem":{"Coins":1})"), std::string::npos);
 }
@@ -582,14 +713,16 @@ TEST_F(SaveSystemTest, DeleteSaveWipesFilePreferencesAndServices) {
     Boot();
     Set({4, 6, 300, {0, 1}, 1});
     ASSERT_TRUE(save->SaveGame());
-    ASSERT_TRUE(engine::Files::WriteAtomic(save->UnreadableCopyPath(), "old"));
+    ASSERT_TRUE(engine::Files::WriteAtomic(SavePath() + ".unreadable-20260101-000000-000001", "old"));
+    ASSERT_TRUE(engine::Files::WriteAtomic(SavePath() + ".tmp", "left by an older version"));
     engine::Preferences::SetInt("MusicActive", 0);
     engine::Preferences::SetInt("01_appLaunch", 1);
     engine::Preferences::Save();
 
     save->DeleteSave();
     EXPECT_FALSE(engine::Files::Exists(SavePath()));
-    EXPECT_FALSE(engine::Files::Exists(save->UnreadableCopyPath()));
+    EXPECT_TRUE(engine::Files::KeptAside(SavePath()).empty());
+    EXPECT_FALSE(engine::Files::Exists(SavePath() + ".tmp"));
     EXPECT_TRUE(engine::Preferences::All().empty());
     engine::Preferences::Reload();
     EXPECT_TRUE(engine::Preferences::All().empty());  // gone from storage too
@@ -655,6 +788,38 @@ TEST_F(SaveInGame, WinSavesNewLevelWithoutRewardAndNextRunStartsThere) {
     EXPECT_EQ(Levels().TotalLevelNumber(), 2);
     EXPECT_EQ(Levels().LevelCount, 1);
     EXPECT_EQ(CoinsSystem::Instance()->Coins(), before + 50);
+}
+
+// A save at the int limits: the level numbers on screen stay positive, the counters and the
+// balance stop at their tops instead of wrapping, and what is saved loads again.
+TEST_F(SaveInGame, HugeSavedValuesSaturateInsteadOfWrapping) {
+    const auto doc = R"({"LevelsSystem":{"CurrentLevelIndex":2147483647,"LevelCount":2147483647},)"
+                     R"("CoinsSystem":{"Coins":2147483600},"ShopData":{"PurchasedSkins":[0],"PlayerSkin":0}})";
+    ASSERT_TRUE(engine::Files::WriteAtomic((dir / "save.dat").string(), *SaveFormat::Encode(doc, kKek)));
+    BootConfigured();
+    const int top = LevelsSystem::MaxCounter;
+    EXPECT_EQ(Levels().CurrentLevelIndex, top);
+    EXPECT_EQ(Levels().TotalLevelNumber(), top + 1);
+    Controller().StartLevel();
+    Step();
+    EXPECT_EQ(Levels().LevelCount, top);
+    LevelProgress* bar = nullptr;
+    scene->Walk([&](engine::SceneObject& o) { if (!bar) bar = o.GetComponent<LevelProgress>(); });
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->m_Prev->GetText(), std::to_string(top + 1));
+    EXPECT_EQ(bar->m_Next->GetText(), std::to_string(top + 2));
+    Controller().WinLevel();
+    EXPECT_EQ(Levels().CurrentLevelIndex, top);
+    EXPECT_EQ(CoinsSystem::Instance()->Coins(), INT32_MAX) << "2147483600 + 50 stops at the top";
+    scene->Pause(true);
+    EXPECT_NE(StoredDocument().find(R"("LevelsSystem":{"CurrentLevelIndex":1000000000,"LevelCount":1000000000},"CoinsSystem":{"Coins":2147483647})"),
+              std::string::npos)
+        << StoredDocument();
+    // Direct arithmetic at the edges.
+    EXPECT_EQ(SaturatingAdd(INT32_MAX, 50), INT32_MAX);
+    EXPECT_EQ(SaturatingAdd(INT32_MIN, -1), INT32_MIN);
+    EXPECT_EQ(SaturatingAdd(-7, 50, 0, CoinsSystem::MaxCoins), 50) << "a value below the range is brought into it first";
+    EXPECT_EQ(SaturatingAdd(top, 1, 0, top), top);
 }
 
 // ---------------------------------------------------------------------------------------------
