@@ -4,6 +4,7 @@
 #include <string>
 
 namespace engine { class InputScript; class Scene; struct ScriptEvent; }
+namespace game { struct AutoPlaySettings; }
 
 namespace app {
 
@@ -13,6 +14,10 @@ bool ApplyEvent(const engine::ScriptEvent& e, engine::Scene& scene);
 // Feeds the scripted events of frame f to the input layer and the scene; true when the script
 // says quit at this frame (the frame is then not run).
 bool ApplyScriptedInput(const engine::InputScript& script, long long f, engine::Scene& scene);
+
+struct Options;
+// The built-in player's settings for this run: its own generator is seeded from the run's seed.
+game::AutoPlaySettings AutoplaySettings(const Options& o, uint64_t seed);
 
 struct Options {
     bool Headless = false;
@@ -29,6 +34,10 @@ struct Options {
     bool Stats = false;  // print frame times and draw calls when the run ends
     std::string RecordFile;  // window: write the session's seed, screen, steps and input here
     std::string ReplayFile;  // headless: play a recording (its seed, screen, steps and input)
+    bool Autoplay = false;        // a built-in player plays through touches
+    float AutoplaySkill = 0.7f;   // 0..1: its reaction time and aim
+    long long UntilWins = -1;     // headless: stop once this many levels were won in the run
+    double AttractAfter = 10;     // window: seconds of no input on the start screen before a demo
 };
 
 // Runs the game with no window, audio or device; returns the process exit code.

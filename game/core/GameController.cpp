@@ -55,6 +55,7 @@ void GameController::WinLevel() {
     SaveSystem::Instance()->SaveGame();
     CoinsSystem* coins = CoinsSystem::Instance();
     coins->Coins(coins->Coins() + 50);
+    GameLog::Record("Coins", std::to_string(coins->Coins()));  // the balance, for the dump
     Raise(LevelPassed, "LevelPassed");
 }
 
