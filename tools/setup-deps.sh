@@ -8,6 +8,8 @@ PKGS=(cmake ninja-build g++ pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xdotool)  # a real X server for the window test that hides and shows the window
 [ "${WITH_CGAL:-0}" = 1 ] && PKGS+=(libcgal-dev)
+# The balance lab draws its plots with matplotlib (tools/balance asks for it).
+[ "${WITH_PLOTS:-0}" = 1 ] && PKGS+=(python3 python3-matplotlib)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -54,8 +54,8 @@ AutoPlayer::AutoPlayer(const AutoPlaySettings& settings)
     m_Settings.Skill = std::clamp(m_Settings.Skill, 0.0f, 1.0f);
 }
 
-float AutoPlayer::ReactionTime() const { return 0.6f + (0.12f - 0.6f) * m_Settings.Skill; }
-float AutoPlayer::AimErrorDegrees() const { return 14.0f + (2.0f - 14.0f) * m_Settings.Skill; }
+float AutoPlayer::ReactionTime() const { return 1.0f + (0.12f - 1.0f) * m_Settings.Skill; }
+float AutoPlayer::AimErrorDegrees() const { return 25.0f + (2.0f - 25.0f) * m_Settings.Skill; }
 
 double AutoPlayer::Uniform() { return static_cast<double>(m_Rng() >> 11) * 0x1.0p-53; }
 
