@@ -33,6 +33,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/RunState.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     }
     if (levels < 20) { std::fprintf(stderr, "bench_soak: --levels must be at least 20\n"); return 2; }
 
+    engine::RunState::Reset();  // before the run is set up, as every front end does
     char tmpl[] = "/tmp/buzzcut-soak-XXXXXX";
     if (!mkdtemp(tmpl)) { std::perror("bench_soak: mkdtemp"); return 2; }
     const std::string dataDir = tmpl;
