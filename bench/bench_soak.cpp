@@ -1,7 +1,8 @@
 // Soak: plays many levels in one process with the autoplay and watches for anything that grows.
 // At the start of every level (the frame its first touch starts it, when each level's scene is
 // in the same state) it samples the resident memory, the live scene objects, the pools' sizes
-// and the mean cost of the previous level's frames, and writes them as one CSV line.
+// and the mean cost of the previous level's frames (processor time of the game's thread), and
+// writes them as one CSV line.
 //
 //   build/bench_soak [--levels N] [--seed S] [--skill K] [--csv FILE]
 //
@@ -15,7 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,14 @@ Sample Take(const engine::Scene& scene, int level, long long frame, double frame
     return s;
 }
 
+// A frame's cost is the processor time this thread spent in it: on a machine shared with other
+// work, wall time would measure the neighbours as well.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -145,11 +154,11 @@ int main(int argc, char** argv) {
         long long costFrames = 0;
         for (long long f = 0; f < maxFrames && static_cast<int>(samples.size()) < levels; ++f) {
             player.Step(*scene, dt);
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = ThreadCpuMs();
             scene->Frame(dt);
-            const auto t1 = std::chrono::steady_clock::now();
+            const double t1 = ThreadCpuMs();
             engine::Input::EndFrame();
-            costSum += std::chrono::duration<double, std::milli>(t1 - t0).count();
+            costSum += t1 - t0;
             ++costFrames;
             const int now = game::LevelsSystem::Instance()->LevelCount;
             if (now == started) continue;
