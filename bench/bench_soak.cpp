@@ -12,7 +12,8 @@
 // tenth of the run passes 5 % (and two) above its largest in the first half (it has no bound); or the median frame cost of the last
 // window of levels more than 25 % above that of the first window after level 10 (a looser
 // bound, as frame times on a shared machine wander by more than 5 %). Exits 2 when the run
-// could not play all its levels.
+// could not play all its levels, among them when a level goes ten minutes of game time without
+// ending.
 #include <unistd.h>
 
 #include <algorithm>
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
         game::AutoPlayer player(settings);
         const float dt = 1.0f / 60;
         const long long maxFrames = static_cast<long long>(levels) * 60 * 60;  // a minute a level at most
+        const long long stallFrames = 10 * 60 * 60;  // ten minutes of game time without a new level
+        long long lastStart = 0;
         int started = game::LevelsSystem::Instance()->LevelCount;
         double costSum = 0;
         long long costFrames = 0;
@@ -161,8 +164,14 @@ int main(int argc, char** argv) {
             costSum += t1 - t0;
             ++costFrames;
             const int now = game::LevelsSystem::Instance()->LevelCount;
-            if (now == started) continue;
+            if (now == started) {
+                if (f - lastStart < stallFrames) continue;
+                std::fprintf(stderr, "bench_soak: level %zu has not ended after ten minutes of game time (frame %lld)\n",
+                             samples.size(), f);
+                break;
+            }
             started = now;
+            lastStart = f;
             Sample s = Take(*scene, static_cast<int>(samples.size()) + 1, f, costFrames ? costSum / static_cast<double>(costFrames) : 0);
             costSum = 0;
             costFrames = 0;
@@ -176,10 +185,9 @@ int main(int argc, char** argv) {
     if (csv != stdout) std::fclose(csv);
     std::filesystem::remove_all(dataDir);
 
-    if (static_cast<int>(samples.size()) < levels) {
-        std::fprintf(stderr, "bench_soak: only %zu of %d levels were played\n", samples.size(), levels);
-        return 2;
-    }
+    const bool complete = static_cast<int>(samples.size()) >= levels;
+    if (!complete) std::fprintf(stderr, "bench_soak: only %zu of %d levels were played\n", samples.size(), levels);
+    if (samples.size() < 20) return 2;  // too few to tell growth from filling up
 
     // Level 10 is the reference: the pools and caches have filled by then.
     const Sample& ref = samples[9];
@@ -224,11 +232,12 @@ int main(int argc, char** argv) {
                 window, f1, f0 > 0 ? f1 / f0 : 0.0, slower ? "GROWS" : "flat");
 
     auto at = [&](int level) -> const Sample& { return samples[static_cast<size_t>(std::min<int>(level, static_cast<int>(samples.size())) - 1)]; };
-    for (int l : {10, 100, levels}) {
+    for (int l : {10, 100, static_cast<int>(samples.size())}) {
         const Sample& s = at(l);
         std::printf("level %4d: rss %.1f MB, objects %zu, saws %zu (%zu idle), effects %zu, markers %zu, log entries %zu, frame %.3f ms\n",
                     s.Level, s.RssMb, s.Objects, s.Saws, s.SawsIdle, s.Particles, s.Markers, s.LogEntries, s.FrameMs);
     }
-    std::printf("soak: %s\n", grew ? "something grows" : "flat");
+    std::printf("soak: %s%s\n", grew ? "something grows" : "flat", complete ? "" : " (over the levels played)");
+    if (!complete) return 2;
     return grew ? 1 : 0;
 }
