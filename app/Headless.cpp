@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/Options.h"
 #include "content/GameScene.h"
 #include "content/sounds/Sounds.h"
+#include "content/Layout.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/core/LevelsSystem.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -78,6 +82,14 @@ private:
 
 }  // namespace
 
+game::AutoPlaySettings AutoplaySettings(const Options& o, uint64_t seed) {
+    game::AutoPlaySettings s;
+    s.Skill = o.AutoplaySkill;
+    s.Seed = seed;
+    s.ArenaRadius = content::Arena::Radius;
+    return s;
+}
+
 int RunHeadless(const Options& o, const std::string& scriptText) {
     std::string error;
     auto script = engine::InputScript::Parse(scriptText, error);
@@ -106,14 +118,23 @@ int RunHeadless(const Options& o, const std::string& scriptText) {
     content::BuildGameScene(*scene);
     scene->Load();
 
+    std::optional<game::AutoPlayer> autoplay;
+    if (o.Autoplay) autoplay.emplace(AutoplaySettings(o, seed));
+    // Wins are counted from the level the save file brought back.
+    const game::LevelsSystem* levels = game::LevelsSystem::Instance();
+    const int firstLevel = levels ? levels->CurrentLevelIndex : 0;
+
     bool quit = false;
     for (long long f = 0; (o.Frames < 0 || f < o.Frames) && !quit; ++f) {
         quit = ApplyScriptedInput(*script, f, *scene);
         if (quit) break;
-        scene->Frame(replay ? script->DtAt(f).value_or(static_cast<float>(o.Dt)) : static_cast<float>(o.Dt));
+        const float dt = replay ? script->DtAt(f).value_or(static_cast<float>(o.Dt)) : static_cast<float>(o.Dt);
+        if (autoplay) autoplay->Step(*scene, dt);
+        scene->Frame(dt);
         if (f == 0) PrintFirstFrame(o, std::chrono::steady_clock::now());
         engine::Input::EndFrame();
         if (engine::Application::QuitRequested()) quit = true;
+        if (o.UntilWins > 0 && levels && levels->CurrentLevelIndex - firstLevel >= o.UntilWins) quit = true;
     }
     scene->Quit();
     engine::Analytics::Shutdown();  // everything reported is on disk before the process ends

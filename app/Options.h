@@ -5,6 +5,7 @@
 #include <string>
 
 namespace engine { class InputScript; class Scene; struct ScriptEvent; }
+namespace game { struct AutoPlaySettings; }
 
 namespace app {
 
@@ -25,6 +26,10 @@ constexpr int kMaxScreen = 16384;  // per side; a drawing run is further held to
 // good; false (after saying why) when it cannot be made after all.
 bool PrepareDataDirectory();
 
+struct Options;
+// The built-in player's settings for this run: its own generator is seeded from the run's seed.
+game::AutoPlaySettings AutoplaySettings(const Options& o, uint64_t seed);
+
 struct Options {
     bool Headless = false;
     long long Frames = -1;  // -1: until quit
@@ -42,6 +47,10 @@ struct Options {
     std::string RecordFile;  // window: write the session's seed, screen, steps and input here
     std::string ReplayFile;  // headless: play a recording (its seed, screen, steps and input)
     std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();  // main() began
+    bool Autoplay = false;        // a built-in player plays through touches
+    float AutoplaySkill = 0.7f;   // 0..1: its reaction time and aim
+    long long UntilWins = -1;     // headless: stop once this many levels were won in the run
+    double AttractAfter = 10;     // window: seconds of no input on the start screen before a demo
 };
 
 // With --stats: when the first frame is done (drawn and finished, in a window), on the monotonic

@@ -34,7 +34,11 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Crypto.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Preferences.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/autoplay/Sight.h"
+#include "game/core/GameLog.h"
 #include "game/core/StateDump.h"
 
 namespace app {
@@ -159,9 +163,16 @@ private:
 // The window's frame loop: real input (mouse, touch, keys, pads) and any scripted input, turned
 // into the same events a script holds, applied at the start of the frame they belong to and
 // recorded as such. Minimised or hidden, nothing is simulated or drawn until the window is back.
-int LiveLoop(const Options& o, const engine::InputScript& script, SDL_Window* window, engine::Scene& scene,
+// The built-in player's part in the live loop: a person's touch or key may take the game back
+// from it (the event then does nothing else), and before each frame it may feed its touch.
+struct Driver {
+    std::function<bool()> TakeOver;
+    std::function<void(float dt, bool fingerDown)> BeforeFrame;
+};
+
+int LiveLoop(const Options& o, const engine::InputScript& script, SDL_Window* window, std::unique_ptr<engine::Scene>& scene,
              const std::function<void()>& resize, const glm::ivec2& size, const std::function<void(float)>& timedFrame,
-             bool vsync, Recorder& rec) {
+             bool vsync, Recorder& rec, const Driver& drive) {
     using K = engine::ScriptEvent::Kind;
     engine::GamePads pads;
     engine::Haptics::SetBackend(&pads);
@@ -192,6 +203,9 @@ int LiveLoop(const Options& o, const engine::InputScript& script, SDL_Window* wi
         SDL_Event e;
         bool sizeChanged = false;
         while (SDL_PollEvent(&e)) {
+            const bool personActs = e.type == SDL_KEYDOWN || e.type == SDL_FINGERDOWN ||
+                                    (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID);
+            if (personActs && drive.TakeOver()) continue;  // this touch or key only takes the game back
             if (pads.Handle(e, pending)) continue;
             switch (e.type) {
                 case SDL_QUIT: running = false; break;
@@ -270,7 +284,7 @@ int LiveLoop(const Options& o, const engine::InputScript& script, SDL_Window* wi
             rec.Add(pe);
             if (pe.Type == K::Pause || pe.Type == K::Resume) engine::AudioDevice::SetPaused(pe.Type == K::Pause);
             if (pe.Type == K::Screen) continue;  // resize() has set it already
-            if (ApplyEvent(pe, scene)) running = false;
+            if (ApplyEvent(pe, *scene)) running = false;
         }
         pending.clear();
         if (!running) break;
@@ -285,6 +299,7 @@ int LiveLoop(const Options& o, const engine::InputScript& script, SDL_Window* wi
         float dt = std::chrono::duration<float>(frameStart - last).count();
         last = frameStart;
         dt = std::min(dt, engine::Scene::MaxDeltaTime);
+        drive.BeforeFrame(dt, mouseDown);
         rec.Step(frame, dt);
         timedFrame(dt);
         SDL_GL_SwapWindow(window);
@@ -435,12 +450,65 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
 
         std::unique_ptr<Recorder> recorder;
         if (!capture) recorder = std::make_unique<Recorder>(o.RecordFile, seed, size);
-        auto scene = std::make_unique<engine::Scene>();
-        content::BuildGameScene(*scene);
-        content::AddSceneLook(*scene);  // does nothing when the scene already has its look
-        scene->AddSystem(std::move(ownedRenderer));
-        scene->Load();
+        // The log feeds the dump; a long session that writes none would only grow it.
+        game::GameLog::SetKeeping(capture || !o.DumpFile.empty());
+        std::unique_ptr<engine::Scene> scene;
+        // Replaces the scene by a fresh one read from the data directory. The old one must have
+        // been told to quit (which saves it) while its own data directory was still the current.
+        // A scene frees its renderer with itself, so each new one gets a renderer of its own.
+        auto makeScene = [&] {
+            if (scene) {
+                scene.reset();
+                ownedRenderer = std::make_unique<engine::GlRenderer>();
+                renderer = ownedRenderer.get();
+                resize();
+            }
+            engine::Input::Reset();
+            engine::Preferences::Reload();
+            game::GameLog::Clear();  // the dump tells of the scene on show
+            scene = std::make_unique<engine::Scene>();
+            content::BuildGameScene(*scene);
+            content::AddSceneLook(*scene);  // does nothing when the scene already has its look
+            scene->AddSystem(std::move(ownedRenderer));
+            scene->Load();
+        };
+        makeScene();
         if (!capture) engine::AudioDevice::Open();
+
+        // The built-in player: asked for on the command line, or the attract mode's demo after a
+        // while on the start screen with no input. The demo plays a copy of the data directory
+        // in a scene of its own, so nothing it wins or changes reaches the person's save; any
+        // touch or key ends it and brings the person's own game back at its start screen.
+        std::optional<game::AutoPlayer> autoplay;
+        const uint64_t autoSeed = o.Seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        if (o.Autoplay && !capture) autoplay.emplace(AutoplaySettings(o, autoSeed));
+        const std::string ownDataDir = engine::Files::DataDirectory();
+        std::string demoDir;
+        double idle = 0;
+        auto startDemo = [&] {
+            char tmpl[] = "/tmp/buzzcut-demo-XXXXXX";
+            if (!mkdtemp(tmpl)) return;
+            demoDir = tmpl;
+            scene->Quit();  // saves: the person's progress is on disk before the copy is taken
+            std::error_code ec;
+            std::filesystem::copy(ownDataDir, demoDir, std::filesystem::copy_options::recursive, ec);
+            engine::Files::SetDataDirectory(demoDir);
+            makeScene();
+            autoplay.emplace(AutoplaySettings(o, autoSeed + 1));
+        };
+        auto handBack = [&] {
+            if (!autoplay) return;
+            autoplay->Release();
+            autoplay.reset();
+            idle = 0;
+            if (demoDir.empty()) return;  // --autoplay played the person's own game: it goes on
+            scene->Quit();  // the demo saves into its copy, never into the person's directory
+            engine::Files::SetDataDirectory(ownDataDir);
+            makeScene();
+            std::error_code ec;
+            std::filesystem::remove_all(demoDir, ec);
+            demoDir.clear();
+        };
 
         FrameTimes times;
         const bool stats = o.Stats || std::getenv("BUZZCUT_RENDER_STATS");
@@ -471,7 +539,26 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
                 code = 1;
             }
         } else {
-            code = LiveLoop(o, *script, window, *scene, resize, size, timedFrame, vsync, *recorder);
+            Driver drive;
+            drive.TakeOver = [&] {
+                idle = 0;
+                if (!autoplay) return false;
+                handBack();
+                return true;
+            };
+            drive.BeforeFrame = [&](float dt, bool fingerDown) {
+                if (autoplay) {
+                    autoplay->Step(*scene, dt);
+                    return;
+                }
+                // A recorded session replays only what a person did: no demo starts in one.
+                if (o.AttractAfter <= 0 || !o.RecordFile.empty()) return;
+                idle = fingerDown || engine::Input::TouchCount() > 0 ? 0 : idle + dt;
+                if (idle < o.AttractAfter) return;
+                idle = 0;
+                if (game::Sight::Look(*scene).Shown == game::Sight::Screen::Start) startDemo();
+            };
+            code = LiveLoop(o, *script, window, scene, resize, size, timedFrame, vsync, *recorder, drive);
         }
         scene->Quit();
         engine::Analytics::Shutdown();  // everything reported is on disk before the process ends
@@ -485,6 +572,11 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
         }
         engine::AudioDevice::Close();
         scene.reset();
+        if (!demoDir.empty()) {
+            engine::Files::SetDataDirectory(ownDataDir);
+            std::error_code ec;
+            std::filesystem::remove_all(demoDir, ec);
+        }
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

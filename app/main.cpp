@@ -94,6 +94,14 @@ int main(int argc, char** argv) {
     cli.add_option("--record", o.RecordFile, "window: record the session (seed, screen, time steps, input) to this file");
     auto* replayOpt = cli.add_option("--replay", o.ReplayFile, "replay a recorded session headless")->check(CLI::ExistingFile);
     replayOpt->excludes(cli.get_option("--input"));
+    cli.add_flag("--autoplay", o.Autoplay, "a built-in player plays the game through touches, level after level");
+    cli.add_option("--autoplay-skill", o.AutoplaySkill, "the built-in player's skill, 0 (slow, wild) to 1 (quick, precise); default 0.7")
+        ->check(CLI::Range(0.0, 1.0));
+    cli.add_option("--until-wins", o.UntilWins, "headless: stop once this many levels have been won in the run")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--attract-after", o.AttractAfter,
+                   "window: seconds without input on the start screen before the game plays itself as a demo (0: never)")
+        ->check(CLI::NonNegativeNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

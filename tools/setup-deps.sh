@@ -10,6 +10,8 @@ PKGS=(cmake ninja-build g++ pkg-config
 [ "${WITH_CGAL:-0}" = 1 ] && PKGS+=(libcgal-dev)
 # Fuzzing only (tools/fuzz): clang with libFuzzer and the sanitizer runtimes.
 [ "${WITH_FUZZ:-0}" = 1 ] && PKGS+=(clang libclang-rt-14-dev)
+# The balance lab draws its plots with matplotlib (tools/balance asks for it).
+[ "${WITH_PLOTS:-0}" = 1 ] && PKGS+=(python3 python3-matplotlib)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

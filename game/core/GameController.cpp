@@ -56,6 +56,7 @@ void GameController::WinLevel() {
     SaveSystem::Instance()->SaveGame();
     CoinsSystem* coins = CoinsSystem::Instance();
     coins->Coins(SaturatingAdd(coins->Coins(), 50, 0, CoinsSystem::MaxCoins));  // a huge balance stops at the top
+    GameLog::Record("Coins", std::to_string(coins->Coins()));  // the balance, for the dump
     Raise(LevelPassed, "LevelPassed");
 }
 

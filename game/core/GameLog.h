@@ -1,6 +1,9 @@
 #pragma once
 // GameLog: the ordered record of the game's notable events (level flow, kills, pickups), kept
 // for the headless dump, replays and tests. One entry per raise.
+//
+// It grows with every event, some thirty a level, so a long session in the window that writes
+// no dump switches it off (SetKeeping(false)); nothing in the game reads it back.
 #include <string>
 #include <vector>
 
@@ -17,9 +20,13 @@ public:
     static void Record(std::string name, std::string detail = {});
     static const std::vector<GameLogEntry>& Entries() { return s_Entries; }
     static void Clear() { s_Entries.clear(); }
+    // Whether Record keeps entries (on from the start).
+    static void SetKeeping(bool keep) { s_Keeping = keep; }
+    static bool Keeping() { return s_Keeping; }
 
 private:
     static inline std::vector<GameLogEntry> s_Entries;
+    static inline bool s_Keeping = true;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/StateDump.h"
 #include "game/fighters/EnemySpawner.h"
@@ -78,6 +79,13 @@ void ScoreController::Wear(IPlayer* player) {
     if (IPlayer* old = m_PlayerWithCrown.Get()) ShowCrown(old, false);
     m_PlayerWithCrown = player;
     if (player) ShowCrown(player, true);
+    RecordWearer();
+}
+
+void ScoreController::RecordWearer() const {
+    // The dump's record of who wears the crown; "none" when nobody does.
+    auto* c = dynamic_cast<engine::Component*>(m_PlayerWithCrown.Get());
+    GameLog::Record("Crown", c ? c->GetSceneObject().Name() : std::string("none"));
 }
 
 void ScoreController::Unsubscribe(IPlayer* player) {
@@ -97,6 +105,7 @@ void ScoreController::Unsubscribe(IPlayer* player) {
     }
     m_PlayerWithCrown = next;
     if (next) ShowCrown(next, true);
+    RecordWearer();
 }
 
 void ScoreController::Unsubscribe() {

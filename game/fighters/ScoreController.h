@@ -35,6 +35,7 @@ private:
     void Unsubscribe();
     void Register(IPlayer* player);
     void Wear(IPlayer* player);
+    void RecordWearer() const;
 
     // Registration order matters for ties, so this is an ordered list, not a hash map.
     std::vector<std::pair<engine::Ref<IPlayer>, int>> m_Players;

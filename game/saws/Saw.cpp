@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/StateDump.h"
 #include "game/fighters/Grower.h"
@@ -160,7 +161,13 @@ void Saw::OnCollisionEnter(const engine::Collision& collision) {
                                " is tagged Slice but has nothing to cut");
         return;
     }
+    const std::string victimName = hit.Name();
     if (!sliced->Slice(point, dir) && !sliced->Slice(hit.GetTransform().Position(), dir)) return;
+    if (victim) {
+        // Who cut whom, for the dump: the balance lab counts the player's kills from it.
+        auto* thrower = dynamic_cast<engine::Component*>(owner);
+        GameLog::Record("Kill", (thrower ? thrower->GetSceneObject().Name() : std::string("?")) + " > " + victimName);
+    }
     TryGrow(lvl, victim != nullptr);
 }
 
