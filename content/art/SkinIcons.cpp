@@ -52,9 +52,9 @@ glm::vec3 Shade(glm::vec3 base, glm::vec3 emission, float smooth, glm::vec3 n) {
     const glm::vec3 hemi = glm::mix(Ground, Sky, n.y * 0.5f + 0.5f);
     const glm::vec3 v{0, 0, 1};
     const glm::vec3 h = glm::normalize(LightDir + v);
-    const float spec = std::pow(std::max(glm::dot(n, h), 0.0f), 8.0f + 88.0f * smooth) * (0.04f + 0.6f * smooth) * (ndl > 0);
+    const float specular = std::pow(std::max(glm::dot(n, h), 0.0f), 8.0f + 88.0f * smooth) * (0.04f + 0.6f * smooth) * (ndl > 0);
     const float rim = std::pow(1.0f - std::max(glm::dot(n, v), 0.0f), 4.0f) * 0.22f;
-    return glm::min(base * (hemi + glm::vec3(0.95f) * diff) + glm::vec3(spec) + rim * Sky + emission, glm::vec3(1));
+    return glm::min(base * (hemi + glm::vec3(0.95f) * diff) + glm::vec3(specular) + rim * Sky + emission, glm::vec3(1));
 }
 
 void DrawTriangle(Raster& r, const ShadedVertex& a, const ShadedVertex& b, const ShadedVertex& c, const MaterialDesc& m) {
