@@ -25,7 +25,9 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDestroyRequested() {
-    if (m_Rec) CurrentImpl()->RemoveCollider(*this);
+    if (!m_Rec) return;
+    CurrentImpl()->RemoveCollider(*this);
+    CurrentImpl()->Withdrawn.emplace_back(this);
 }
 
 void Collider::OnDisable() {

@@ -174,6 +174,8 @@ struct PhysicsWorld::Impl {
     uint32_t NextId = 1;
     bool Reresolve = false;  // a body came or went: every collider looks for its body again
     std::unordered_set<uint64_t> Touching, TouchingNext;
+    // Taken out at a destruction request; back in at the next step if the object escapes it.
+    std::vector<Ref<Component>> Withdrawn;
 
     // Trigger pairs skip the contact solver's narrow phase (contact points, penetration depth)
     // and get a plain overlap test instead; the step's results land here.

@@ -789,6 +789,23 @@ ColliderRec* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int chil
 // ---- the step -----------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::Flush() {
+    // A body or collider taken out at a destruction request whose object then escaped it (moved
+    // out of the dying subtree before the frame's end, as a fighter's saw going back to its pool
+    // does) takes part again from this step; one that is switched off comes back through its
+    // OnEnable as usual.
+    for (size_t i = 0; i < Withdrawn.size();) {
+        Component* c = Withdrawn[i].Get();
+        if (c && c->DestroyRequested()) {
+            ++i;
+            continue;
+        }
+        if (c && c->IsActiveAndEnabled()) {
+            if (auto* r = dynamic_cast<Rigidbody*>(c)) AddBody(*r);
+            else if (auto* col = dynamic_cast<Collider*>(c)) AddCollider(*col);
+        }
+        Withdrawn[i] = std::move(Withdrawn.back());
+        Withdrawn.pop_back();
+    }
     const bool reresolve = Reresolve;
     Reresolve = false;
     for (size_t i = 0; i < Colliders.size(); ++i) {

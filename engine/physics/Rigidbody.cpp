@@ -24,7 +24,9 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDestroyRequested() {
-    if (m_Rec) CurrentImpl()->RemoveBody(*this);
+    if (!m_Rec) return;
+    CurrentImpl()->RemoveBody(*this);
+    CurrentImpl()->Withdrawn.emplace_back(this);
 }
 
 void Rigidbody::OnDisable() {

@@ -100,4 +100,28 @@ TEST_F(LifetimeTest, ObjectsDestroyedInAHookTakeNoFurtherPartThisFrame) {
     EXPECT_EQ(PhysicsWorld::Find()->DanglingContacts(), 0u);
 }
 
+TEST_F(LifetimeTest, AnObjectMovedOutOfADyingParentTakesPartAgain) {
+    // A saw packed on a fighter goes back to its pool in the frame its level is destroyed: it
+    // leaves the simulation at the request, and comes back once it is no longer going.
+    SceneObject& level = Object("level", {0, 0, 0});
+    SceneObject& saw = Object("saw", {0, 1, 0}, &level);
+    Sphere(saw, 0.5f, true);
+    Body(saw).SetKinematic(true);
+    ContactLog& sawLog = Log(saw);
+    SceneObject& pool = Object("pool", {0, 0, 0});
+    SceneObject& visitor = Object("visitor", {5, 1, 0});
+    Sphere(visitor, 0.3f);
+    Body(visitor).SetKinematic(true);
+    scene->Load();
+    Step();
+    Destroy(level);
+    saw.GetTransform().SetParent(&pool.GetTransform(), true);
+    Step();
+    ASSERT_TRUE(Ref<SceneObject>(&saw)) << "the saw escaped its parent's destruction";
+    visitor.GetTransform().SetPosition({0, 1, 0});
+    Step(3);
+    EXPECT_EQ(sawLog.Triggers, std::vector<std::string>{"visitor"});
+    EXPECT_EQ(PhysicsWorld::Find()->DanglingContacts(), 0u);
+}
+
 }  // namespace
