@@ -1,5 +1,6 @@
 #pragma once
-// The keys the game knows, from SDL's key events: shared by the window and the browser.
+// The keys the game knows, from SDL's key events, and the script events both front ends turn
+// SDL's events into: shared by the window and the browser.
 #include <SDL2/SDL.h>
 
 #include <optional>
@@ -29,6 +30,14 @@ inline std::optional<engine::Key> KeyOf(const SDL_Keysym& k) {
         case SDLK_BACKSPACE: return Key::Backspace;
         default: return std::nullopt;
     }
+}
+
+inline engine::ScriptEvent Event(engine::ScriptEvent::Kind k, glm::vec2 p = glm::vec2(0), int finger = 0) {
+    engine::ScriptEvent e;
+    e.Type = k;
+    e.Position = p;
+    e.Finger = finger;
+    return e;
 }
 
 }  // namespace app

@@ -40,6 +40,8 @@
 
 namespace {
 
+using app::Event;
+
 constexpr const char* SaveFolder = "/save";  // mounted on IndexedDB by the page
 
 // Touch fingers get ids from 1 up; 0 is the mouse.
@@ -110,14 +112,6 @@ void FollowCanvas(WebRun& r) {
 
 glm::vec2 CanvasPoint(const WebRun& r, float fx, float fy) {  // fractions of the canvas, y down
     return {fx * static_cast<float>(r.Size.x), (1.0f - fy) * static_cast<float>(r.Size.y)};
-}
-
-engine::ScriptEvent Event(engine::ScriptEvent::Kind k, glm::vec2 p = glm::vec2(0), int finger = 0) {
-    engine::ScriptEvent e;
-    e.Type = k;
-    e.Position = p;
-    e.Finger = finger;
-    return e;
 }
 
 // The browser's input as the events a script holds, applied like the window's: touches with

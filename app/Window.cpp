@@ -105,14 +105,6 @@ private:
 
 using Events = std::vector<engine::ScriptEvent>;
 
-engine::ScriptEvent Event(engine::ScriptEvent::Kind k, glm::vec2 p = glm::vec2(0), int finger = 0) {
-    engine::ScriptEvent e;
-    e.Type = k;
-    e.Position = p;
-    e.Finger = finger;
-    return e;
-}
-
 
 // The session as a replayable script: the seed, the screen and the data directory's files as
 // the session found them, then per frame its input events and its time step, and a quit after
