@@ -217,18 +217,26 @@ game::Joystick& BuildStick(SceneObject& canvas) {
     return stick;
 }
 
-// A skin variant: the animator and the skinned body on the variant's root, the head bones as
-// plain objects so worn accessories follow the head.
-Animator& BuildSkinVariant(SceneObject& skinsRoot, const FighterArt& art, const FighterArt::Skin& skin) {
-    SceneObject& v = skinsRoot.AddChild(skin.Name);
+// A variant's root: the fighter's animator and a skinned body it poses, wearing these materials.
+SkinnedMeshRenderer& AddVariantBody(SceneObject& v, const FighterArt& art, MeshPtr mesh,
+                                    std::vector<MaterialPtr> materials) {
     Animator& anim = v.AddComponent<Animator>();
     anim.Controller = art.Controller;
     anim.Rig = art.Rig;
     anim.Clips = art.Clips;
     auto& body = v.AddComponent<SkinnedMeshRenderer>();
-    body.SharedMesh = art.Body;
-    body.Materials = skin.Materials;
+    body.SharedMesh = std::move(mesh);
+    body.Materials = std::move(materials);
     body.PoseAnimator = &anim;
+    return body;
+}
+
+// A skin variant: the animator and the skinned body on the variant's root, the head bones as
+// plain objects so worn accessories follow the head.
+Animator& BuildSkinVariant(SceneObject& skinsRoot, const FighterArt& art, const FighterArt::Skin& skin) {
+    SceneObject& v = skinsRoot.AddChild(skin.Name);
+    AddVariantBody(v, art, art.Body, skin.Materials);
+    Animator& anim = *v.GetComponent<Animator>();
 
     if (!skin.Accessories.empty()) {
         // The chain from the hips to the head, posed by the animator.
@@ -286,18 +294,11 @@ Animator& BuildPreviewVariant(SceneObject& skinsRoot, const FighterArt& art, con
         }
     }
     SceneObject& v = skinsRoot.AddChild(skin.Name);
-    Animator& anim = v.AddComponent<Animator>();
-    anim.Controller = art.Controller;
-    anim.Rig = art.Rig;
-    anim.Clips = art.Clips;
-    auto& body = v.AddComponent<SkinnedMeshRenderer>();
-    body.SharedMesh = mesh;
-    body.Materials = materials;
-    body.PoseAnimator = &anim;
+    auto& body = AddVariantBody(v, art, mesh, materials);
     body.Layer = layer;
     body.ShadowCasting = false;
     v.SetActive(false);
-    return anim;
+    return *v.GetComponent<Animator>();
 }
 
 game::Saw& BuildSawTemplate(Scene& scene) {

@@ -52,50 +52,53 @@ EventSystem* EventSystem::Current() {
     return s ? s->System<EventSystem>() : nullptr;
 }
 
-EventSystem::RaycastResult EventSystem::Raycast(glm::vec2 screen) {
-    RaycastResult result;
+namespace {
+// Every active graphic of the scene's canvases, topmost first, until `f` says it is done.
+template <class F>
+bool TopmostFirst(F&& f) {
     std::vector<Canvas*> canvases;
     Canvas::RootCanvases(canvases);
     std::vector<Graphic*> graphics;
     for (size_t ci = canvases.size(); ci-- > 0;) {
         canvases[ci]->GraphicsInDrawOrder(graphics);
-        for (size_t gi = graphics.size(); gi-- > 0;) {
-            Graphic* g = graphics[gi];
-            if (!g->RaycastTarget()) continue;
-            SceneObject& o = g->GetSceneObject();
-            if (!CanvasGroup::BlocksRaycastsAt(o)) continue;
-            if (!g->ContainsScreenPoint(screen)) continue;
-            result.Target = g;
-            result.Object = &o;
-            result.Interactable = CanvasGroup::InteractableAt(o);
-            return result;
-        }
+        for (size_t gi = graphics.size(); gi-- > 0;)
+            if (f(*graphics[gi])) return true;
     }
+    return false;
+}
+}  // namespace
+
+EventSystem::RaycastResult EventSystem::Raycast(glm::vec2 screen) {
+    RaycastResult result;
+    TopmostFirst([&](Graphic& g) {
+        if (!g.RaycastTarget()) return false;
+        SceneObject& o = g.GetSceneObject();
+        if (!CanvasGroup::BlocksRaycastsAt(o) || !g.ContainsScreenPoint(screen)) return false;
+        result.Target = &g;
+        result.Object = &o;
+        result.Interactable = CanvasGroup::InteractableAt(o);
+        return true;
+    });
     return result;
 }
 
 std::optional<glm::vec2> EventSystem::SubmitPoint() {
-    std::vector<Canvas*> canvases;
-    Canvas::RootCanvases(canvases);
-    std::vector<Graphic*> graphics;
-    for (size_t ci = canvases.size(); ci-- > 0;) {
-        canvases[ci]->GraphicsInDrawOrder(graphics);
-        for (size_t gi = graphics.size(); gi-- > 0;) {
-            SceneObject* o = &graphics[gi]->GetSceneObject();
-            Button* b = nullptr;
-            for (SceneObject* a = o; a && !b; a = a->Parent()) b = a->GetComponent<Button>();
-            if (!b || !b->IsSubmitTarget() || !b->IsActiveAndEnabled() || !b->IsInteractable()) continue;
-            RectTransform* rt = b->GetComponent<RectTransform>();
-            if (!rt) continue;
-            const glm::vec2 centre = rt->GetScreenRect().Center();
-            // Only a button a finger at its centre would press: not one under a dialog.
-            RaycastResult hit = Raycast(centre);
-            if (!hit || !hit.Interactable) continue;
-            if (FindHandler<IPointerClickHandler>(hit.Object.Get()) != &b->GetSceneObject()) continue;
-            return centre;
-        }
-    }
-    return std::nullopt;
+    std::optional<glm::vec2> point;
+    TopmostFirst([&](Graphic& g) {
+        Button* b = nullptr;
+        for (SceneObject* a = &g.GetSceneObject(); a && !b; a = a->Parent()) b = a->GetComponent<Button>();
+        if (!b || !b->IsSubmitTarget() || !b->IsActiveAndEnabled() || !b->IsInteractable()) return false;
+        RectTransform* rt = b->GetComponent<RectTransform>();
+        if (!rt) return false;
+        const glm::vec2 centre = rt->GetScreenRect().Center();
+        // Only a button a finger at its centre would press: not one under a dialog.
+        RaycastResult hit = Raycast(centre);
+        if (!hit || !hit.Interactable) return false;
+        if (FindHandler<IPointerClickHandler>(hit.Object.Get()) != &b->GetSceneObject()) return false;
+        point = centre;
+        return true;
+    });
+    return point;
 }
 
 bool EventSystem::IsPointerOverUI(int pointerId) const {
