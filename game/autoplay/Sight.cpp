@@ -43,80 +43,95 @@ bool Standing(const engine::SceneObject& o, const IPlayer& p) {
     return !body || body->IsWhole();
 }
 
+// What the screens show this frame; the topmost one wins later.
+struct ScreensSeen {
+    bool Start = false, Win = false, Lose = false, WinReady = false;
+    glm::vec2 StartAt{0}, WinAt{0}, LoseAt{0};
+};
+
+void SeeScreens(const engine::SceneObject& o, ScreensSeen& seen, Sight& s) {
+    if (auto* ss = o.GetComponent<StartScreen>(); ss && o.ActiveInHierarchy()) {
+        seen.Start = CenterOf(ss->m_Btn.Get(), seen.StartAt);
+    }
+    if (auto* ws = o.GetComponent<WinScreen>(); ws && ws->m_Content && ws->m_Content->ActiveInHierarchy()) {
+        seen.Win = CenterOf(ws->m_Collect.Get(), seen.WinAt);
+        seen.WinReady = seen.Win && ws->m_Collect->IsInteractable();
+    }
+    if (auto* ls = o.GetComponent<LoseScreen>(); ls && o.ActiveInHierarchy()) {
+        seen.Lose = CenterOf(ls->m_Restart.Get(), seen.LoseAt);
+    }
+    if (auto* j = o.GetComponent<Joystick>(); j && o.ActiveInHierarchy() && j->background) {
+        engine::Canvas* c = j->background->GetCanvas();
+        s.StickRadiusPixels = j->background->Size().x * 0.5f * (c ? c->ScaleFactor() : 1.0f);
+    }
+}
+
+// Bots standing on the arena and saws lying or flying; the player is only noted here.
+void SeeArena(const engine::SceneObject& o, Sight& s, const Player*& me) {
+    if (!o.ActiveInHierarchy()) return;
+    if (auto* p = o.GetComponent<Player>()) {
+        me = p;
+        return;
+    }
+    if (auto* e = o.GetComponent<Enemy>()) {
+        if (!Standing(o, *e)) return;
+        Sight::Fighter f;
+        f.Position = Flat(o.GetTransform().Position());
+        f.Forward = FlatForward(o.GetTransform());
+        f.Scale = o.GetTransform().LocalScale().x;
+        const SawCollector* c = e->GetSawCollector();
+        f.HasSaw = c && c->Saw();
+        s.Bots.push_back(f);
+        return;
+    }
+    if (auto* saw = o.GetComponent<Saw>()) {
+        Saw::Role r = saw->CurrentRole();
+        if (r == Saw::Role::Pickup) {
+            s.FreeSaws.push_back(Flat(o.GetTransform().Position()));
+        } else if (r == Saw::Role::Thrown) {
+            Sight::FlyingSaw f;
+            f.Position = Flat(o.GetTransform().Position());
+            f.Direction = FlatForward(o.GetTransform());
+            f.Speed = saw->Speed();
+            f.Size = o.GetTransform().LocalScale().x;
+            const IPlayer* owner = saw->Owner();
+            f.Mine = owner && owner->IsPlayer();
+            s.Flying.push_back(f);
+        }
+    }
+}
+
+// The topmost screen wins: the lose and win screens lie above the start screen.
+void PickScreen(const ScreensSeen& seen, Sight& s) {
+    if (seen.Lose) {
+        s.Shown = Sight::Screen::Lose;
+        s.Button = seen.LoseAt;
+        s.ButtonReady = true;
+    } else if (seen.Win) {
+        s.Shown = Sight::Screen::Win;
+        s.Button = seen.WinAt;
+        s.ButtonReady = seen.WinReady;
+    } else if (seen.Start) {
+        s.Shown = Sight::Screen::Start;
+        s.Button = seen.StartAt;
+        s.ButtonReady = true;
+    } else {
+        s.Shown = Sight::Screen::Play;
+    }
+}
+
 }  // namespace
 
 Sight Sight::Look(const engine::Scene& scene) {
     Sight s;
     s.ScreenSize = engine::Input::ScreenSize();
-    bool start = false, win = false, lose = false;
-    glm::vec2 startAt{0}, winAt{0}, loseAt{0};
-    bool winReady = false;
+    ScreensSeen seen;
     const Player* me = nullptr;
-
     scene.Walk([&](engine::SceneObject& o) {
-        if (auto* ss = o.GetComponent<StartScreen>(); ss && o.ActiveInHierarchy()) {
-            start = CenterOf(ss->m_Btn.Get(), startAt);
-        }
-        if (auto* ws = o.GetComponent<WinScreen>(); ws && ws->m_Content && ws->m_Content->ActiveInHierarchy()) {
-            win = CenterOf(ws->m_Collect.Get(), winAt);
-            winReady = win && ws->m_Collect->IsInteractable();
-        }
-        if (auto* ls = o.GetComponent<LoseScreen>(); ls && o.ActiveInHierarchy()) {
-            lose = CenterOf(ls->m_Restart.Get(), loseAt);
-        }
-        if (auto* j = o.GetComponent<Joystick>(); j && o.ActiveInHierarchy() && j->background) {
-            engine::Canvas* c = j->background->GetCanvas();
-            s.StickRadiusPixels = j->background->Size().x * 0.5f * (c ? c->ScaleFactor() : 1.0f);
-        }
-        if (!o.ActiveInHierarchy()) return;
-        if (auto* p = o.GetComponent<Player>()) {
-            me = p;
-            return;
-        }
-        if (auto* e = o.GetComponent<Enemy>()) {
-            if (!Standing(o, *e)) return;
-            Fighter f;
-            f.Position = Flat(o.GetTransform().Position());
-            f.Forward = FlatForward(o.GetTransform());
-            f.Scale = o.GetTransform().LocalScale().x;
-            const SawCollector* c = e->GetSawCollector();
-            f.HasSaw = c && c->Saw();
-            s.Bots.push_back(f);
-            return;
-        }
-        if (auto* saw = o.GetComponent<Saw>()) {
-            Saw::Role r = saw->CurrentRole();
-            if (r == Saw::Role::Pickup) {
-                s.FreeSaws.push_back(Flat(o.GetTransform().Position()));
-            } else if (r == Saw::Role::Thrown) {
-                FlyingSaw f;
-                f.Position = Flat(o.GetTransform().Position());
-                f.Direction = FlatForward(o.GetTransform());
-                f.Speed = saw->Speed();
-                f.Size = o.GetTransform().LocalScale().x;
-                const IPlayer* owner = saw->Owner();
-                f.Mine = owner && owner->IsPlayer();
-                s.Flying.push_back(f);
-            }
-        }
+        SeeScreens(o, seen, s);
+        SeeArena(o, s, me);
     });
-
-    // The topmost screen wins: the lose and win screens lie above the start screen.
-    if (lose) {
-        s.Shown = Screen::Lose;
-        s.Button = loseAt;
-        s.ButtonReady = true;
-    } else if (win) {
-        s.Shown = Screen::Win;
-        s.Button = winAt;
-        s.ButtonReady = winReady;
-    } else if (start) {
-        s.Shown = Screen::Start;
-        s.Button = startAt;
-        s.ButtonReady = true;
-    } else {
-        s.Shown = Screen::Play;
-    }
+    PickScreen(seen, s);
 
     if (me && s.Shown == Screen::Play && Standing(me->GetSceneObject(), *me)) {
         const engine::Transform& t = me->GetTransform();
