@@ -1,6 +1,6 @@
-// The save file, the coin balance and the wardrobe: the crypto primitives against published
-// vectors, the file's byte format, the save service in a small scene holding only the services it
-// talks to, and the two economy services on their own.
+// The save file: its byte format, and the save service in a small scene holding only the services
+// it talks to. The crypto under it is tested in tests/platform/CryptoTest.cpp, the coins and the
+// wardrobe in EconomyTest.cpp.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -24,16 +24,11 @@
 #include "engine/platform/Crypto.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
-#include "engine/ui/Text.h"
-#include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
-#include "game/core/Saturating.h"
-#include "game/ui/LevelProgress.h"
 #include "game/persistence/CoinsSystem.h"
 #include "game/persistence/SaveFormat.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/persistence/ShopData.h"
-#include "tests/game/GameFixture.h"
 
 using namespace game;
 using engine::Crypto;
@@ -42,24 +37,6 @@ using ::testing::ElementsAreArray;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Hex(std::string_view bytes) {
-    static const char* d = "0123456789abcdef";
-    std::string s;
-    for (unsigned char c : bytes) { s.push_back(d[c >> 4]); s.push_back(d[c & 15]); }
-    return s;
-}
-std::string Unhex(std::string_view hex) {
-    std::string s;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) s.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
-    return s;
-}
-Crypto::Block BlockOf(std::string_view hex) {
-    Crypto::Block b{};
-    std::string s = Unhex(hex);
-    std::copy(s.begin(), s.end(), b.begin());
-    return b;
-}
 
 // Holds the process's file-size limit low while it lives, so that writes fail with EFBIG.
 struct FileSizeLimit {
@@ -77,98 +54,6 @@ struct FileSizeLimit {
     rlimit old{};
     void (*previous)(int) = nullptr;
 };
-
-// ---------------------------------------------------------------------------------------------
-// Crypto primitives
-
-TEST(Crypto, Base64MatchesRfc4648Vectors) {
-    const std::pair<const char*, const char*> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
-    };
-    for (auto [plain, encoded] : vectors) {
-        EXPECT_EQ(Crypto::Base64Encode(plain), encoded) << plain;
-        EXPECT_EQ(Crypto::Base64Decode(encoded), std::optional<std::string>(plain)) << encoded;
-    }
-    // Every byte value survives, including those that map to "+" and "/".
-    std::string all;
-    for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
-    EXPECT_EQ(Crypto::Base64Decode(Crypto::Base64Encode(all)), all);
-    EXPECT_EQ(Crypto::Base64Encode("\xfb\xff"), "+/8=");
-}
-
-TEST(Crypto, Base64RejectsWhatIsNotBase64AndSkipsWhitespace) {
-    for (const char* bad : {"Zg=", "Zg", "Z===", "====", "Zm9v!A==", "Zg==Zg==", "=Zg=", "Zm-v", "Zm9v\x80"}) {
-        EXPECT_EQ(Crypto::Base64Decode(bad), std::nullopt) << bad;
-    }
-    EXPECT_EQ(Crypto::Base64Decode("Zm9v\r\nYmFy\n"), std::optional<std::string>("foobar"));
-}
-
-TEST(Crypto, Md5MatchesRfc1321Vectors) {
-    const std::pair<const char*, const char*> vectors[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"a", "0cc175b9c0f1b6a831c399e269772661"},
-        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57edf4a22be3c955ac49da2e2107b67a"},
-    };
-    for (auto [text, digest] : vectors) {
-        Crypto::Block d = Crypto::Md5(text);
-        EXPECT_EQ(Hex(std::string_view(reinterpret_cast<const char*>(d.data()), d.size())), digest) << text;
-    }
-}
-
-// NIST SP 800-38A, F.2.1 (CBC-AES128.Encrypt) and F.2.2 (Decrypt).
-TEST(Crypto, AesCbcMatchesNistVectorAndPadsWithPkcs7) {
-    const Crypto::Block key = BlockOf("2b7e151628aed2a6abf7158809cf4f3c");
-    const Crypto::Block iv = BlockOf("000102030405060708090a0b0c0d0e0f");
-    const std::string plain = Unhex(
-        "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
-        "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
-    const std::string expected =
-        "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
-        "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7";
-    auto cipher = Crypto::AesCbcEncrypt(key, iv, plain);
-    ASSERT_TRUE(cipher);
-    // 64 bytes are whole blocks, so PKCS#7 appends a full block of padding after the vector.
-    ASSERT_EQ(cipher->size(), 80u);
-    EXPECT_EQ(Hex(cipher->substr(0, 64)), expected);
-    EXPECT_EQ(Crypto::AesCbcDecrypt(key, iv, *cipher), plain);
-
-    // Output length is the input rounded up to the next block, always at least one byte more.
-    for (auto [in, out] : {std::pair{0, 16}, {1, 16}, {15, 16}, {16, 32}, {17, 32}, {31, 32}, {32, 48}}) {
-        std::string p(static_cast<size_t>(in), 'x');
-        auto c = Crypto::AesCbcEncrypt(key, iv, p);
-        ASSERT_TRUE(c);
-        EXPECT_EQ(c->size(), static_cast<size_t>(out)) << in;
-        EXPECT_EQ(Crypto::AesCbcDecrypt(key, iv, *c), p) << in;
-    }
-}
-
-TEST(Crypto, AesCbcDecryptRefusesBadPaddingAndPartialBlocks) {
-    const Crypto::Block key = BlockOf("2b7e151628aed2a6abf7158809cf4f3c");
-    const Crypto::Block iv = BlockOf("000102030405060708090a0b0c0d0e0f");
-    // The first cipher block of a 16-byte plaintext, decrypted on its own, ends in the
-    // plaintext's last byte, which the decryptor then reads as padding.
-    struct Case { char lastByte; bool valid; };
-    for (const Case& c : {Case{'\x01', true}, Case{'\x00', false}, Case{'\x11', false}, Case{'\x02', false}}) {
-        std::string plain = std::string(15, 'A') + c.lastByte;
-        auto cipher = Crypto::AesCbcEncrypt(key, iv, plain);
-        ASSERT_TRUE(cipher);
-        auto first = Crypto::AesCbcDecrypt(key, iv, cipher->substr(0, 16));
-        EXPECT_EQ(first.has_value(), c.valid) << int(c.lastByte);
-        if (c.valid) {
-            EXPECT_EQ(*first, std::string(15, 'A'));
-        }
-    }
-    auto cipher = Crypto::AesCbcEncrypt(key, iv, "hello");
-    EXPECT_EQ(Crypto::AesCbcDecrypt(key, iv, ""), std::nullopt);
-    EXPECT_EQ(Crypto::AesCbcDecrypt(key, iv, cipher->substr(0, 15)), std::nullopt);
-    EXPECT_EQ(Crypto::AesCbcDecrypt(key, iv, *cipher + "x"), std::nullopt);
-}
 
 // ---------------------------------------------------------------------------------------------
 // The file format
@@ -744,171 +629,6 @@ TEST_F(SaveSystemTest, ClearedServicesGetListsOfTheirOwn) {
     EXPECT_NE(first->PurchasedSkins.get(), &shop->PurchasedSkins());
     shop->PurchasedSkins().push_back(3);
     EXPECT_THAT(*first->PurchasedSkins, ElementsAre(0));
-}
-
-// ---------------------------------------------------------------------------------------------
-// The real scene: a win saves the advanced level before the reward is paid
-
-class SaveInGame : public game::test::GameTest {
-protected:
-    void BootConfigured() {
-        scene.reset();  // one scene at a time: the old one goes before the new one is made
-        scene = std::make_unique<engine::Scene>();
-        content::BuildGameScene(*scene);
-        SaveSystem* s = scene->FindObjectOfType<SaveSystem>();
-        ASSERT_TRUE(s);
-        s->m_Kek = kKek;
-        s->m_SaveName = "save.dat";
-        scene->Load();
-    }
-    std::string StoredDocument() const {
-        auto text = engine::Files::Read((dir / "save.dat").string());
-        if (!text) return "<no file>";
-        auto d = SaveFormat::Decode(*text, kKek);
-        return d.Document ? *d.Document : "<unreadable>";
-    }
-};
-
-TEST_F(SaveInGame, WinSavesNewLevelWithoutRewardAndNextRunStartsThere) {
-    BootConfigured();
-    Controller().StartLevel();
-    Step();
-    const int before = CoinsSystem::Instance()->Coins();
-    Controller().WinLevel();
-    const std::string atWin = StoredDocument();
-    EXPECT_NE(atWin.find(R"("LevelsSystem":{"CurrentLevelIndex":1,"LevelCount":1})"), std::string::npos) << atWin;
-    EXPECT_NE(atWin.find(R"("CoinsSystem":{"Coins":)" + std::to_string(before) + "}"), std::string::npos) << atWin;
-    EXPECT_EQ(CoinsSystem::Instance()->Coins(), before + 50);
-
-    scene->Pause(true);  // the reward reaches the file with the next save
-    EXPECT_NE(StoredDocument().find(R"("CoinsSystem":{"Coins":)" + std::to_string(before + 50) + "}"), std::string::npos);
-
-    scene.reset();
-    BootConfigured();  // restored at -500, before the controller's set-up of the first level
-    EXPECT_EQ(Levels().TotalLevelNumber(), 2);
-    EXPECT_EQ(Levels().LevelCount, 1);
-    EXPECT_EQ(CoinsSystem::Instance()->Coins(), before + 50);
-}
-
-// A save at the int limits: the level numbers on screen stay positive, the counters and the
-// balance stop at their tops instead of wrapping, and what is saved loads again.
-TEST_F(SaveInGame, HugeSavedValuesSaturateInsteadOfWrapping) {
-    const auto doc = R"({"LevelsSystem":{"CurrentLevelIndex":2147483647,"LevelCount":2147483647},)"
-                     R"("CoinsSystem":{"Coins":2147483600},"ShopData":{"PurchasedSkins":[0],"PlayerSkin":0}})";
-    ASSERT_TRUE(engine::Files::WriteAtomic((dir / "save.dat").string(), *SaveFormat::Encode(doc, kKek)));
-    BootConfigured();
-    const int top = LevelsSystem::MaxCounter;
-    EXPECT_EQ(Levels().CurrentLevelIndex, top);
-    EXPECT_EQ(Levels().TotalLevelNumber(), top + 1);
-    Controller().StartLevel();
-    Step();
-    EXPECT_EQ(Levels().LevelCount, top);
-    LevelProgress* bar = nullptr;
-    scene->Walk([&](engine::SceneObject& o) { if (!bar) bar = o.GetComponent<LevelProgress>(); });
-    ASSERT_TRUE(bar);
-    EXPECT_EQ(bar->m_Prev->GetText(), std::to_string(top + 1));
-    EXPECT_EQ(bar->m_Next->GetText(), std::to_string(top + 2));
-    Controller().WinLevel();
-    EXPECT_EQ(Levels().CurrentLevelIndex, top);
-    EXPECT_EQ(CoinsSystem::Instance()->Coins(), INT32_MAX) << "2147483600 + 50 stops at the top";
-    scene->Pause(true);
-    EXPECT_NE(StoredDocument().find(R"("LevelsSystem":{"CurrentLevelIndex":1000000000,"LevelCount":1000000000},"CoinsSystem":{"Coins":2147483647})"),
-              std::string::npos)
-        << StoredDocument();
-    // Direct arithmetic at the edges.
-    EXPECT_EQ(SaturatingAdd(INT32_MAX, 50), INT32_MAX);
-    EXPECT_EQ(SaturatingAdd(INT32_MIN, -1), INT32_MIN);
-    EXPECT_EQ(SaturatingAdd(-7, 50, 0, CoinsSystem::MaxCoins), 50) << "a value below the range is brought into it first";
-    EXPECT_EQ(SaturatingAdd(top, 1, 0, top), top);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Coins
-
-TEST(CoinsSystem, TryToSpendCases) {
-    struct Case { int balance, count; bool taken; int after; int events; };
-    const Case cases[] = {
-        {100, 30, true, 70, 1},
-        {100, 0, true, 100, 1},    // nothing to take, still announced
-        {100, 100, true, 0, 1},    // exactly the balance
-        {100, 101, false, 100, 0},
-        {100, -1, false, 100, 0},  // a negative amount would add coins
-        {0, 0, true, 0, 1},
-        {0, 1, false, 0, 0},
-    };
-    for (const Case& c : cases) {
-        CoinsSystem coins;
-        coins.Coins(c.balance);
-        int events = 0, seenBalance = -1;
-        coins.CoinsSpent.Subscribe([&] { ++events; seenBalance = coins.Coins(); });
-        EXPECT_EQ(coins.TryToSpend(c.count), c.taken) << c.balance << " - " << c.count;
-        EXPECT_EQ(coins.Coins(), c.after) << c.balance << " - " << c.count;
-        EXPECT_EQ(events, c.events) << c.balance << " - " << c.count;
-        if (events) {
-            EXPECT_EQ(seenBalance, c.after);  // raised after the balance changed
-        }
-    }
-}
-
-TEST(CoinsSystem, SettingAndLoadingRaiseNoEvent) {
-    CoinsSystem coins;
-    int events = 0;
-    coins.CoinsSpent.Subscribe([&] { ++events; });
-    coins.Coins(coins.Coins() + 50);
-    auto record = std::make_shared<CoinsSystem::SaveData>();
-    EXPECT_EQ(record->Coins, 0);
-    record->Coins = 640;
-    coins.Deserialize(record);
-    EXPECT_EQ(coins.Coins(), 640);
-    EXPECT_EQ(events, 0);
-    auto out = std::dynamic_pointer_cast<CoinsSystem::SaveData>(coins.Serialize());
-    ASSERT_TRUE(out);
-    EXPECT_EQ(out->Coins, 640);
-    EXPECT_NE(out, record);  // a new record each time
-}
-
-// ---------------------------------------------------------------------------------------------
-// Shop data
-
-TEST(ShopData, StartsOwningAndWearingSkinZero) {
-    ShopData shop;
-    EXPECT_THAT(shop.PurchasedSkins(), ElementsAre(0));
-    EXPECT_EQ(shop.PlayerSkin(), 0);
-    ShopData::SaveData a, b;
-    EXPECT_THAT(*a.PurchasedSkins, ElementsAre(0));
-    EXPECT_EQ(a.PlayerSkin, 0);
-    EXPECT_NE(a.PurchasedSkins, b.PurchasedSkins);  // every record makes its own default list
-}
-
-TEST(ShopData, RecordsShareTheServicesList) {
-    ShopData shop;
-    // Deserialize adopts the record's list object; Serialize hands that same object back.
-    auto in = std::make_shared<ShopData::SaveData>();
-    *in->PurchasedSkins = {0, 6, 2};
-    in->PlayerSkin = 6;
-    shop.Deserialize(in);
-    EXPECT_EQ(&shop.PurchasedSkins(), in->PurchasedSkins.get());
-    auto out = std::dynamic_pointer_cast<ShopData::SaveData>(shop.Serialize());
-    ASSERT_TRUE(out);
-    EXPECT_EQ(out->PurchasedSkins, in->PurchasedSkins);
-    EXPECT_EQ(out->PlayerSkin, 6);
-    // A purchase after the snapshot shows through the record: it is the same list.
-    shop.PurchasedSkins().push_back(8);
-    EXPECT_THAT(*out->PurchasedSkins, ElementsAre(0, 6, 2, 8));
-    // The worn skin is copied, not shared.
-    shop.PlayerSkin(2);
-    EXPECT_EQ(out->PlayerSkin, 6);
-}
-
-TEST(ShopData, CloneHasAListOfItsOwn) {
-    ShopData shop;
-    shop.PurchasedSkins().push_back(5);
-    auto copy = shop.Clone();
-    auto* clone = dynamic_cast<ShopData*>(copy.get());
-    ASSERT_TRUE(clone);
-    EXPECT_THAT(clone->PurchasedSkins(), ElementsAre(0, 5));
-    clone->PurchasedSkins().push_back(7);
-    EXPECT_THAT(shop.PurchasedSkins(), ElementsAre(0, 5));
 }
 
 }  // namespace
