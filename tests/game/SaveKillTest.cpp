@@ -80,6 +80,39 @@ Stored ReadSave(const std::string& path) {
     return s;
 }
 
+// A saving child and the read end of its pipe of confirmations.
+struct Saver {
+    pid_t pid = -1;
+    int acks = -1;
+};
+
+Saver StartSaver(const std::string& dir) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        SaveForever(dir, fds[1]);
+    }
+    close(fds[1]);
+    if (child < 0) close(fds[0]);
+    return child < 0 ? Saver{} : Saver{child, fds[0]};
+}
+
+// The preferences are written right after the save: whole, holding the last confirmed value or the
+// one being written (the value before, when no save was confirmed). Returns what the file holds.
+int32_t CheckPreferences(const std::string& path, int32_t confirmed, bool anySave, int32_t before) {
+    auto p = engine::Files::Read(path);
+    if (!p) return before;
+    auto j = nlohmann::json::parse(*p, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << "torn preferences file: " << *p;
+    if (j.is_discarded()) return before;
+    const int32_t saves = j.value("Saves", 0);
+    const int32_t low = anySave ? confirmed : before;
+    EXPECT_TRUE(saves == low || saves == confirmed + 1) << saves << " vs confirmed " << confirmed;
+    return saves;
+}
+
 TEST(SaveKill, EveryKillLeavesTheOldOrTheNewState) {
     const char* env = std::getenv("BUZZCUT_KILL_ROUNDS");
     const int rounds = env ? std::max(1, std::atoi(env)) : 300;
@@ -96,31 +129,25 @@ TEST(SaveKill, EveryKillLeavesTheOldOrTheNewState) {
     long confirmedSaves = 0, leftTemporaries = 0, inFlightPublished = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            SaveForever(dir, fds[1]);
-        }
-        close(fds[1]);
+        const Saver child = StartSaver(dir);
+        ASSERT_GE(child.pid, 0);
         // The kill falls at a random moment of the saving loop, however long the boot took on a
-        // busy machine: wait for the child's first word (its read), then a random time.
-        int32_t loaded = -1;
-        const bool booted = read(fds[0], &loaded, sizeof loaded) == sizeof loaded;
+        // busy machine: wait for the child's first word (its read), then a random time. Every
+        // other round first waits for one confirmed save too, so that a machine whose saves are
+        // slower than the longest delay still kills children between confirmed saves.
+        std::vector<int32_t> acks;  // everything the child confirmed: its read, then each save
+        int32_t word = -1;
+        const int waitFor = round % 2 == 1 ? 2 : 1;
+        while (static_cast<int>(acks.size()) < waitFor && read(child.acks, &word, sizeof word) == sizeof word)
+            acks.push_back(word);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
-        kill(child, SIGKILL);
+        kill(child.pid, SIGKILL);
         int status = 0;
-        waitpid(child, &status, 0);
+        waitpid(child.pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own with " << WEXITSTATUS(status);
 
-        // Everything the child confirmed: first the balance it read, then each save.
-        std::vector<int32_t> acks;
-        if (booted) acks.push_back(loaded);
-        int32_t v;
-        while (read(fds[0], &v, sizeof v) == sizeof v) acks.push_back(v);
-        close(fds[0]);
+        while (read(child.acks, &word, sizeof word) == sizeof word) acks.push_back(word);
+        close(child.acks);
         if (!acks.empty()) {
             EXPECT_EQ(acks[0], previous) << "the child read something else than the last state";
             confirmedSaves += static_cast<long>(acks.size()) - 1;
@@ -135,35 +162,21 @@ TEST(SaveKill, EveryKillLeavesTheOldOrTheNewState) {
             EXPECT_TRUE(s.coins == confirmed || s.coins == confirmed + 1) << s.coins << " vs confirmed " << confirmed;
             if (s.coins == confirmed + 1) ++inFlightPublished;
         }
-        // The preferences are written right after the save: whole, holding the last confirmed
-        // value or the one being written (the value before, when no save was confirmed).
-        if (auto p = engine::Files::Read(prefsPath)) {
-            auto j = nlohmann::json::parse(*p, nullptr, false);
-            ASSERT_FALSE(j.is_discarded()) << "torn preferences file: " << *p;
-            const int32_t saves = j.value("Saves", 0);
-            const int32_t low = acks.size() > 1 ? confirmed : previousPrefs;
-            EXPECT_TRUE(saves == low || saves == confirmed + 1) << saves << " vs confirmed " << confirmed;
-            previousPrefs = saves;
-        }
+        previousPrefs = CheckPreferences(prefsPath, confirmed, acks.size() > 1, previousPrefs);
         for (auto& e : fs::directory_iterator(dir))
             if (e.path().filename().string().find(".tmp-") != std::string::npos) ++leftTemporaries;
         previous = s.present ? s.coins : 0;
     }
     // A last boot cleans what the last kill left behind.
     {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            SaveForever(dir, fds[1]);
-        }
-        close(fds[1]);
+        const Saver child = StartSaver(dir);
+        ASSERT_GE(child.pid, 0);
         int32_t first = -1;
-        ASSERT_EQ(read(fds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        close(fds[0]);
+        const ssize_t got = read(child.acks, &first, sizeof first);
+        kill(child.pid, SIGKILL);
+        waitpid(child.pid, nullptr, 0);
+        close(child.acks);
+        ASSERT_EQ(got, static_cast<ssize_t>(sizeof first));
         EXPECT_EQ(first, previous);
     }
     std::printf("kills=%d confirmed_saves=%ld kills_with_a_temporary_left=%ld kills_after_rename_before_ack=%ld\n", rounds,
