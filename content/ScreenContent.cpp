@@ -158,7 +158,7 @@ game::WinScreen& BuildWinScreen(SceneObject& canvas, Screens& out) {
     auto& collect = ChunkyButton(card, "Collect", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {640, 170}},
                                  ScreenColors::Green, ScreenColors::GreenLip, collectObj);
     collect.SetSubmitTarget(true);  // Space, Enter and a pad's A collect
-    Text& reward = Label(*collectObj, "Reward", Inset({-52, 4}, {124, 0}), "Collect 50", 74);
+    Text& reward = Label(*collectObj, "Reward", Inset({-52, 4}, {124, 0}), game::WinScreen::CollectText(), 74);
     // The coins start from this icon. Its anchors and the corner-pinned counter's must agree:
     // top right, with the pivot at its foot so that +40 lifts the start onto its middle.
     SceneObject& dollar = MakeRect(*collectObj, "Dollar", {{1, 1}, {1, 1}, {0.5f, 0}, {-92, -125}, {80, 80}});
