@@ -3,6 +3,7 @@
 // pool, and the saw spawn points around the arena. The player template is built by
 // BuildPlayerTemplate (Layout.h).
 #include "content/Layout.h"
+#include "content/art/EngineAdapters.h"
 
 namespace game { class Joystick; class SawCollector; class Skins; }
 
@@ -22,8 +23,12 @@ struct FighterKit {
     game::SawCollector* Collector;
     engine::SceneObject* Crown;
 };
-FighterKit AddFighterKit(engine::SceneObject& character, engine::MeshPtr crownMesh,
-                         std::vector<engine::MaterialPtr> crownMaterials);
+FighterKit AddFighterKit(engine::SceneObject& character);
+
+// One set of looks on a fighter: a child `name` holding one inactive variant per look, each
+// dressed by AddFighterModel with `rig`, and the Skins component on the fighter that shows one.
+game::Skins& AddSkinSet(engine::SceneObject& fighter, const std::string& name, const std::vector<FighterLook>& looks,
+                        AccessoryRig rig);
 
 // The shop's display character under `parent`: the nine shop skins as variants of one Skins
 // component, each a single renderer on `layer` (accessories merged into its mesh), casting no
