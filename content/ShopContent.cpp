@@ -169,15 +169,9 @@ game::ShopCell& BuildCell(SceneObject& grid, int i) {
     return cell;
 }
 
-game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
+// The stage: soft spotlights, a podium and the live picture of the dancing character.
+void BuildStageBackdrop(SceneObject& root, const Stage& stage) {
     const ShopArt& art = ShopArt::Get();
-    SceneObject& root = MakeRect(canvas, "ShopScreen", Stretch());
-    Paint(root, art.Solid, Palette::ShopBack, true);  // the shop covers the game and takes every tap
-    // The wardrobe: a darker rounded panel under the grid and the unlock button.
-    Paint(MakeRect(root, "Panel", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, -60}, {980, 1140}}), art.Card, Palette::ShopBackLow);
-    auto& group = root.AddComponent<CanvasGroup>();
-
-    // The stage: soft spotlights, a podium and the live picture of the dancing character.
     Paint(MakeRect(root, "SpotWide", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1420}, {980, 980}}), art.Disc, Palette::Spot);
     Paint(MakeRect(root, "Spot", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1400}, {640, 640}}), art.Disc, Palette::Spot);
     Paint(MakeRect(root, "PodiumSide", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1108}, {560, 150}}), art.Ellipse, Palette::VioletLip);
@@ -189,23 +183,25 @@ game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
     picture->Size = {static_cast<float>(PreviewPixels), static_cast<float>(PreviewPixels)};
     picture->RenderTarget = stage.Texture;
     Paint(MakeRect(root, "Preview", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1400}, {600, 600}}), picture, {1, 1, 1, 1});
+}
 
-    Label(root, "Title", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -110}, {600, 120}}, "Skins", 96);
-
+// The way back to the arena: a violet disc with a chevron pointing left.
+game::ScalableButton& BuildBackButton(SceneObject& root) {
+    const ShopArt& art = ShopArt::Get();
     SceneObject* obj = nullptr;
     auto& back = ChunkyButton(root, "Back", {{0, 1}, {0, 1}, {0.5f, 0.5f}, {120, -110}, {140, 140}}, art.Disc,
                               Palette::Violet, Palette::VioletLip, obj);
-    for (float angle : {40.0f, -40.0f}) {  // a chevron pointing left
+    for (float angle : {40.0f, -40.0f}) {
         SceneObject& bar = MakeRect(*obj, angle > 0 ? "Up" : "Down", Anchored({0.5f, 0.5f}, {20, 62}, {-4, angle > 0 ? 18.0f : -18.0f}));
         Paint(bar, art.Chip, Palette::Text);
         bar.GetTransform().SetLocalEulerAngles({0, 0, -angle});
     }
+    return back;
+}
 
-    SceneObject& grid = MakeRect(root, "Cells", Stretch());
-    std::vector<game::ShopCell*> cells;
-    for (int i = 0; i < game::ShopScreen::SkinsInShop; ++i) cells.push_back(&BuildCell(grid, i));
-
-    // The unlock button: green while 250 coins and a locked skin are there, greyed out otherwise.
+// The unlock button: green while 250 coins and a locked skin are there, greyed out otherwise.
+game::ScalableButton& BuildUnlockButton(SceneObject& root) {
+    const ShopArt& art = ShopArt::Get();
     RectLayout at{{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 130}, {640, 160}};
     RectLayout lipAt = at;
     lipAt.Position.y -= 12;
@@ -232,7 +228,26 @@ game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
     CoinFace(MakeRect(price, "Coin", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {52, 0}, {76, 76}}));
     Text& cost = Label(price, "Cost", {{0, 0}, {1, 1}, {0, 0.5f}, {96, 2}, {-104, 0}}, std::to_string(game::ShopScreen::Price), 60);
     cost.SetAlignment(TextAnchor::MiddleLeft);
+    return unlock;
+}
 
+game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
+    const ShopArt& art = ShopArt::Get();
+    SceneObject& root = MakeRect(canvas, "ShopScreen", Stretch());
+    Paint(root, art.Solid, Palette::ShopBack, true);  // the shop covers the game and takes every tap
+    // The wardrobe: a darker rounded panel under the grid and the unlock button.
+    Paint(MakeRect(root, "Panel", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, -60}, {980, 1140}}), art.Card, Palette::ShopBackLow);
+    auto& group = root.AddComponent<CanvasGroup>();
+
+    BuildStageBackdrop(root, stage);
+    Label(root, "Title", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -110}, {600, 120}}, "Skins", 96);
+    game::ScalableButton& back = BuildBackButton(root);
+
+    SceneObject& grid = MakeRect(root, "Cells", Stretch());
+    std::vector<game::ShopCell*> cells;
+    for (int i = 0; i < game::ShopScreen::SkinsInShop; ++i) cells.push_back(&BuildCell(grid, i));
+
+    game::ScalableButton& unlock = BuildUnlockButton(root);
     // Where the arena's counter stands, so the balance does not jump when the shop opens.
     game::CoinsPanel& coins = CoinCounter(root, "Coins");
 
@@ -252,7 +267,7 @@ game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
     auto& label = ribbon.AddComponent<game::SkinNameLabel>();
     label.m_Screen = &shop;
     label.m_Text = &name;
-    for (const SkinDesc& skin : PlayerSkins()) label.m_Names.push_back(skin.Name);
+    for (const FighterLook& look : FighterAssets::Get().PlayerLooks) label.m_Names.push_back(look.Name);
     root.SetActive(false);  // the skins button opens it
     return shop;
 }

@@ -445,44 +445,48 @@ void FilterLooped(Track& t, Biquad f, bool loop) {
     for (float& v : t.S) v = f.Process(v);
 }
 
-}  // namespace
+// The song's parts, each laid on its tracks once per time through the loop.
+struct Arrangement {
+    size_t Loop;  // frames in one time through
+    int Times;
+    bool Wrap;    // a single time through is a loop: what rings past its end sounds at its start
+    size_t Length() const { return Loop * static_cast<size_t>(Times); }
+    void Place(Track& t, size_t frame, const std::vector<float>& v, float gain = 1) const {
+        for (size_t k = 0; k < static_cast<size_t>(Times); ++k) Stamp(t, frame + k * Loop, v, gain);
+    }
+};
 
-std::vector<float> RenderMusic(int times) {
-    const size_t loop = Frames(MusicBars * Bar);
-    const size_t n = loop * static_cast<size_t>(times);
-    const bool wrap = times == 1;
-    // Kick and clap share the centre; the hats sit to the right.
-    Track drums(n, wrap), hats(n, wrap), bass(n, wrap), padL(n, wrap), padR(n, wrap), lead(n, wrap);
-    const auto at = [](float seconds) { return Frames(seconds); };
-    // Everything is placed once per time through.
-    const auto place = [&](Track& t, size_t frame, const std::vector<float>& v, float gain = 1) {
-        for (size_t k = 0; k < static_cast<size_t>(times); ++k) Stamp(t, frame + k * loop, v, gain);
-    };
-
+// Four on the floor, claps on two and four, offbeat hats with an open one every other bar.
+// Kick and clap share the centre track; the hats have their own (panned right in the mix).
+void ArrangeDrums(const Arrangement& song, Track& drums, Track& hats) {
     const std::vector<float> kick = RenderKick();
     const std::vector<float> claps[] = {RenderClap(11), RenderClap(12)};
     const std::vector<float> closedHats[] = {RenderHat(0.018f, 21), RenderHat(0.018f, 22), RenderHat(0.018f, 23)};
     const std::vector<float> openHat = RenderHat(0.09f, 24), ghostHat = RenderHat(0.015f, 25);
     const float gKick = 0.55f, gClap = 0.16f;
     for (int step = 0; step < Steps; ++step) {
-        const size_t f = at(step * Step16);
+        const size_t f = Frames(step * Step16);
         const int inBar = step % 16;
         const int bar = step / 16;
-        if (inBar % 4 == 0) place(drums, f, kick, gKick);
-        if (inBar == 4 || inBar == 12) place(drums, f, claps[(step / 4) % 2], 0.9f * gClap);
+        if (inBar % 4 == 0) song.Place(drums, f, kick, gKick);
+        if (inBar == 4 || inBar == 12) song.Place(drums, f, claps[(step / 4) % 2], 0.9f * gClap);
         if (inBar % 2 == 0) {
             // Offbeat eighths lead, the downbeat ones whisper; an open hat lifts every other bar.
             const float gain = inBar % 4 == 2 ? 1.0f : 0.45f;
-            if (inBar == 14 && bar % 2 == 1) place(hats, f, openHat, gain);
-            else place(hats, f, closedHats[(step / 2) % 3], gain);
+            if (inBar == 14 && bar % 2 == 1) song.Place(hats, f, openHat, gain);
+            else song.Place(hats, f, closedHats[(step / 2) % 3], gain);
         } else if (inBar == 15) {
-            place(hats, f, ghostHat, 0.3f);
+            song.Place(hats, f, ghostHat, 0.3f);
         }
     }
     // The turnaround: two extra claps at the end of bar 8 pull the ear back to bar 1.
-    place(drums, at((Steps - 2) * Step16), claps[1], 0.5f * gClap);
-    place(drums, at((Steps - 1) * Step16), claps[0], 0.7f * gClap);
+    song.Place(drums, Frames((Steps - 2) * Step16), claps[1], 0.5f * gClap);
+    song.Place(drums, Frames((Steps - 1) * Step16), claps[0], 0.7f * gClap);
+}
 
+// The bass line and the pad's chords, bar by bar through the progression; each note and chord is
+// rendered once and placed wherever it recurs. The pad is then softened by one low-pass a side.
+void ArrangeHarmony(const Arrangement& song, Track& bass, Track& padL, Track& padR) {
     // Bass: root, a push on the "a" of one, the octave, then root and fifth.
     struct BassHit { int Step, Length, Offset; };
     constexpr BassHit bassLine[] = {{0, 3, 0}, {3, 1, 0}, {6, 2, 12}, {8, 3, 0}, {11, 1, 0}, {14, 2, 7}};
@@ -493,18 +497,21 @@ std::vector<float> RenderMusic(int times) {
         for (const BassHit& h : bassLine) {
             auto& note = bassNotes[{c.Root + h.Offset, h.Length}];
             if (note.empty()) note = RenderBass(h.Length * Step16 * 0.85f, c.Root + h.Offset);
-            place(bass, at(bar * Bar + h.Step * Step16), note);
+            song.Place(bass, Frames(bar * Bar + h.Step * Step16), note);
         }
         auto& chord = chords[c.Root];
         if (chord.first.empty()) RenderPadChord(c, Bar - 0.15f, chord.first, chord.second);
-        place(padL, at(bar * Bar), chord.first);
-        place(padR, at(bar * Bar), chord.second);
+        song.Place(padL, Frames(bar * Bar), chord.first);
+        song.Place(padR, Frames(bar * Bar), chord.second);
     }
     Biquad padTone;
     padTone.Set(Biquad::Type::LowPass, 2000, 0.6f, Rate);
-    FilterLooped(padL, padTone, wrap);
-    FilterLooped(padR, padTone, wrap);
+    FilterLooped(padL, padTone, song.Wrap);
+    FilterLooped(padR, padTone, song.Wrap);
+}
 
+// The melody on a square lead with a triangle under it and a late vibrato.
+void ArrangeLead(const Arrangement& song, Track& lead) {
     std::map<std::pair<int, int>, std::vector<float>> leadNotes;  // (note, sixteenths)
     for (const MelodyNote& m : Melody) {
         auto& v = leadNotes[{m.Midi, m.Length}];
@@ -523,12 +530,19 @@ std::vector<float> RenderMusic(int times) {
             note.Cutoff = 2800;
             v = RenderNote(note);
         }
-        place(lead, at(m.Step * Step16), v);
+        song.Place(lead, Frames(m.Step * Step16), v);
     }
+}
 
-    // The mix. The pad and bass duck under each kick, the lead gets a dotted-eighth ping-pong
-    // echo. For the loop the echo runs over it twice and keeps the second pass, so its tail from
-    // the end of bar 8 is already sounding at the start of bar 1.
+struct MusicTracks {
+    Track Drums, Hats, Bass, PadL, PadR, Lead;
+};
+
+// The mix, interleaved stereo. The pad and bass duck under each kick, the lead gets a
+// dotted-eighth ping-pong echo. For the loop the echo runs over it twice and keeps the second
+// pass, so its tail from the end of bar 8 is already sounding at the start of bar 1.
+std::vector<float> MixMusic(const Arrangement& song, const MusicTracks& t) {
+    const size_t n = song.Length();
     const size_t delay = Frames(3 * Step16);
     std::vector<float> dl(delay, 0.0f), dr(delay, 0.0f);
     std::vector<float> out(2 * n);
@@ -545,25 +559,28 @@ std::vector<float> RenderMusic(int times) {
         duck[i] = 1 - 0.4f * std::min(1.0f, sinceBeat / 0.008f) * std::exp(-sinceBeat / 0.11f);
     }
     size_t d = 0;
-    for (int pass = wrap ? 0 : 1; pass < 2; ++pass) {
+    for (int pass = song.Wrap ? 0 : 1; pass < 2; ++pass) {
         for (size_t i = 0; i < n; ++i) {
             const float echoL = dl[d], echoR = dr[d];
-            const float in = echoTone.LowPass(lead.S[i]);
+            const float in = echoTone.LowPass(t.Lead.S[i]);
             dl[d] = in + feedback * echoR;  // left feeds right feeds left
             dr[d] = feedback * echoL;
             if (++d == delay) d = 0;
             if (pass == 0) continue;
 
             const float dk = duck[i % beat];
-            const float centre = drums.S[i] + dk * gBass * bass.S[i] + gLead * lead.S[i];
-            out[2 * i] = centre + hatPan.Left * gHat * hats.S[i] + dk * gPad * padL.S[i] + gLead * wet * echoL;
-            out[2 * i + 1] = centre + hatPan.Right * gHat * hats.S[i] + dk * gPad * padR.S[i] + gLead * wet * echoR;
+            const float centre = t.Drums.S[i] + dk * gBass * t.Bass.S[i] + gLead * t.Lead.S[i];
+            out[2 * i] = centre + hatPan.Left * gHat * t.Hats.S[i] + dk * gPad * t.PadL.S[i] + gLead * wet * echoL;
+            out[2 * i + 1] = centre + hatPan.Right * gHat * t.Hats.S[i] + dk * gPad * t.PadR.S[i] + gLead * wet * echoR;
         }
     }
+    return out;
+}
 
-    // Master: bring the loop to about -13 dBFS RMS, then a memoryless soft knee keeps the
-    // kick's peaks under 0.95. Memoryless, so it cannot disturb the seam.
-    // The level is measured on the last time through, which is the loop's steady state.
+// Master: bring the loop to about -13 dBFS RMS, then a memoryless soft knee keeps the kick's
+// peaks under 0.95. Memoryless, so it cannot disturb the seam. The level is measured on the
+// last time through (`loop` frames), which is the loop's steady state.
+void MasterMusic(std::vector<float>& out, size_t loop) {
     double sum = 0;
     for (size_t i = out.size() - 2 * loop; i < out.size(); ++i) sum += double(out[i]) * out[i];
     const float rms = static_cast<float>(std::sqrt(sum / static_cast<double>(2 * loop)));
@@ -573,6 +590,19 @@ std::vector<float> RenderMusic(int times) {
         const float x = v * gain, a = std::fabs(x);
         v = a <= Knee ? x : std::copysign(Knee + (Ceiling - Knee) * std::tanh((a - Knee) / (Ceiling - Knee)), x);
     }
+}
+
+}  // namespace
+
+std::vector<float> RenderMusic(int times) {
+    const Arrangement song{Frames(MusicBars * Bar), times, times == 1};
+    const size_t n = song.Length();
+    MusicTracks t{{n, song.Wrap}, {n, song.Wrap}, {n, song.Wrap}, {n, song.Wrap}, {n, song.Wrap}, {n, song.Wrap}};
+    ArrangeDrums(song, t.Drums, t.Hats);
+    ArrangeHarmony(song, t.Bass, t.PadL, t.PadR);
+    ArrangeLead(song, t.Lead);
+    std::vector<float> out = MixMusic(song, t);
+    MasterMusic(out, song.Loop);
     return out;
 }
 
