@@ -11,8 +11,6 @@ namespace engine { class CapsuleCollider; class SceneObject; }
 
 namespace content {
 
-// Builds the stick as the canvas's next child (so later screens, such as the start screen, lie
-// above it), the saw pool and the spawn points; returns the stick for the level set-up.
 // A fighter's physical body, shared by the player and the bots: a rigid body steered on the
 // floor plane and a standing capsule.
 engine::CapsuleCollider& AddFighterPhysics(engine::SceneObject& character);
@@ -35,6 +33,8 @@ game::Skins& AddSkinSet(engine::SceneObject& fighter, const std::string& name, c
 // blob shadow. It faces +z from the parent's origin.
 game::Skins& BuildShopPreview(engine::SceneObject& parent, int layer);
 
+// Builds the stick as the canvas's next child (so later screens, such as the start screen, lie
+// above it), the saw pool and the spawn points; returns the stick for the level set-up.
 game::Joystick& BuildFighterContent(engine::Scene& scene, engine::SceneObject& canvas, const SceneArt& art);
 
 }  // namespace content
