@@ -1,10 +1,9 @@
 #include "content/HudContent.h"
 
-#include "content/UiKit.h"
-
 #include <memory>
 #include <string>
 
+#include "content/UiKit.h"
 #include "game/core/StateDump.h"
 #include "game/ui/LevelProgress.h"
 #include "game/ui/WowController.h"
@@ -34,7 +33,6 @@ struct HudArt {
         return art;
     }
 };
-
 
 // A level badge: a coloured disc with a white rim and the number in it.
 Text& Badge(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec4 color) {

@@ -1,10 +1,9 @@
 #include "content/ScreenContent.h"
 
-#include "content/UiKit.h"
-
 #include <memory>
 #include <string>
 
+#include "content/UiKit.h"
 #include "engine/render/Camera.h"
 #include "game/core/StateDump.h"
 #include "game/services/AdSystem.h"

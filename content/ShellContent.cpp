@@ -1,12 +1,11 @@
 #include "content/ShellContent.h"
 
-#include "content/UiKit.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "content/UiKit.h"
 #include "engine/anim/Animator.h"
 #include "game/core/StateDump.h"
 #include "game/services/ExitScreen.h"
