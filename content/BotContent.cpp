@@ -8,10 +8,7 @@
 
 #include "content/FighterContent.h"
 #include "content/SlicingContent.h"
-#include "content/art/Crown.h"
 #include "content/art/EngineAdapters.h"
-#include "content/art/Fighter.h"
-#include "content/art/Skins.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -33,21 +30,12 @@ using namespace engine;
 
 namespace {
 
-constexpr float Deg = 57.29578f;
-
 struct BotArt {
-    std::vector<SkinDesc> Simple, Full;
-    MeshPtr CrownMesh;
-    std::vector<MaterialPtr> CrownMaterials;
     SpritePtr Circle, Rim, EdgeRing;
 
     static const BotArt& Get() {
         static const BotArt art = [] {
             BotArt a;
-            a.Simple = BotSimpleSkins();
-            a.Full = BotFullSkins();
-            a.CrownMesh = std::make_shared<Mesh>(MakeCrownMesh());
-            a.CrownMaterials = ToEngine(content::CrownMaterials());
             auto circle = std::make_shared<Sprite>();
             circle->Name = "MarkerPin";
             circle->Kind = SpriteKind::Circle;
@@ -75,21 +63,8 @@ struct BotArt {
 const glm::vec4 MarkerColor{1.0f, 0.23f, 0.23f, 1.0f};
 const glm::vec4 MarkerRimColor{1, 1, 1, 0.95f};
 
-// One set of looks: a root object holding one inactive variant per skin.
-game::Skins& BuildSkinSet(SceneObject& bot, const std::string& name, const std::vector<SkinDesc>& skins) {
-    SceneObject& root = bot.AddChild(name);
-    auto& set = bot.AddComponent<game::Skins>();
-    for (const SkinDesc& s : skins) {
-        SceneObject& v = root.AddChild(s.Name);
-        AddFighterModel(v, s);
-        set.m_Skins.emplace_back(v.GetComponent<Animator>());
-        v.SetActive(false);
-    }
-    return set;
-}
-
 game::Enemy& BuildBotTemplate(Scene& scene) {
-    const BotArt& art = BotArt::Get();
+    const FighterAssets& art = FighterAssets::Get();
     SceneObject& t = scene.CreateTemplate("Enemy");
     t.SetTag("Slice");
 
@@ -100,10 +75,10 @@ game::Enemy& BuildBotTemplate(Scene& scene) {
     auto* body = t.GetComponent<game::SlicedObject>();
 
     // The looks come first among the children: a marker follows the first renderer it finds.
-    game::Skins& simple = BuildSkinSet(t, "SimpleSkins", art.Simple);
-    game::Skins& full = BuildSkinSet(t, "FullSkins", art.Full);
+    game::Skins& simple = AddSkinSet(t, "SimpleSkins", art.BotSimpleLooks, AccessoryRig::WholeRig);
+    game::Skins& full = AddSkinSet(t, "FullSkins", art.BotFullLooks, AccessoryRig::WholeRig);
 
-    auto [collectorPtr, crownPtr] = AddFighterKit(t, art.CrownMesh, art.CrownMaterials);
+    auto [collectorPtr, crownPtr] = AddFighterKit(t);
     auto& collector = *collectorPtr;
     SceneObject& crown = *crownPtr;
 
@@ -182,13 +157,15 @@ glm::vec3 Bots::SpawnPoint(int i) {
     float deg = 0;  // a lone bot stands straight across the middle
     if (n == DefaultCount) deg = SpawnAngles[i];
     else if (n > 1) deg = ArcFirst + (ArcLast - ArcFirst) * static_cast<float>(i) / static_cast<float>(n - 1);
-    const float a = deg / Deg;
+    // Divided by degrees per radian rather than multiplied by glm::radians' factor: the two round
+    // differently for some counts, and the spawn points must stay those recorded runs replay.
+    const float a = deg / glm::degrees(1.0f);
     return {SpawnRadius * std::sin(a), 0, SpawnRadius * std::cos(a)};
 }
 
 float Bots::SpawnYaw(int i) {
     glm::vec3 p = SpawnPoint(i);
-    return std::atan2(-p.x, -p.z) * Deg;
+    return glm::degrees(std::atan2(-p.x, -p.z));
 }
 
 void BuildBotContent(Scene& scene, SceneObject& canvas) {

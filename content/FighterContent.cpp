@@ -3,16 +3,12 @@
 #include "content/FighterContent.h"
 
 #include <cmath>
-#include <map>
 #include <memory>
 
 #include "content/SlicingContent.h"
-#include "content/art/Crown.h"
 #include "content/art/EngineAdapters.h"
 #include "content/art/Fighter.h"
-#include "content/art/FighterClips.h"
 #include "content/art/Saw.h"
-#include "content/art/Skins.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -35,22 +31,10 @@ using namespace engine;
 
 namespace {
 
-// --- The art of fighters and saws, made once per process -------------------------------------
+// --- The art of the player's circle, the saws and the stick, made once per process ----------
+// (The fighter's own mesh, rig, clips and looks are FighterAssets.)
 
-struct FighterArt {
-    MeshPtr Body;
-    SkeletonPtr Rig;
-    std::vector<AnimationClipPtr> Clips;
-    AnimatorControllerPtr Controller;
-    struct Skin {
-        std::string Name;
-        std::vector<MaterialPtr> Materials;
-        struct Extra { std::string Bone; MeshPtr Mesh; std::vector<MaterialPtr> Materials; };
-        std::vector<Extra> Accessories;
-    };
-    std::vector<Skin> PlayerSkins;
-    MeshPtr CrownMesh;
-    std::vector<MaterialPtr> CrownMaterials;
+struct PlayArt {
     MeshPtr CircleMesh;
     MaterialPtr CircleMaterial;
 
@@ -64,7 +48,7 @@ struct FighterArt {
 
     SpritePtr StickBase, StickKnob;
 
-    static const FighterArt& Get();
+    static const PlayArt& Get();
 };
 
 // A flat ring at height y facing up, from r0 to r1.
@@ -101,31 +85,9 @@ MeshPtr TrailStrip(float length, float width) {
     return m;
 }
 
-const FighterArt& FighterArt::Get() {
-    static const FighterArt art = [] {
-        FighterArt a;
-        a.Body = std::make_shared<Mesh>(MakeFighterMesh());
-        a.Rig = std::make_shared<Skeleton>(ToEngine(MakeFighterSkeleton()));
-        for (auto& c : MakeFighterClips()) a.Clips.push_back(ToEngine(c));
-        auto ctl = std::make_shared<AnimatorController>();
-        ctl->Name = "Fighter";
-        AnimatorLayer base;
-        base.Name = "Base";
-        base.DefaultState = "Idle";
-        for (auto& c : a.Clips) base.States.push_back({c->Name, c->Name, c->Length, c->Loop, 1});
-        ctl->Layers.push_back(base);
-        a.Controller = ctl;
-
-        for (auto& s : content::PlayerSkins()) {
-            Skin skin;
-            skin.Name = s.Name;
-            for (auto& m : s.Materials) skin.Materials.push_back(ToEngine(m));
-            for (auto& acc : s.Accessories)
-                skin.Accessories.push_back({acc.Bone, std::make_shared<Mesh>(*acc.Mesh), ToEngine(acc.Materials)});
-            a.PlayerSkins.push_back(std::move(skin));
-        }
-        a.CrownMesh = std::make_shared<Mesh>(MakeCrownMesh());
-        a.CrownMaterials = ToEngine(content::CrownMaterials());
+const PlayArt& PlayArt::Get() {
+    static const PlayArt art = [] {
+        PlayArt a;
         a.CircleMesh = FlatRing("PlayerCircle", 0.55f, 0.7f, 0.02f, 48);
         a.CircleMaterial = Material::Create("PlayerCircle", {1, 1, 1, 0.85f});
         a.CircleMaterial->Unlit = true;
@@ -135,14 +97,7 @@ const FighterArt& FighterArt::Get() {
         a.SawMaterials = ToEngine(content::SawMaterials());
         a.SawRig = std::make_shared<Skeleton>(ToEngine(MakeSawRig()));
         a.SawClips.push_back(ToEngine(MakeSawRotateClip()));
-        auto sawCtl = std::make_shared<AnimatorController>();
-        sawCtl->Name = "Saw";
-        AnimatorLayer spin;
-        spin.Name = "Base";
-        spin.DefaultState = "SawRotate";
-        spin.States.push_back({"SawRotate", a.SawClips[0]->Name, a.SawClips[0]->Length, true, 1});
-        sawCtl->Layers.push_back(spin);
-        a.SawController = sawCtl;
+        a.SawController = OneStatePerClip("Saw", a.SawClips);
         a.TrailMesh = TrailStrip(2.5f, 0.9f);
         a.TrailMaterial = Material::Create("SawTrail", {1, 1, 1, 0.5f});
         a.TrailMaterial->Unlit = true;
@@ -186,7 +141,7 @@ constexpr int SawSpawnCount = 6;
 constexpr float SawSpawnRadius = 5.4f;  // between the props' inner and outer rings
 
 game::Joystick& BuildStick(SceneObject& canvas) {
-    const FighterArt& art = FighterArt::Get();
+    const PlayArt& art = PlayArt::Get();
     // The whole play screen is the touch area; the start screen lies over it until play.
     SceneObject& area = MakeRect(canvas, "Joystick", Stretch());
     Image& catcher = area.AddComponent<Image>();
@@ -217,63 +172,17 @@ game::Joystick& BuildStick(SceneObject& canvas) {
     return stick;
 }
 
-// A variant's root: the fighter's animator and a skinned body it poses, wearing these materials.
-SkinnedMeshRenderer& AddVariantBody(SceneObject& v, const FighterArt& art, MeshPtr mesh,
-                                    std::vector<MaterialPtr> materials) {
-    Animator& anim = v.AddComponent<Animator>();
-    anim.Controller = art.Controller;
-    anim.Rig = art.Rig;
-    anim.Clips = art.Clips;
-    auto& body = v.AddComponent<SkinnedMeshRenderer>();
-    body.SharedMesh = std::move(mesh);
-    body.Materials = std::move(materials);
-    body.PoseAnimator = &anim;
-    return body;
-}
-
-// A skin variant: the animator and the skinned body on the variant's root, the head bones as
-// plain objects so worn accessories follow the head.
-Animator& BuildSkinVariant(SceneObject& skinsRoot, const FighterArt& art, const FighterArt::Skin& skin) {
-    SceneObject& v = skinsRoot.AddChild(skin.Name);
-    AddVariantBody(v, art, art.Body, skin.Materials);
-    Animator& anim = *v.GetComponent<Animator>();
-
-    if (!skin.Accessories.empty()) {
-        // The chain from the hips to the head, posed by the animator.
-        anim.BoneTransforms.resize(art.Rig->Bones.size());
-        std::map<std::string, SceneObject*> bones;
-        int head = art.Rig->Find("Head");
-        std::vector<int> chain;
-        for (int b = head; b >= 0; b = art.Rig->Bones[static_cast<size_t>(b)].Parent) chain.insert(chain.begin(), b);
-        SceneObject* parent = &v;
-        for (int b : chain) {
-            const Bone& bone = art.Rig->Bones[static_cast<size_t>(b)];
-            SceneObject& o = parent->AddChild(bone.Name);
-            o.GetTransform().SetLocalPosition(bone.Rest.Translation);
-            o.GetTransform().SetLocalRotation(bone.Rest.Rotation);
-            anim.BoneTransforms[static_cast<size_t>(b)] = &o.GetTransform();
-            bones[bone.Name] = &o;
-            parent = &o;
-        }
-        for (auto& acc : skin.Accessories) {
-            SceneObject* at = bones.count(acc.Bone) ? bones[acc.Bone] : bones["Head"];
-            AddMesh(at->AddChild("Accessory"), acc.Mesh, acc.Materials);
-        }
-    }
-    v.SetActive(false);
-    return anim;
-}
-
 // The shop's preview of a skin: one renderer per variant, because the shop switches exactly one
 // renderer when it moves the preview. The accessories are merged into the body's skinned mesh as
 // extra sub-meshes, each vertex weighted wholly to the bone it hangs from, so they dance with
 // the head as the separate pieces of the arena's fighters do.
-Animator& BuildPreviewVariant(SceneObject& skinsRoot, const FighterArt& art, const FighterArt::Skin& skin, int layer) {
-    auto mesh = std::make_shared<Mesh>(*art.Body);
-    mesh->Name = "Preview" + skin.Name;
-    std::vector<MaterialPtr> materials = skin.Materials;
+Animator& BuildPreviewVariant(SceneObject& skinsRoot, const FighterLook& look, int layer) {
+    const FighterAssets& art = FighterAssets::Get();
+    auto mesh = std::make_shared<Mesh>(*art.Mesh);
+    mesh->Name = "Preview" + look.Name;
+    std::vector<MaterialPtr> materials = look.Materials;
     materials.resize(mesh->SubMeshes.size());
-    for (auto& acc : skin.Accessories) {
+    for (const FighterLook::Worn& acc : look.Accessories) {
         int bone = art.Rig->Find(acc.Bone);
         if (bone < 0) bone = art.Rig->Find("Head");
         const glm::mat4 at = glm::inverse(art.Rig->Bones[static_cast<size_t>(bone)].InverseBind);  // the bone at rest
@@ -293,8 +202,8 @@ Animator& BuildPreviewVariant(SceneObject& skinsRoot, const FighterArt& art, con
             materials.push_back(sub < acc.Materials.size() ? acc.Materials[sub] : nullptr);
         }
     }
-    SceneObject& v = skinsRoot.AddChild(skin.Name);
-    auto& body = AddVariantBody(v, art, mesh, materials);
+    SceneObject& v = skinsRoot.AddChild(look.Name);
+    auto& body = AddFighterBody(v, mesh, materials);
     body.Layer = layer;
     body.ShadowCasting = false;
     v.SetActive(false);
@@ -302,7 +211,7 @@ Animator& BuildPreviewVariant(SceneObject& skinsRoot, const FighterArt& art, con
 }
 
 game::Saw& BuildSawTemplate(Scene& scene) {
-    const FighterArt& art = FighterArt::Get();
+    const PlayArt& art = PlayArt::Get();
     SceneObject& t = scene.CreateTemplate("Saw");
     t.SetTag("Saw");
     // Moved by its own code, never by forces; the body lets it touch static props too.
@@ -359,7 +268,20 @@ CapsuleCollider& AddFighterPhysics(SceneObject& t) {
     return capsule;
 }
 
-FighterKit AddFighterKit(SceneObject& t, MeshPtr crownMesh, std::vector<MaterialPtr> crownMaterials) {
+game::Skins& AddSkinSet(SceneObject& fighter, const std::string& name, const std::vector<FighterLook>& looks,
+                        AccessoryRig rig) {
+    SceneObject& root = fighter.AddChild(name);
+    auto& set = fighter.AddComponent<game::Skins>();
+    for (const FighterLook& look : looks) {
+        SceneObject& v = root.AddChild(look.Name);
+        set.m_Skins.emplace_back(&AddFighterModel(v, look, rig));
+        v.SetActive(false);
+    }
+    return set;
+}
+
+FighterKit AddFighterKit(SceneObject& t) {
+    const FighterAssets& art = FighterAssets::Get();
     const FighterMounts mounts;
     SceneObject& weapon = t.AddChild("Weapon");
     weapon.GetTransform().SetLocalPosition(mounts.Weapon);
@@ -371,13 +293,13 @@ FighterKit AddFighterKit(SceneObject& t, MeshPtr crownMesh, std::vector<Material
 
     SceneObject& crown = t.AddChild("Crown");  // shown only while its wearer leads
     crown.GetTransform().SetLocalPosition(mounts.Crown);
-    AddMesh(crown, std::move(crownMesh), std::move(crownMaterials));
+    AddMesh(crown, art.CrownMesh, art.CrownMaterials);
     crown.SetActive(false);
     return {&collector, &crown};
 }
 
 game::Player& BuildPlayerTemplate(Scene& scene, const SceneArt& sceneArt) {
-    const FighterArt& art = FighterArt::Get();
+    const PlayArt& art = PlayArt::Get();
     SceneObject& t = scene.CreateTemplate("Player");
     t.SetTag("Slice");
 
@@ -387,11 +309,9 @@ game::Player& BuildPlayerTemplate(Scene& scene, const SceneArt& sceneArt) {
     ConfigureFighterBody(t, sceneArt);
     auto* body = t.GetComponent<game::SlicedObject>();
 
-    SceneObject& skinsRoot = t.AddChild("Skins");
-    auto& skins = t.AddComponent<game::Skins>();
-    for (auto& s : art.PlayerSkins) skins.m_Skins.emplace_back(&BuildSkinVariant(skinsRoot, art, s));
+    game::Skins& skins = AddSkinSet(t, "Skins", FighterAssets::Get().PlayerLooks, AccessoryRig::HeadChain);
 
-    auto [collectorPtr, crownPtr] = AddFighterKit(t, art.CrownMesh, art.CrownMaterials);
+    auto [collectorPtr, crownPtr] = AddFighterKit(t);
     auto& collector = *collectorPtr;
     SceneObject& crown = *crownPtr;
 
@@ -410,10 +330,9 @@ game::Player& BuildPlayerTemplate(Scene& scene, const SceneArt& sceneArt) {
 }
 
 game::Skins& BuildShopPreview(SceneObject& parent, int layer) {
-    const FighterArt& art = FighterArt::Get();
     SceneObject& root = parent.AddChild("Preview");
     auto& skins = root.AddComponent<game::Skins>();
-    for (auto& s : art.PlayerSkins) skins.m_Skins.emplace_back(&BuildPreviewVariant(root, art, s, layer));
+    for (const FighterLook& look : FighterAssets::Get().PlayerLooks) skins.m_Skins.emplace_back(&BuildPreviewVariant(root, look, layer));
     return skins;
 }
 

@@ -14,6 +14,7 @@
 #include "content/ShellContent.h"
 #include "content/ShopContent.h"
 #include "content/TutorialContent.h"
+#include "content/UiKit.h"
 #include "content/ScreenContent.h"
 #include "content/SlicingContent.h"
 #include "engine/core/Scene.h"

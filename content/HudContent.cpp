@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/UiKit.h"
 #include "game/core/StateDump.h"
 #include "game/ui/LevelProgress.h"
 #include "game/ui/WowController.h"
@@ -13,17 +14,6 @@ using namespace engine;
 
 namespace {
 
-// Same family as the end-of-level screens: rounded dark-glass panels, gold and violet accents,
-// bold white labels.
-struct HudColors {
-    static inline const glm::vec4 Back{0.06f, 0.08f, 0.2f, 0.6f};
-    static inline const glm::vec4 Track{0.02f, 0.03f, 0.1f, 0.55f};
-    static inline const glm::vec4 Fill{1.0f, 0.8f, 0.16f, 1};
-    static inline const glm::vec4 Current{0.42f, 0.32f, 0.98f, 1};
-    static inline const glm::vec4 NextLevel{0.22f, 0.8f, 0.36f, 1};
-    static inline const glm::vec4 Rim{1, 1, 1, 0.9f};
-};
-
 // Bright, saturated colours that read over both the light arena and its dark edge.
 const std::vector<glm::vec4>& WowColors() {
     static const std::vector<glm::vec4> colors = {
@@ -33,7 +23,7 @@ const std::vector<glm::vec4>& WowColors() {
     return colors;
 }
 
-
+// The HUD's own shapes: its pill, disc and badge ring.
 struct HudArt {
     SpritePtr Pill = Shape("HudPill", SpriteKind::RoundedRect, 85);
     SpritePtr Disc = Shape("HudDisc", SpriteKind::Circle);
@@ -44,20 +34,12 @@ struct HudArt {
     }
 };
 
-
-Text& Label(SceneObject& parent, const char* name, RectLayout layout, const std::string& text, float size) {
-    Text& t = MakeLabel(MakeRect(parent, name, layout), text, size, Palette::Text);
-    t.SetBold(true);
-    t.SetLineSpacing(1.1f);
-    return t;
-}
-
 // A level badge: a coloured disc with a white rim and the number in it.
 Text& Badge(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec4 color) {
     const HudArt& art = HudArt::Get();
     SceneObject& o = MakeRect(parent, name, Anchored(anchor, {124, 124}));
     Paint(o, art.Disc, color);
-    Paint(MakeRect(o, "Rim", Stretch()), art.Ring, HudColors::Rim);
+    Paint(MakeRect(o, "Rim", Stretch()), art.Ring, Palette::BadgeRim);
     return Label(o, "Number", Stretch(), "1", 62);
 }
 
@@ -68,10 +50,10 @@ game::LevelProgress& BuildProgress(SceneObject& canvas) {
     SceneObject& root = MakeRect(canvas, "LevelProgress", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -220}, {720, 190}});
     SceneObject& bar = MakeRect(root, "Bar", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -62}, {720, 124}});
     SceneObject& back = MakeRect(bar, "Back", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-90, 70}});
-    Paint(back, art.Pill, HudColors::Back);
+    Paint(back, art.Pill, Palette::Glass);
     SceneObject& track = MakeRect(back, "Track", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-56, -24}});
-    Paint(track, art.Pill, HudColors::Track);
-    Image& fill = Paint(MakeRect(track, "Fill", Stretch()), art.Pill, HudColors::Fill);
+    Paint(track, art.Pill, Palette::GlassTrack);
+    Image& fill = Paint(MakeRect(track, "Fill", Stretch()), art.Pill, Palette::Gold);
     fill.SetType(ImageType::Filled);
     fill.SetFillMethod(FillMethod::Horizontal);
     fill.SetFillOrigin(0);
@@ -79,11 +61,11 @@ game::LevelProgress& BuildProgress(SceneObject& canvas) {
 
     auto& progress = root.AddComponent<game::LevelProgress>();
     progress.m_Fill = &fill;
-    progress.m_Prev = &Badge(bar, "Current", {0.06f, 0.5f}, HudColors::Current);
-    progress.m_Next = &Badge(bar, "Next", {0.94f, 0.5f}, HudColors::NextLevel);
+    progress.m_Prev = &Badge(bar, "Current", {0.06f, 0.5f}, Palette::Indigo);
+    progress.m_Next = &Badge(bar, "Next", {0.94f, 0.5f}, Palette::Green);
 
     SceneObject& line = MakeRect(root, "Left", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {360, 60}});
-    Paint(line, art.Pill, HudColors::Back);
+    Paint(line, art.Pill, Palette::Glass);
     Text& left = Label(line, "Text", Stretch(), "4 players left", 40);
     progress.m_EnemiesLeft = &left;
     return progress;

@@ -36,11 +36,6 @@ struct Arena {
     static glm::vec3 PropSpot(int i);
 };
 
-struct Palette {
-    static inline const glm::vec4 Text{1, 1, 1, 1};
-    static inline const glm::vec4 Shadow{0, 0, 0, 0.35f};
-};
-
 struct RectLayout {
     glm::vec2 AnchorMin{0.5f}, AnchorMax{0.5f}, Pivot{0.5f}, Position{0}, Size{100};
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/UiKit.h"
 #include "engine/render/Camera.h"
 #include "game/core/StateDump.h"
 #include "game/services/AdSystem.h"
@@ -20,95 +21,6 @@ using namespace engine;
 
 namespace {
 
-// --- Look ----------------------------------------------------------------------------------
-
-struct ScreenColors {
-    static inline const glm::vec4 Veil{0.04f, 0.06f, 0.16f, 0.62f};
-    static inline const glm::vec4 LoseVeil{0.16f, 0.02f, 0.05f, 0.62f};
-    static inline const glm::vec4 Card{1.0f, 0.98f, 0.94f, 1};
-    static inline const glm::vec4 CardShadow{0, 0, 0, 0.28f};
-    static inline const glm::vec4 WinBand{0.42f, 0.32f, 0.98f, 1};
-    static inline const glm::vec4 LoseBand{0.94f, 0.27f, 0.33f, 1};
-    static inline const glm::vec4 Green{0.22f, 0.8f, 0.36f, 1};
-    static inline const glm::vec4 GreenLip{0.1f, 0.54f, 0.22f, 1};
-    static inline const glm::vec4 Orange{1.0f, 0.58f, 0.14f, 1};
-    static inline const glm::vec4 OrangeLip{0.78f, 0.36f, 0.04f, 1};
-    static inline const glm::vec4 Violet{0.62f, 0.36f, 0.96f, 1};
-    static inline const glm::vec4 Gold{1.0f, 0.8f, 0.16f, 1};
-    static inline const glm::vec4 GoldDeep{0.86f, 0.55f, 0.04f, 1};
-    static inline const glm::vec4 GoldLight{1.0f, 0.93f, 0.55f, 1};
-    static inline const glm::vec4 Glow{1.0f, 0.86f, 0.3f, 0.35f};
-    static inline const glm::vec4 CounterBack{0.06f, 0.08f, 0.2f, 0.6f};
-};
-
-
-struct ScreenArt {
-    SpritePtr Solid = Shape("Solid", SpriteKind::Solid);
-    SpritePtr Disc = Shape("Disc", SpriteKind::Circle);
-    SpritePtr Card = Shape("Card", SpriteKind::RoundedRect, 64);
-    SpritePtr Band = Shape("Band", SpriteKind::RoundedRect, 46);
-    SpritePtr Pill = Shape("Pill", SpriteKind::RoundedRect, 85);
-    SpritePtr Small = Shape("SmallRound", SpriteKind::RoundedRect, 38);
-    SpritePtr Chip = Shape("Chip", SpriteKind::RoundedRect, 6);
-    SpritePtr CoinRim = Shape("CoinRim", SpriteKind::Ring, 7);
-    SpritePtr ThinRing = Shape("ThinRing", SpriteKind::Ring, 5);
-    SpritePtr FatRing = Shape("FatRing", SpriteKind::Ring, 14);
-    static const ScreenArt& Get() {
-        static const ScreenArt art;
-        return art;
-    }
-};
-
-
-
-// A gold coin: a disc with a deep rim, an inner ring and a small highlight. Drawn inside `o`,
-// which gives the size.
-void CoinFace(SceneObject& o) {
-    const ScreenArt& art = ScreenArt::Get();
-    Paint(MakeRect(o, "Face", Stretch()), art.Disc, ScreenColors::Gold);
-    Paint(MakeRect(o, "Rim", Stretch()), art.CoinRim, ScreenColors::GoldDeep);
-    SceneObject& inner = MakeRect(o, "Inner", {{0.2f, 0.2f}, {0.8f, 0.8f}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    Paint(inner, art.ThinRing, ScreenColors::GoldDeep);
-    SceneObject& shine = MakeRect(o, "Shine", {{0.26f, 0.56f}, {0.44f, 0.74f}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    Paint(shine, art.Disc, ScreenColors::GoldLight);
-}
-
-// A chunky button: a darker lip under a rounded face that the game's button shrinks when held.
-game::ScalableButton& ChunkyButton(SceneObject& parent, const char* name, RectLayout layout, glm::vec4 face, glm::vec4 lip,
-                                   SceneObject*& out) {
-    const ScreenArt& art = ScreenArt::Get();
-    RectLayout lipLayout = layout;
-    lipLayout.Position.y -= 12;
-    Paint(MakeRect(parent, std::string(name) + "Lip", lipLayout), art.Pill, lip);
-    SceneObject& o = MakeRect(parent, name, layout);
-    Paint(o, art.Pill, face, true);
-    auto& button = o.AddComponent<game::ScalableButton>();
-    button.SetTransition(ButtonTransition::None);
-    out = &o;
-    return button;
-}
-
-Text& Label(SceneObject& parent, const char* name, RectLayout layout, const std::string& text, float size) {
-    Text& t = MakeLabel(MakeRect(parent, name, layout), text, size, Palette::Text);
-    t.SetBold(true);
-    t.SetLineSpacing(1.1f);
-    return t;
-}
-
-// A card on the veil: a soft shadow, the card, and a coloured band at its top for the title.
-SceneObject& Card(SceneObject& parent, glm::vec2 size, glm::vec2 offset, glm::vec4 band, float bandHeight,
-                  SceneObject*& bandOut) {
-    const ScreenArt& art = ScreenArt::Get();
-    Paint(MakeRect(parent, "CardShadow", Anchored({0.5f, 0.5f}, size, offset + glm::vec2(0, -18))), art.Card,
-          ScreenColors::CardShadow);
-    SceneObject& card = MakeRect(parent, "Card", Anchored({0.5f, 0.5f}, size, offset));
-    Paint(card, art.Card, ScreenColors::Card);
-    SceneObject& b = MakeRect(card, "Band", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -26}, {size.x - 52, bandHeight}});
-    Paint(b, art.Band, band);
-    bandOut = &b;
-    return card;
-}
-
 // --- Screens -------------------------------------------------------------------------------
 
 constexpr int ConfettiPieces = 56;
@@ -120,45 +32,30 @@ struct Screens {
     game::CoinsPanel* Counter = nullptr;
 };
 
-game::CoinsPanel& BuildCounter(SceneObject& canvas) {
-    const ScreenArt& art = ScreenArt::Get();
-    // Pinned to the top-right corner, like the coin icons and the win screen's reward icon, so
-    // that all three measure anchored positions from the same corner on every screen shape.
-    SceneObject& panel = MakeRect(canvas, "CoinsPanel", {{1, 1}, {1, 1}, {1, 1}, {-64, -64}, {300, 76}});
-    Paint(panel, art.Small, ScreenColors::CounterBack);
-    Text& number = Label(panel, "Count", Inset({-34, 0}, {112, 0}), "0", 58);
-    number.SetAlignment(TextAnchor::MiddleCenter);
-    // The counter's coin sits where the flying coins aim: (-15, -38) from the corner.
-    SceneObject& coin = MakeRect(panel, "Coin", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {-15, -38}, {100, 100}});
-    CoinFace(coin);
-    auto& counter = panel.AddComponent<game::CoinsPanel>();
-    counter.m_Text = &number;
-    return counter;
-}
-
 game::WinScreen& BuildWinScreen(SceneObject& canvas, Screens& out) {
-    const ScreenArt& art = ScreenArt::Get();
+    const UiShapes& art = UiShapes::Get();
     SceneObject& root = MakeRect(canvas, "WinScreen", Stretch());
     SceneObject& content = MakeRect(root, "Content", Stretch());
     // The stick is stopped while a level is over, so the veil need not swallow taps.
-    Paint(content, art.Solid, ScreenColors::Veil);
+    Paint(content, art.Solid, Palette::Veil);
     out.WinContent = &content;
 
     SceneObject* band = nullptr;
-    SceneObject& card = Card(content, {860, 1040}, {0, 40}, ScreenColors::WinBand, 320, band);
+    SceneObject& card = Card(content, {860, 1040}, {0, 40}, Palette::Indigo, 320, band);
     Text& title = Label(*band, "LevelCompleted", Stretch(), "Level 1\nCompleted", 104);
 
     // The reward: a big coin in a soft glow between the title and the button.
     SceneObject& hero = MakeRect(card, "Reward", Anchored({0.5f, 0.5f}, {260, 260}, {0, -40}));
-    Paint(MakeRect(hero, "Glow", Inset({0, 0}, {-150, -150})), art.Disc, ScreenColors::Glow);
-    Paint(MakeRect(hero, "Halo", Inset({0, 0}, {-70, -70})), art.FatRing, glm::vec4(1, 0.86f, 0.3f, 0.55f));
+    Paint(MakeRect(hero, "Glow", Inset({0, 0}, {-150, -150})), art.Disc, Palette::Glow);
+    static const SpritePtr halo = Shape("FatRing", SpriteKind::Ring, 14);
+    Paint(MakeRect(hero, "Halo", Inset({0, 0}, {-70, -70})), halo, glm::vec4(1, 0.86f, 0.3f, 0.55f));
     CoinFace(MakeRect(hero, "Coin", Stretch()));
 
     SceneObject* collectObj = nullptr;
-    auto& collect = ChunkyButton(card, "Collect", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {640, 170}},
-                                 ScreenColors::Green, ScreenColors::GreenLip, collectObj);
+    auto& collect = ChunkyButton(card, "Collect", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {640, 170}}, art.Pill,
+                                 Palette::Green, Palette::GreenLip, collectObj);
     collect.SetSubmitTarget(true);  // Space, Enter and a pad's A collect
-    Text& reward = Label(*collectObj, "Reward", Inset({-52, 4}, {124, 0}), "Collect 50", 74);
+    Text& reward = Label(*collectObj, "Reward", Inset({-52, 4}, {124, 0}), game::WinScreen::CollectText(), 74);
     // The coins start from this icon. Its anchors and the corner-pinned counter's must agree:
     // top right, with the pivot at its foot so that +40 lifts the start onto its middle.
     SceneObject& dollar = MakeRect(*collectObj, "Dollar", {{1, 1}, {1, 1}, {0.5f, 0}, {-92, -125}, {80, 80}});
@@ -166,7 +63,7 @@ game::WinScreen& BuildWinScreen(SceneObject& canvas, Screens& out) {
 
     // The reward-ad button: kept by the screen but hidden whenever it opens.
     SceneObject& adObj = MakeRect(card, "RewardedAd", {{0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -40}, {380, 110}});
-    Paint(adObj, art.Pill, ScreenColors::Violet, true);
+    Paint(adObj, art.Pill, Palette::Violet, true);
     adObj.AddComponent<game::ScalableButton>().SetTransition(ButtonTransition::None);
     SceneObject& loading = MakeRect(adObj, "Loading", Anchored({0.5f, 0.5f}, {70, 70}));
     Paint(loading, art.ThinRing, Palette::Text);
@@ -175,8 +72,8 @@ game::WinScreen& BuildWinScreen(SceneObject& canvas, Screens& out) {
     auto& ad = adObj.AddComponent<game::RewardedAdButton>();
     ad.m_Placement = "level_reward";
     ad.m_ButtonBack = adObj.GetComponent<Image>();
-    ad.m_Active = ScreenColors::Violet;
-    ad.m_Inactive = glm::vec4(0.6f, 0.6f, 0.66f, 1);
+    ad.m_Active = Palette::Violet;
+    ad.m_Inactive = Palette::Disabled;
     ad.m_Loading = &loading;
     ad.m_Ad = &adIcon;
 
@@ -204,18 +101,18 @@ game::WinScreen& BuildWinScreen(SceneObject& canvas, Screens& out) {
 }
 
 void BuildLoseScreen(SceneObject& canvas, Screens& out) {
-    const ScreenArt& art = ScreenArt::Get();
+    const UiShapes& art = UiShapes::Get();
     SceneObject& root = MakeRect(canvas, "LoseScreen", Stretch());
-    Paint(root, art.Solid, ScreenColors::LoseVeil);
+    Paint(root, art.Solid, Palette::LoseVeil);
     out.Lose = &root;
 
     SceneObject* band = nullptr;
-    SceneObject& card = Card(root, {820, 900}, {0, 40}, ScreenColors::LoseBand, 300, band);
+    SceneObject& card = Card(root, {820, 900}, {0, 40}, Palette::Red, 300, band);
     Label(*band, "Title", Stretch(), "Level\nFailed", 104);
 
     // A red disc with a white cross: two bars turned a quarter each way.
     SceneObject& mark = MakeRect(card, "Mark", Anchored({0.5f, 0.5f}, {220, 220}, {0, -40}));
-    Paint(mark, art.Disc, ScreenColors::LoseBand);
+    Paint(mark, art.Disc, Palette::Red);
     for (float angle : {45.0f, -45.0f}) {
         SceneObject& bar = MakeRect(mark, angle > 0 ? "BarA" : "BarB", Anchored({0.5f, 0.5f}, {34, 140}));
         Paint(bar, art.Chip, Palette::Text);
@@ -223,8 +120,8 @@ void BuildLoseScreen(SceneObject& canvas, Screens& out) {
     }
 
     SceneObject* restartObj = nullptr;
-    auto& restart = ChunkyButton(card, "Restart", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {600, 170}},
-                                 ScreenColors::Orange, ScreenColors::OrangeLip, restartObj);
+    auto& restart = ChunkyButton(card, "Restart", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {600, 170}}, art.Pill,
+                                 Palette::Orange, Palette::OrangeLip, restartObj);
     restart.SetSubmitTarget(true);
     Label(*restartObj, "Label", Inset({0, 4}, {40, 0}), "Restart", 78);
     root.AddComponent<game::LoseScreen>().m_Restart = &restart;
@@ -262,7 +159,9 @@ void BuildScreenContent(Scene& scene, SceneObject& canvas) {
     game::WinScreen& win = BuildWinScreen(canvas, s);
     BuildLoseScreen(canvas, s);
     // Above both screens, so the balance stays in view over their veils.
-    game::CoinsPanel& counter = BuildCounter(canvas);
+    // Pinned to the top-right corner, like the coin icons and the win screen's reward icon, so
+    // that all three measure anchored positions from the same corner on every screen shape.
+    game::CoinsPanel& counter = CoinCounter(canvas, "CoinsPanel");
     win.m_CoinsPanel = &counter;
     BuildCoinPool(scene, canvas, counter);
     s.Counter = &counter;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/UiKit.h"
 #include "engine/anim/Animator.h"
 #include "game/core/StateDump.h"
 #include "game/services/ExitScreen.h"
@@ -18,26 +19,6 @@ using namespace engine;
 
 namespace {
 
-// --- Look: the same palette and shapes as the end-of-level screens -------------------------
-
-struct ShellColors {
-    static inline const glm::vec4 Veil{0.04f, 0.06f, 0.16f, 0.62f};
-    static inline const glm::vec4 Card{1.0f, 0.98f, 0.94f, 1};
-    static inline const glm::vec4 CardShadow{0, 0, 0, 0.28f};
-    static inline const glm::vec4 Band{0.42f, 0.32f, 0.98f, 1};
-    static inline const glm::vec4 Ink{0.2f, 0.18f, 0.34f, 1};
-    static inline const glm::vec4 Divider{0.2f, 0.18f, 0.34f, 0.12f};
-    static inline const glm::vec4 Red{0.94f, 0.27f, 0.33f, 1};
-    static inline const glm::vec4 RedLip{0.64f, 0.12f, 0.18f, 1};
-    static inline const glm::vec4 Green{0.22f, 0.8f, 0.36f, 1};
-    static inline const glm::vec4 GreenLip{0.1f, 0.54f, 0.22f, 1};
-    static inline const glm::vec4 Violet{0.62f, 0.36f, 0.96f, 1};
-    static inline const glm::vec4 VioletLip{0.36f, 0.18f, 0.66f, 1};
-    static inline const glm::vec4 Grey{0.72f, 0.71f, 0.76f, 1};
-    static inline const glm::vec4 GreyLip{0.5f, 0.49f, 0.55f, 1};
-};
-
-
 // A switch picture: a pill track with a round knob, at the right on a green track when on, at
 // the left on a grey one when off. Drawn from distances, so the edges come out smooth.
 SpritePtr SwitchPicture(bool on) {
@@ -47,7 +28,7 @@ SpritePtr SwitchPicture(bool on) {
     s->Kind = SpriteKind::Texture;
     s->Size = {W, H};
     s->Pixels.resize(static_cast<size_t>(W) * H * 4);
-    const glm::vec4 track = on ? ShellColors::Green : ShellColors::Grey;
+    const glm::vec4 track = on ? Palette::Green : Palette::Grey;
     const glm::vec4 knob{1, 1, 1, 1};
     const glm::vec4 shade{0, 0, 0, 0.22f};
     const float r = H * 0.5f - 2, knobR = r - 9;
@@ -72,13 +53,8 @@ SpritePtr SwitchPicture(bool on) {
     return s;
 }
 
+// The settings' own pictures; the rest of the shell paints with the shared shapes.
 struct ShellArt {
-    SpritePtr Solid = Shape("Solid", SpriteKind::Solid);
-    SpritePtr Disc = Shape("Disc", SpriteKind::Circle);
-    SpritePtr Card = Shape("Card", SpriteKind::RoundedRect, 64);
-    SpritePtr Band = Shape("Band", SpriteKind::RoundedRect, 46);
-    SpritePtr Pill = Shape("Pill", SpriteKind::RoundedRect, 85);
-    SpritePtr Chip = Shape("Chip", SpriteKind::RoundedRect, 6);
     SpritePtr FatRing = Shape("FatRing", SpriteKind::Ring, 30);
     SpritePtr On = SwitchPicture(true);
     SpritePtr Off = SwitchPicture(false);
@@ -87,29 +63,6 @@ struct ShellArt {
         return art;
     }
 };
-
-
-
-// A chunky button: a darker lip under a face that the game's button shrinks when held.
-game::ScalableButton& ChunkyButton(SceneObject& parent, const std::string& name, RectLayout layout, const SpritePtr& shape,
-                                   glm::vec4 face, glm::vec4 lip, SceneObject*& out) {
-    RectLayout lipLayout = layout;
-    lipLayout.Position.y -= 12;
-    Paint(MakeRect(parent, name + "Lip", lipLayout), shape, lip);
-    SceneObject& o = MakeRect(parent, name, layout);
-    Paint(o, shape, face, true);
-    auto& button = o.AddComponent<game::ScalableButton>();
-    button.SetTransition(ButtonTransition::None);
-    out = &o;
-    return button;
-}
-
-Text& Label(SceneObject& parent, const char* name, RectLayout layout, const std::string& text, float size,
-            glm::vec4 color = Palette::Text) {
-    Text& t = MakeLabel(MakeRect(parent, name, layout), text, size, color);
-    t.SetBold(true);
-    return t;
-}
 
 // --- Settings ------------------------------------------------------------------------------
 
@@ -149,25 +102,26 @@ void AnimatePanel(Animator& animator, Transform& body) {
 }
 
 game::Settings& BuildSettings(SceneObject& canvas) {
-    const ShellArt& art = ShellArt::Get();
+    const ShellArt& own = ShellArt::Get();
+    const UiShapes& art = UiShapes::Get();
     SceneObject& root = MakeRect(canvas, "Settings", Stretch());
     auto& settings = root.AddComponent<game::Settings>();
-    settings.m_On = art.On;
-    settings.m_Off = art.Off;
+    settings.m_On = own.On;
+    settings.m_Off = own.Off;
 
     // The button: a violet disc with a white cog (a thick ring with six teeth).
     SceneObject* buttonObj = nullptr;
     RectLayout at = Anchored({0, 1}, SettingsButtonSize, SettingsButtonCentre);
-    settings.m_SettingsButton = &ChunkyButton(root, "SettingsButton", at, art.Disc, ShellColors::Violet,
-                                              ShellColors::VioletLip, buttonObj);
+    settings.m_SettingsButton = &ChunkyButton(root, "SettingsButton", at, art.Disc, Palette::Violet,
+                                              Palette::VioletLip, buttonObj);
     SceneObject& cog = MakeRect(*buttonObj, "Cog", Anchored({0.5f, 0.5f}, {88, 88}));
     for (int i = 0; i < 6; ++i) {
         SceneObject& tooth = MakeRect(cog, "Tooth" + std::to_string(i), Anchored({0.5f, 0.5f}, {22, 104}));
         Paint(tooth, art.Chip, Palette::Text);
         tooth.GetTransform().SetLocalEulerAngles({0, 0, 30.0f * i});
     }
-    Paint(MakeRect(cog, "Ring", Stretch()), art.FatRing, Palette::Text);
-    Paint(MakeRect(cog, "Hub", Anchored({0.5f, 0.5f}, {30, 30})), art.Disc, ShellColors::Violet);
+    Paint(MakeRect(cog, "Ring", Stretch()), own.FatRing, Palette::Text);
+    Paint(MakeRect(cog, "Hub", Anchored({0.5f, 0.5f}, {30, 30})), art.Disc, Palette::Violet);
 
     // The panel hangs below the button, its top-left corner under the button's left edge.
     glm::vec2 corner = SettingsButtonCentre + glm::vec2(-SettingsButtonSize.x * 0.5f, -SettingsButtonSize.y * 0.5f - 30);
@@ -184,10 +138,10 @@ game::Settings& BuildSettings(SceneObject& canvas) {
     AnimatePanel(animator, body.GetTransform());
     settings.m_Animator = &animator;
 
-    Paint(MakeRect(body, "Shadow", Inset({0, -14}, {0, 0})), art.Card, ShellColors::CardShadow);
-    Paint(MakeRect(body, "Card", Stretch()), art.Card, ShellColors::Card, true);  // taps on it stay in the panel
+    Paint(MakeRect(body, "Shadow", Inset({0, -14}, {0, 0})), art.Card, Palette::CardShadow);
+    Paint(MakeRect(body, "Card", Stretch()), art.Card, Palette::Card, true);  // taps on it stay in the panel
     SceneObject& band = MakeRect(body, "Band", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -22}, {PanelSize.x - 44, 110}});
-    Paint(band, art.Band, ShellColors::Band);
+    Paint(band, art.Band, Palette::Indigo);
     Label(band, "Title", Stretch(), "Settings", 64);
 
     struct Row {
@@ -201,11 +155,11 @@ game::Settings& BuildSettings(SceneObject& canvas) {
                         {"Vibration", "Vibration", &settings.m_VibroButton, &settings.m_VibroBack}};
     for (int i = 0; i < 3; ++i) {
         SceneObject& row = MakeRect(body, rows[i].Name, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -150.0f - 106 * i}, {-60, 100}});
-        if (i > 0) Paint(MakeRect(row, "Divider", {{0, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 3}}), art.Solid, ShellColors::Divider);
-        Text& t = Label(row, "Label", {{0, 0}, {1, 1}, {0, 0.5f}, {20, 0}, {-200, 0}}, rows[i].Text, 52, ShellColors::Ink);
+        if (i > 0) Paint(MakeRect(row, "Divider", {{0, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 3}}), art.Solid, Palette::Divider);
+        Text& t = Label(row, "Label", {{0, 0}, {1, 1}, {0, 0.5f}, {20, 0}, {-200, 0}}, rows[i].Text, 52, Palette::Ink);
         t.SetAlignment(TextAnchor::MiddleLeft);
         SceneObject& sw = MakeRect(row, "Switch", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-10, 0}, {160, 83}});
-        Image& picture = Paint(sw, art.On, {1, 1, 1, 1}, true);
+        Image& picture = Paint(sw, own.On, {1, 1, 1, 1}, true);
         auto& button = sw.AddComponent<game::ScalableButton>();
         button.SetTransition(ButtonTransition::None);
         *rows[i].ButtonSlot = &button;
@@ -217,34 +171,31 @@ game::Settings& BuildSettings(SceneObject& canvas) {
 // --- Exit dialog ---------------------------------------------------------------------------
 
 SceneObject& BuildExitDialog(SceneObject& canvas) {
-    const ShellArt& art = ShellArt::Get();
+    const UiShapes& art = UiShapes::Get();
     SceneObject& root = MakeRect(canvas, "ExitScreen", Stretch());
     auto& dialog = root.AddComponent<game::ExitScreen>();
 
     SceneObject& content = MakeRect(root, "Content", Stretch());
-    Paint(content, art.Solid, ShellColors::Veil, true);  // nothing under the dialog takes taps
+    Paint(content, art.Solid, Palette::Veil, true);  // nothing under the dialog takes taps
     dialog.m_Content = &content;
 
     const glm::vec2 size{820, 760};
-    Paint(MakeRect(content, "CardShadow", Anchored({0.5f, 0.5f}, size, {0, 22})), art.Card, ShellColors::CardShadow);
-    SceneObject& card = MakeRect(content, "Card", Anchored({0.5f, 0.5f}, size, {0, 40}));
-    Paint(card, art.Card, ShellColors::Card);
-    SceneObject& band = MakeRect(card, "Band", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -26}, {size.x - 52, 200}});
-    Paint(band, art.Band, ShellColors::Band);
-    Label(band, "Title", Stretch(), "Leaving?", 96);
-    Label(card, "Question", Anchored({0.5f, 0.5f}, {700, 120}, {0, 90}), "Quit the game now?", 56, ShellColors::Ink);
+    SceneObject* band = nullptr;
+    SceneObject& card = Card(content, size, {0, 40}, Palette::Indigo, 200, band);
+    Label(*band, "Title", Stretch(), "Leaving?", 96);
+    Label(card, "Question", Anchored({0.5f, 0.5f}, {700, 120}, {0, 90}), "Quit the game now?", 56, Palette::Ink);
 
     SceneObject* obj = nullptr;
     dialog.m_ExitButton = &ChunkyButton(card, "Exit", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-170, 210}, {320, 150}}, art.Pill,
-                                        ShellColors::Red, ShellColors::RedLip, obj);
+                                        Palette::Red, Palette::RedLip, obj);
     Label(*obj, "Label", Inset({0, 4}, {30, 0}), "Exit", 68);
     dialog.m_CancelButton = &ChunkyButton(card, "Cancel", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {170, 210}, {320, 150}},
-                                          art.Pill, ShellColors::Green, ShellColors::GreenLip, obj);
+                                          art.Pill, Palette::Green, Palette::GreenLip, obj);
     Label(*obj, "Label", Inset({0, 4}, {30, 0}), "Cancel", 68);
     // The dialog's main button is the one that keeps the game: a stray Enter never quits.
     dialog.m_CancelButton->SetSubmitTarget(true);
     dialog.m_ClearProgress = &ChunkyButton(card, "ClearProgress", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {420, 90}},
-                                           art.Pill, ShellColors::Grey, ShellColors::GreyLip, obj);
+                                           art.Pill, Palette::Grey, Palette::GreyLip, obj);
     Label(*obj, "Label", Inset({0, 3}, {30, 0}), "Clear progress", 42);
 
     content.SetActive(false);  // the back key shows it

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/FighterContent.h"
+#include "content/UiKit.h"
 #include "content/art/SkinIcons.h"
 #include "content/art/Skins.h"
 #include "engine/render/Camera.h"
@@ -28,30 +29,6 @@ using namespace engine;
 
 namespace {
 
-// --- Look: the screens' family (violet, gold, green, white cards, bold white labels) ---------
-
-struct ShopColors {
-    static inline const glm::vec4 Back{0.17f, 0.13f, 0.4f, 1};
-    static inline const glm::vec4 BackLow{0.11f, 0.08f, 0.28f, 1};
-    static inline const glm::vec4 Spot{0.55f, 0.45f, 1.0f, 0.22f};
-    static inline const glm::vec4 Podium{0.42f, 0.32f, 0.98f, 1};
-    static inline const glm::vec4 PodiumTop{0.62f, 0.52f, 1.0f, 1};
-    static inline const glm::vec4 Card{0.95f, 0.94f, 1.0f, 1};
-    static inline const glm::vec4 CardShade{0.08f, 0.05f, 0.2f, 0.45f};
-    static inline const glm::vec4 Silhouette{0.3f, 0.26f, 0.52f, 1};
-    static inline const glm::vec4 Selected{0.25f, 0.88f, 0.4f, 1};
-    static inline const glm::vec4 Highlight{1.0f, 0.82f, 0.18f, 1};
-    static inline const glm::vec4 LockBadge{0.16f, 0.12f, 0.34f, 1};
-    static inline const glm::vec4 Gold{1.0f, 0.8f, 0.16f, 1};
-    static inline const glm::vec4 GoldDeep{0.86f, 0.55f, 0.04f, 1};
-    static inline const glm::vec4 GoldLight{1.0f, 0.93f, 0.55f, 1};
-    static inline const glm::vec4 Green{0.22f, 0.8f, 0.36f, 1};
-    static inline const glm::vec4 GreenLip{0.1f, 0.54f, 0.22f, 1};
-    static inline const glm::vec4 Violet{0.62f, 0.36f, 0.96f, 1};
-    static inline const glm::vec4 VioletLip{0.36f, 0.18f, 0.66f, 1};
-    static inline const glm::vec4 CounterBack{0.06f, 0.08f, 0.2f, 0.6f};
-};
-
 // A rounded-square outline, white (tinted by its image), as thick as `thickness` of its side.
 SpritePtr FrameSprite(const char* name, float radius, float thickness) {
     constexpr int N = 256;
@@ -69,15 +46,13 @@ SpritePtr FrameSprite(const char* name, float radius, float thickness) {
 // sharp on a 1080-wide screen.
 constexpr int IconPixels = 192;
 
+// The shop's own pictures; the rest comes from the shared shapes.
 struct ShopArt {
-    SpritePtr Solid = Shape("Solid", SpriteKind::Solid);
-    SpritePtr Disc = Shape("Disc", SpriteKind::Circle);
-    SpritePtr Pill = Shape("Pill", SpriteKind::RoundedRect, 85);
+    SpritePtr Solid = UiShapes::Get().Solid;
+    SpritePtr Disc = UiShapes::Get().Disc;
+    SpritePtr Pill = UiShapes::Get().Pill;
+    SpritePtr Chip = UiShapes::Get().Chip;
     SpritePtr Card = Shape("ShopCard", SpriteKind::RoundedRect, 40);
-    SpritePtr Small = Shape("SmallRound", SpriteKind::RoundedRect, 38);
-    SpritePtr Chip = Shape("Chip", SpriteKind::RoundedRect, 6);
-    SpritePtr CoinRim = Shape("CoinRim", SpriteKind::Ring, 7);
-    SpritePtr ThinRing = Shape("ThinRing", SpriteKind::Ring, 5);
     SpritePtr Shackle = Shape("Shackle", SpriteKind::Ring, 26);
     SpritePtr SelectedFrame = FrameSprite("SelectedFrame", 0.16f, 0.045f);
     SpritePtr HighlightFrame = FrameSprite("HighlightFrame", 0.16f, 0.075f);
@@ -102,35 +77,6 @@ struct ShopArt {
     }
 };
 
-Text& Label(SceneObject& parent, const char* name, RectLayout layout, const std::string& text, float size,
-            glm::vec4 color = Palette::Text) {
-    Text& t = MakeLabel(MakeRect(parent, name, layout), text, size, color);
-    t.SetBold(true);
-    return t;
-}
-
-void CoinFace(SceneObject& o) {
-    const ShopArt& art = ShopArt::Get();
-    Paint(MakeRect(o, "Face", Stretch()), art.Disc, ShopColors::Gold);
-    Paint(MakeRect(o, "Rim", Stretch()), art.CoinRim, ShopColors::GoldDeep);
-    Paint(MakeRect(o, "Inner", {{0.2f, 0.2f}, {0.8f, 0.8f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}), art.ThinRing, ShopColors::GoldDeep);
-    Paint(MakeRect(o, "Shine", {{0.26f, 0.56f}, {0.44f, 0.74f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}), art.Disc, ShopColors::GoldLight);
-}
-
-// A chunky button: a darker lip under a face that the game's button shrinks when held.
-game::ScalableButton& ChunkyButton(SceneObject& parent, const std::string& name, RectLayout layout, const SpritePtr& shape,
-                                   glm::vec4 face, glm::vec4 lip, SceneObject*& out) {
-    RectLayout lipLayout = layout;
-    lipLayout.Position.y -= 12;
-    Paint(MakeRect(parent, name + "Lip", lipLayout), shape, lip);
-    SceneObject& o = MakeRect(parent, name, layout);
-    Paint(o, shape, face, true);
-    auto& button = o.AddComponent<game::ScalableButton>();
-    button.SetTransition(ButtonTransition::None);
-    out = &o;
-    return button;
-}
-
 // --- The preview stage -----------------------------------------------------------------------
 
 // Far below the arena and on its own layer: the arena's camera never sees it, and it sees
@@ -154,7 +100,7 @@ Stage BuildStage(Scene& scene) {
     cam.SetFieldOfView(PreviewFov);
     cam.CullingMask = 1u << PreviewLayer;
     // Cleared to the screen's own colour, see-through: the picture's soft edges blend into it.
-    cam.BackgroundColor = glm::vec4(glm::vec3(ShopColors::Back), 0);
+    cam.BackgroundColor = glm::vec4(glm::vec3(Palette::ShopBack), 0);
     s.Texture = std::make_shared<RenderTexture>();
     s.Texture->Size = {PreviewPixels, PreviewPixels};
     cam.TargetTexture = s.Texture;
@@ -180,19 +126,19 @@ game::ShopCell& BuildCell(SceneObject& grid, int i) {
                                     {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {(col - 1) * CellPitch, GridTopRowY - row * CellPitch},
                                      {CellSize, CellSize}});
     // The press shrinks the card, never the cell: the cell's own scale is the shop's animation.
-    Paint(MakeRect(cellObj, "Shade", Inset({0, -10}, {0, 0})), art.Card, ShopColors::CardShade);  // under the card
+    Paint(MakeRect(cellObj, "Shade", Inset({0, -10}, {0, 0})), art.Card, Palette::ShopCardShade);  // under the card
     SceneObject& card = MakeRect(cellObj, "Card", Stretch());
-    Paint(card, art.Card, ShopColors::Card, true);
+    Paint(card, art.Card, Palette::ShopCard, true);
     auto& button = card.AddComponent<game::ScalableButton>();
     button.SetTransition(ButtonTransition::None);
 
     SceneObject& locked = MakeRect(card, "Locked", Inset({0, 4}, {36, 36}));
-    Image& lockedImage = Paint(locked, nullptr, ShopColors::Silhouette);
+    Image& lockedImage = Paint(locked, nullptr, Palette::Silhouette);
     lockedImage.SetPreserveAspect(true);
     SceneObject& badge = MakeRect(locked, "Lock", {{1, 0}, {1, 0}, {0.5f, 0.5f}, {-6, 10}, {78, 78}});
-    Paint(badge, art.Disc, ShopColors::LockBadge);
-    Paint(MakeRect(badge, "Shackle", Anchored({0.5f, 0.5f}, {34, 38}, {0, 10})), art.Shackle, ShopColors::Gold);
-    Paint(MakeRect(badge, "Body", Anchored({0.5f, 0.5f}, {42, 32}, {0, -8})), art.Chip, ShopColors::Gold);
+    Paint(badge, art.Disc, Palette::LockBadge);
+    Paint(MakeRect(badge, "Shackle", Anchored({0.5f, 0.5f}, {34, 38}, {0, 10})), art.Shackle, Palette::Gold);
+    Paint(MakeRect(badge, "Body", Anchored({0.5f, 0.5f}, {42, 32}, {0, -8})), art.Chip, Palette::Gold);
 
     SceneObject& unlocked = MakeRect(card, "Unlocked", Inset({0, 4}, {36, 36}));
     Image& unlockedImage = Paint(unlocked, nullptr, {1, 1, 1, 1});
@@ -200,9 +146,9 @@ game::ShopCell& BuildCell(SceneObject& grid, int i) {
     unlocked.SetActive(false);  // one look at a time; every opening sets the right one
 
     SceneObject& selected = MakeRect(card, "Selected", Inset({0, 0}, {-16, -16}));
-    Paint(selected, art.SelectedFrame, ShopColors::Selected);
+    Paint(selected, art.SelectedFrame, Palette::Selected);
     SceneObject& tick = MakeRect(selected, "Tick", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {-16, -16}, {66, 66}});
-    Paint(tick, art.Disc, ShopColors::Selected);
+    Paint(tick, art.Disc, Palette::Selected);
     for (auto [angle, len, off] : {std::tuple{45.0f, 16.0f, glm::vec2(-8, -4)}, std::tuple{-45.0f, 30.0f, glm::vec2(7, 2)}}) {
         SceneObject& bar = MakeRect(tick, angle > 0 ? "Short" : "Long", Anchored({0.5f, 0.5f}, {10, len + 8}, off));
         Paint(bar, art.Chip, Palette::Text);
@@ -211,7 +157,7 @@ game::ShopCell& BuildCell(SceneObject& grid, int i) {
     selected.SetActive(false);
 
     SceneObject& highlight = MakeRect(card, "Highlight", Inset({0, 0}, {-26, -26}));
-    Paint(highlight, art.HighlightFrame, ShopColors::Highlight);
+    Paint(highlight, art.HighlightFrame, Palette::Highlight);
     highlight.SetActive(false);
 
     auto& cell = cellObj.AddComponent<game::ShopCell>();
@@ -223,72 +169,55 @@ game::ShopCell& BuildCell(SceneObject& grid, int i) {
     return cell;
 }
 
-game::CoinsPanel& BuildCoins(SceneObject& parent) {
+// The stage: soft spotlights, a podium and the live picture of the dancing character.
+void BuildStageBackdrop(SceneObject& root, const Stage& stage) {
     const ShopArt& art = ShopArt::Get();
-    // Where the arena's counter stands, so the balance does not jump when the shop opens.
-    SceneObject& panel = MakeRect(parent, "Coins", {{1, 1}, {1, 1}, {1, 1}, {-64, -64}, {300, 76}});
-    Paint(panel, art.Small, ShopColors::CounterBack);
-    Text& number = Label(panel, "Count", Inset({-34, 0}, {112, 0}), "0", 58);
-    number.SetAlignment(TextAnchor::MiddleCenter);
-    CoinFace(MakeRect(panel, "Coin", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {-15, -38}, {100, 100}}));
-    auto& counter = panel.AddComponent<game::CoinsPanel>();
-    counter.m_Text = &number;
-    return counter;
-}
-
-game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
-    const ShopArt& art = ShopArt::Get();
-    SceneObject& root = MakeRect(canvas, "ShopScreen", Stretch());
-    Paint(root, art.Solid, ShopColors::Back, true);  // the shop covers the game and takes every tap
-    // The wardrobe: a darker rounded panel under the grid and the unlock button.
-    Paint(MakeRect(root, "Panel", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, -60}, {980, 1140}}), art.Card, ShopColors::BackLow);
-    auto& group = root.AddComponent<CanvasGroup>();
-
-    // The stage: soft spotlights, a podium and the live picture of the dancing character.
-    Paint(MakeRect(root, "SpotWide", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1420}, {980, 980}}), art.Disc, ShopColors::Spot);
-    Paint(MakeRect(root, "Spot", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1400}, {640, 640}}), art.Disc, ShopColors::Spot);
-    Paint(MakeRect(root, "PodiumSide", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1108}, {560, 150}}), art.Ellipse, ShopColors::VioletLip);
-    Paint(MakeRect(root, "Podium", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1130}, {560, 140}}), art.Ellipse, ShopColors::Podium);
-    Paint(MakeRect(root, "PodiumTop", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1136}, {440, 100}}), art.Ellipse, ShopColors::PodiumTop);
+    Paint(MakeRect(root, "SpotWide", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1420}, {980, 980}}), art.Disc, Palette::Spot);
+    Paint(MakeRect(root, "Spot", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1400}, {640, 640}}), art.Disc, Palette::Spot);
+    Paint(MakeRect(root, "PodiumSide", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1108}, {560, 150}}), art.Ellipse, Palette::VioletLip);
+    Paint(MakeRect(root, "Podium", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1130}, {560, 140}}), art.Ellipse, Palette::Indigo);
+    Paint(MakeRect(root, "PodiumTop", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1136}, {440, 100}}), art.Ellipse, Palette::PodiumTop);
     auto picture = std::make_shared<Sprite>();
     picture->Name = "ShopPreview";
     picture->Kind = SpriteKind::Texture;
     picture->Size = {static_cast<float>(PreviewPixels), static_cast<float>(PreviewPixels)};
     picture->RenderTarget = stage.Texture;
     Paint(MakeRect(root, "Preview", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1400}, {600, 600}}), picture, {1, 1, 1, 1});
+}
 
-    Label(root, "Title", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -110}, {600, 120}}, "Skins", 96);
-
+// The way back to the arena: a violet disc with a chevron pointing left.
+game::ScalableButton& BuildBackButton(SceneObject& root) {
+    const ShopArt& art = ShopArt::Get();
     SceneObject* obj = nullptr;
     auto& back = ChunkyButton(root, "Back", {{0, 1}, {0, 1}, {0.5f, 0.5f}, {120, -110}, {140, 140}}, art.Disc,
-                              ShopColors::Violet, ShopColors::VioletLip, obj);
-    for (float angle : {40.0f, -40.0f}) {  // a chevron pointing left
+                              Palette::Violet, Palette::VioletLip, obj);
+    for (float angle : {40.0f, -40.0f}) {
         SceneObject& bar = MakeRect(*obj, angle > 0 ? "Up" : "Down", Anchored({0.5f, 0.5f}, {20, 62}, {-4, angle > 0 ? 18.0f : -18.0f}));
         Paint(bar, art.Chip, Palette::Text);
         bar.GetTransform().SetLocalEulerAngles({0, 0, -angle});
     }
+    return back;
+}
 
-    SceneObject& grid = MakeRect(root, "Cells", Stretch());
-    std::vector<game::ShopCell*> cells;
-    for (int i = 0; i < game::ShopScreen::SkinsInShop; ++i) cells.push_back(&BuildCell(grid, i));
-
-    // The unlock button: green while 250 coins and a locked skin are there, greyed out otherwise.
+// The unlock button: green while 250 coins and a locked skin are there, greyed out otherwise.
+game::ScalableButton& BuildUnlockButton(SceneObject& root) {
+    const ShopArt& art = ShopArt::Get();
     RectLayout at{{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 130}, {640, 160}};
     RectLayout lipAt = at;
     lipAt.Position.y -= 12;
     // The face is white and its tint is its colour, so a disabled button turns grey rather than
     // dark green; the lip under it is a plain shadow that suits both.
-    Paint(MakeRect(root, "UnlockLip", lipAt), art.Pill, {0, 0, 0, 0.35f});
+    Paint(MakeRect(root, "UnlockLip", lipAt), art.Pill, Palette::Shadow);
     SceneObject& unlockObj = MakeRect(root, "Unlock", at);
     Image& face = Paint(unlockObj, art.Pill, {1, 1, 1, 1}, true);
     auto& unlock = unlockObj.AddComponent<game::ScalableButton>();
     unlock.SetTransition(ButtonTransition::ColorTint);
     ColorBlock tint;
-    tint.NormalColor = ShopColors::Green;
-    tint.HighlightedColor = ShopColors::Green;
-    tint.SelectedColor = ShopColors::Green;
-    tint.PressedColor = ShopColors::GreenLip;
-    tint.DisabledColor = {0.6f, 0.6f, 0.66f, 1};
+    tint.NormalColor = Palette::Green;
+    tint.HighlightedColor = Palette::Green;
+    tint.SelectedColor = Palette::Green;
+    tint.PressedColor = Palette::GreenLip;
+    tint.DisabledColor = Palette::Disabled;
     tint.FadeDuration = 0.08f;
     unlock.SetColors(tint);
     unlock.SetTargetGraphic(&face);
@@ -299,12 +228,32 @@ game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
     CoinFace(MakeRect(price, "Coin", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {52, 0}, {76, 76}}));
     Text& cost = Label(price, "Cost", {{0, 0}, {1, 1}, {0, 0.5f}, {96, 2}, {-104, 0}}, std::to_string(game::ShopScreen::Price), 60);
     cost.SetAlignment(TextAnchor::MiddleLeft);
+    return unlock;
+}
 
-    game::CoinsPanel& coins = BuildCoins(root);
+game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
+    const ShopArt& art = ShopArt::Get();
+    SceneObject& root = MakeRect(canvas, "ShopScreen", Stretch());
+    Paint(root, art.Solid, Palette::ShopBack, true);  // the shop covers the game and takes every tap
+    // The wardrobe: a darker rounded panel under the grid and the unlock button.
+    Paint(MakeRect(root, "Panel", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, -60}, {980, 1140}}), art.Card, Palette::ShopBackLow);
+    auto& group = root.AddComponent<CanvasGroup>();
+
+    BuildStageBackdrop(root, stage);
+    Label(root, "Title", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -110}, {600, 120}}, "Skins", 96);
+    game::ScalableButton& back = BuildBackButton(root);
+
+    SceneObject& grid = MakeRect(root, "Cells", Stretch());
+    std::vector<game::ShopCell*> cells;
+    for (int i = 0; i < game::ShopScreen::SkinsInShop; ++i) cells.push_back(&BuildCell(grid, i));
+
+    game::ScalableButton& unlock = BuildUnlockButton(root);
+    // Where the arena's counter stands, so the balance does not jump when the shop opens.
+    game::CoinsPanel& coins = CoinCounter(root, "Coins");
 
     // The previewed skin's name on a ribbon across the podium's front.
     SceneObject& ribbon = MakeRect(root, "SkinName", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1062}, {360, 76}});
-    Paint(ribbon, art.Pill, ShopColors::VioletLip);
+    Paint(ribbon, art.Pill, Palette::VioletLip);
     Text& name = Label(ribbon, "Text", Stretch(), "", 48);
 
     auto& shop = root.AddComponent<game::ShopScreen>();
@@ -318,7 +267,7 @@ game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
     auto& label = ribbon.AddComponent<game::SkinNameLabel>();
     label.m_Screen = &shop;
     label.m_Text = &name;
-    for (const SkinDesc& skin : PlayerSkins()) label.m_Names.push_back(skin.Name);
+    for (const FighterLook& look : FighterAssets::Get().PlayerLooks) label.m_Names.push_back(look.Name);
     root.SetActive(false);  // the skins button opens it
     return shop;
 }
@@ -327,7 +276,7 @@ void BuildSkinsButton(SceneObject& startScreen, SceneObject& shopScreen) {
     const ShopArt& art = ShopArt::Get();
     SceneObject* obj = nullptr;
     auto& button = ChunkyButton(startScreen, "SkinsButton", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {160, 260}, {220, 220}}, art.Card,
-                                ShopColors::Violet, ShopColors::VioletLip, obj);
+                                Palette::Violet, Palette::VioletLip, obj);
     Paint(MakeRect(*obj, "Glow", Anchored({0.5f, 0.5f}, {160, 160}, {0, 18})), art.Disc, {1, 1, 1, 0.18f});
     Image& icon = Paint(MakeRect(*obj, "Icon", Anchored({0.5f, 0.5f}, {170, 170}, {0, 22})), art.Icons.empty() ? nullptr : art.Icons[0],
                         {1, 1, 1, 1});

@@ -1,8 +1,10 @@
 #include "content/art/EngineAdapters.h"
 
+#include <array>
+
+#include "content/art/Crown.h"
 #include "content/art/FighterClips.h"
 #include "content/art/Fighter.h"
-#include "content/art/Saw.h"
 
 namespace content {
 
@@ -55,8 +57,7 @@ std::vector<MaterialPtr> ToEngine(const std::vector<MaterialDesc>& ds) {
     return out;
 }
 
-namespace {
-AnimatorControllerPtr OneLayer(const std::string& name, const std::vector<AnimationClipPtr>& clips) {
+AnimatorControllerPtr OneStatePerClip(const std::string& name, const std::vector<AnimationClipPtr>& clips) {
     auto c = std::make_shared<AnimatorController>();
     c->Name = name;
     AnimatorLayer layer;
@@ -72,6 +73,49 @@ AnimatorControllerPtr OneLayer(const std::string& name, const std::vector<Animat
     c->Layers.push_back(layer);
     return c;
 }
+
+namespace {
+
+// The looks of one skin set. Each accessory kind's mesh is copied into the engine once and
+// shared by every look of every set that wears it.
+std::vector<FighterLook> ToLooks(const std::vector<SkinDesc>& skins, std::array<MeshPtr, kAccessoryCount>& worn) {
+    std::vector<FighterLook> looks;
+    for (const SkinDesc& s : skins) {
+        FighterLook look;
+        look.Name = s.Name;
+        for (const auto& m : s.Materials) look.Materials.push_back(ToEngine(m));
+        for (const AccessoryDesc& acc : s.Accessories) {
+            MeshPtr& mesh = worn[static_cast<size_t>(acc.Kind)];
+            if (!mesh && acc.Mesh) mesh = std::make_shared<Mesh>(*acc.Mesh);
+            look.Accessories.push_back({acc.Kind, acc.Bone, mesh, ToEngine(acc.Materials)});
+        }
+        looks.push_back(std::move(look));
+    }
+    return looks;
+}
+
+// The bones `rig` asks for as child objects of `o`, each at its rest pose and posed by `anim`:
+// every bone, or the chain from the hips to the head. Indexed by bone; null where none is made.
+std::vector<SceneObject*> BoneObjects(SceneObject& o, Animator& anim, const Skeleton& skeleton, AccessoryRig rig) {
+    std::vector<bool> wanted(skeleton.Bones.size(), rig == AccessoryRig::WholeRig);
+    if (rig == AccessoryRig::HeadChain)
+        for (int b = skeleton.Find("Head"); b >= 0; b = skeleton.Bones[static_cast<size_t>(b)].Parent)
+            wanted[static_cast<size_t>(b)] = true;
+    std::vector<SceneObject*> objects(skeleton.Bones.size(), nullptr);
+    anim.BoneTransforms.assign(skeleton.Bones.size(), nullptr);
+    for (size_t i = 0; i < skeleton.Bones.size(); ++i) {  // parents come before their children
+        if (!wanted[i]) continue;
+        const Bone& b = skeleton.Bones[i];
+        SceneObject& parent = b.Parent >= 0 ? *objects[static_cast<size_t>(b.Parent)] : o;
+        SceneObject& bone = parent.AddChild(b.Name);
+        bone.GetTransform().SetLocalPosition(b.Rest.Translation);
+        bone.GetTransform().SetLocalRotation(b.Rest.Rotation);
+        objects[i] = &bone;
+        anim.BoneTransforms[i] = &bone.GetTransform();
+    }
+    return objects;
+}
+
 }  // namespace
 
 const FighterAssets& FighterAssets::Get() {
@@ -80,71 +124,44 @@ const FighterAssets& FighterAssets::Get() {
         f.Mesh = std::make_shared<engine::Mesh>(MakeFighterMesh());
         f.Rig = std::make_shared<const Skeleton>(ToEngine(MakeFighterSkeleton()));
         for (const auto& c : MakeFighterClips()) f.Clips.push_back(ToEngine(c));
-        f.Controller = OneLayer("Fighter", f.Clips);  // Idle first: the default
+        f.Controller = OneStatePerClip("Fighter", f.Clips);  // Idle first: the default
+        std::array<MeshPtr, kAccessoryCount> worn;
+        f.PlayerLooks = ToLooks(PlayerSkins(), worn);
+        f.BotSimpleLooks = ToLooks(BotSimpleSkins(), worn);
+        f.BotFullLooks = ToLooks(BotFullSkins(), worn);
+        f.CrownMesh = std::make_shared<engine::Mesh>(MakeCrownMesh());
+        f.CrownMaterials = ToEngine(content::CrownMaterials());
         return f;
     }();
     return a;
 }
 
-const SawAssets& SawAssets::Get() {
-    static const SawAssets a = [] {
-        SawAssets s;
-        s.Mesh = std::make_shared<engine::Mesh>(MakeSawMesh());
-        s.Materials = ToEngine(SawMaterials());
-        s.Rig = std::make_shared<const Skeleton>(ToEngine(MakeSawRig()));
-        s.Clips.push_back(ToEngine(MakeSawRotateClip()));
-        s.Controller = OneLayer("Saw", s.Clips);
-        return s;
-    }();
-    return a;
-}
-
-void ApplySkin(SkinnedMeshRenderer& r, const SkinDesc& skin) {
-    r.Materials.clear();
-    for (const auto& m : skin.Materials) r.Materials.push_back(ToEngine(m));
-}
-
-SkinnedMeshRenderer& AddFighterModel(SceneObject& o, const SkinDesc& skin, bool withAccessories) {
+SkinnedMeshRenderer& AddFighterBody(SceneObject& o, MeshPtr mesh, std::vector<MaterialPtr> materials) {
     const FighterAssets& f = FighterAssets::Get();
     Animator& anim = o.AddComponent<Animator>();
+    anim.Controller = f.Controller;
     anim.Rig = f.Rig;
     anim.Clips = f.Clips;
-    anim.Controller = f.Controller;
     SkinnedMeshRenderer& r = o.AddComponent<SkinnedMeshRenderer>();
-    r.SharedMesh = f.Mesh;
+    r.SharedMesh = std::move(mesh);
+    r.Materials = std::move(materials);
     r.PoseAnimator = &anim;
-    ApplySkin(r, skin);
-    if (withAccessories && !skin.Accessories.empty()) {
-        std::vector<SceneObject*> bones;
-        for (const auto& b : f.Rig->Bones) {
-            SceneObject& parent = b.Parent >= 0 ? *bones[static_cast<size_t>(b.Parent)] : o;
-            SceneObject& bone = parent.AddChild(b.Name);
-            bone.GetTransform().SetLocalPosition(b.Rest.Translation);
-            bone.GetTransform().SetLocalRotation(b.Rest.Rotation);
-            bones.push_back(&bone);
-            anim.BoneTransforms.emplace_back(&bone.GetTransform());
-        }
-        for (const auto& acc : skin.Accessories) {
-            const int bi = f.Rig->Find(acc.Bone);
-            if (bi < 0 || !acc.Mesh) continue;
-            SceneObject& a = bones[static_cast<size_t>(bi)]->AddChild(AccessoryName(acc.Kind));
-            a.AddComponent<MeshFilter>().SharedMesh = std::const_pointer_cast<Mesh>(acc.Mesh);
-            a.AddComponent<MeshRenderer>().Materials = ToEngine(acc.Materials);
-        }
-    }
     return r;
 }
 
-Animator& AddSawModel(SceneObject& o) {
-    const SawAssets& s = SawAssets::Get();
-    SceneObject& blade = o.AddChild("Blade");
-    blade.AddComponent<MeshFilter>().SharedMesh = s.Mesh;
-    blade.AddComponent<MeshRenderer>().Materials = s.Materials;
-    Animator& anim = o.AddComponent<Animator>();
-    anim.Rig = s.Rig;
-    anim.Clips = s.Clips;
-    anim.Controller = s.Controller;
-    anim.BoneTransforms.emplace_back(&blade.GetTransform());
+Animator& AddFighterModel(SceneObject& o, const FighterLook& look, AccessoryRig rig) {
+    const FighterAssets& f = FighterAssets::Get();
+    Animator& anim = *AddFighterBody(o, f.Mesh, look.Materials).PoseAnimator;
+    if (look.Accessories.empty()) return anim;
+    const std::vector<SceneObject*> bones = BoneObjects(o, anim, *f.Rig, rig);
+    SceneObject* head = bones[static_cast<size_t>(f.Rig->Find("Head"))];
+    for (const FighterLook::Worn& acc : look.Accessories) {
+        const int b = f.Rig->Find(acc.Bone);
+        SceneObject* at = b >= 0 && bones[static_cast<size_t>(b)] ? bones[static_cast<size_t>(b)] : head;
+        SceneObject& piece = at->AddChild(rig == AccessoryRig::HeadChain ? "Accessory" : AccessoryName(acc.Kind));
+        piece.AddComponent<MeshFilter>().SharedMesh = acc.Mesh;
+        piece.AddComponent<MeshRenderer>().Materials = acc.Materials;
+    }
     return anim;
 }
 

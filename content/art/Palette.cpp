@@ -36,7 +36,6 @@ glm::vec4 BloodColor(FleshPreset p) { return Hex(kFlesh[int(p)].Blood); }
 
 MaterialDesc SawBladeMaterial() { return Mat("SawBlade", 0xC9D3DE, 0.9f, 0.75f); }
 MaterialDesc SawHubMaterial() { return Mat("SawHub", 0xFF3B3B, 0.3f, 0.6f); }
-glm::vec4 SawTrailColor() { return Hex(0xFFFFFF, 0.6f); }
 MaterialDesc PropCutMaterial() { return Mat("PropCut", 0xF5DEB3); }
 
 MaterialDesc CrownGoldMaterial() {

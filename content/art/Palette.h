@@ -20,7 +20,6 @@ glm::vec4 BloodColor(FleshPreset p);
 
 MaterialDesc SawBladeMaterial();
 MaterialDesc SawHubMaterial();
-glm::vec4 SawTrailColor();  // alpha is the trail's starting opacity
 MaterialDesc PropCutMaterial();  // cut face of props: pale wood-like
 
 MaterialDesc CrownGoldMaterial();

@@ -15,17 +15,16 @@ struct Look {
     std::vector<Extra> Extras;
 };
 
-// Each accessory mesh is generated once per call and shared by the skins that wear it.
-class AccessoryMeshes {
-public:
-    std::shared_ptr<const engine::Mesh> Get(Accessory a) {
-        auto& m = m_Meshes[size_t(a)];
-        if (!m) m = std::make_shared<const engine::Mesh>(MakeAccessoryMesh(a));
+// Each accessory mesh is generated once per process, all at once (so threads may ask at any
+// time), and shared by every skin of every set that wears it.
+std::shared_ptr<const engine::Mesh> AccessoryMesh(Accessory a) {
+    static const auto meshes = [] {
+        std::array<std::shared_ptr<const engine::Mesh>, kAccessoryCount> m;
+        for (int i = 0; i < kAccessoryCount; ++i) m[size_t(i)] = std::make_shared<const engine::Mesh>(MakeAccessoryMesh(Accessory(i)));
         return m;
-    }
-private:
-    std::array<std::shared_ptr<const engine::Mesh>, kAccessoryCount> m_Meshes;
-};
+    }();
+    return meshes[size_t(a)];
+}
 
 MaterialDesc Mat(std::string name, uint32_t rgb, float smooth = 0.25f) {
     MaterialDesc m;
@@ -35,7 +34,7 @@ MaterialDesc Mat(std::string name, uint32_t rgb, float smooth = 0.25f) {
     return m;
 }
 
-SkinDesc Build(const Look& l, AccessoryMeshes& meshes) {
+SkinDesc Build(const Look& l) {
     SkinDesc s;
     s.Name = l.Name;
     const uint32_t rgb[kFighterSlotCount] = {l.Skin, l.Shirt, l.Pants, l.Shoes, l.Hair, 0x1E1A2E};
@@ -44,7 +43,7 @@ SkinDesc Build(const Look& l, AccessoryMeshes& meshes) {
     for (auto& e : l.Extras) {
         AccessoryDesc a;
         a.Kind = e.Kind;
-        a.Mesh = meshes.Get(e.Kind);
+        a.Mesh = AccessoryMesh(e.Kind);
         const bool metal = e.Kind == Accessory::Helmet || e.Kind == Accessory::Halo;
         a.Materials = {Mat(s.Name + "_" + AccessoryName(e.Kind), e.Main, metal ? 0.7f : 0.3f),
                        Mat(s.Name + "_" + AccessoryName(e.Kind) + "Accent", e.Accent, 0.5f)};
@@ -55,9 +54,8 @@ SkinDesc Build(const Look& l, AccessoryMeshes& meshes) {
 }
 
 std::vector<SkinDesc> BuildAll(const std::vector<Look>& looks) {
-    AccessoryMeshes meshes;
     std::vector<SkinDesc> out;
-    for (auto& l : looks) out.push_back(Build(l, meshes));
+    for (auto& l : looks) out.push_back(Build(l));
     return out;
 }
 

@@ -51,11 +51,11 @@ void GameController::WinLevel() {
     if (!m_CanPlayPlayer) return;
     m_CanPlayPlayer = false;
     LevelsSystem::Instance()->AdvanceLevel();
-    // Saved before the reward: the file holds the new level and the balance without the 50 coins,
+    // Saved before the reward: the file holds the new level and the balance without the reward,
     // which reach it with the next save.
     SaveSystem::Instance()->SaveGame();
     CoinsSystem* coins = CoinsSystem::Instance();
-    coins->Coins(SaturatingAdd(coins->Coins(), 50, 0, CoinsSystem::MaxCoins));  // a huge balance stops at the top
+    coins->Coins(SaturatingAdd(coins->Coins(), LevelReward, 0, CoinsSystem::MaxCoins));  // a huge balance stops at the top
     GameLog::Record("Coins", std::to_string(coins->Coins()));  // the balance, for the dump
     Raise(LevelPassed, "LevelPassed");
 }

@@ -20,6 +20,9 @@ public:
     engine::Event<> LevelStarted;
     engine::Event<> LevelSetuped;
 
+    // Coins a won level pays; the win screen's button names the same amount.
+    static constexpr int LevelReward = 50;
+
     bool CanPlayBots() const { return m_CanPlayBots; }
     bool CanPlayPlayer() const { return m_CanPlayPlayer; }
 

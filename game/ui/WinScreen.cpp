@@ -34,6 +34,11 @@ void WinScreen::OnDestroy() {
     if (GameController* gc = GameController::Instance()) gc->LevelPassed.Unsubscribe(this, &WinScreen::Show);
 }
 
+// The flight brings the counter's display up to the balance, so the coins must add up to the reward.
+static_assert(WinScreen::CoinCount * WinScreen::CoinValue == GameController::LevelReward);
+
+std::string WinScreen::CollectText() { return "Collect " + std::to_string(GameController::LevelReward); }
+
 void WinScreen::Show() {
     UpdateView();
     m_Content->SetActive(true);
@@ -45,7 +50,7 @@ void WinScreen::UpdateView() {
     m_Collect->SetInteractable(true);
     if (m_RewardedAd) m_RewardedAd->GetSceneObject().SetActive(false);
     m_LevelCompleted->SetText("Level " + std::to_string(LevelsSystem::Instance()->CurrentLevelIndex) + "\nCompleted");
-    m_MoneyRewardText->SetText("Collect 50");
+    m_MoneyRewardText->SetText(CollectText());
 }
 
 void WinScreen::OnCollect() { StartSequence(CollectProcess()); }

@@ -1,5 +1,5 @@
 #pragma once
-// WinScreen: opens on LevelPassed with the completed level's number and the 50-coin reward. Its
+// WinScreen: opens on LevelPassed with the completed level's number and the level's coin reward. Its
 // collect button flies five coins from the reward icon into the coin counter, 0.15 s apart, each
 // adding 10 to the counter on arrival (the balance already holds the reward: the flight only
 // brings the counter's display up to it); 1.5 s after the last launch the screen closes and the
@@ -11,6 +11,8 @@
 //
 //   click ─ 5 launches, 0.15 s apart ─ 1.5 s ─ Next        (2.25 s; the last coin lands at 1.6 s)
 #include <glm/glm.hpp>
+
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -42,6 +44,9 @@ public:
     static constexpr float CloseDelay = 1.5f;
     static inline const glm::vec2 StartOffset{0, 40};     // above the reward icon's anchor
     static inline const glm::vec2 TargetOffset{-15, -38};  // from the counter's anchor
+
+    // The button's words for the reward the controller pays.
+    static std::string CollectText();
 
     void Show();
 
