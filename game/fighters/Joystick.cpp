@@ -9,7 +9,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "game/core/GameController.h"
-#include "game/core/StateDump.h"
 
 namespace game {
 
@@ -52,16 +51,6 @@ void Joystick::Start() {
     m_Subscribed = true;
 
     background->GetSceneObject().SetActive(false);
-
-    engine::Ref<Joystick> self(this);
-    StateDump::Register("joystick", [self] {
-        nlohmann::ordered_json j = nlohmann::ordered_json::object();
-        if (Joystick* s = self.Get()) {
-            j["input"] = {s->input.x, s->input.y};
-            j["visible"] = s->Visible();
-        }
-        return j;
-    });
 }
 
 void Joystick::OnDestroy() {
