@@ -79,7 +79,7 @@ void Player::MoveStep() {
     m_WasInput = true;
     if (Saw* saw = m_SawCollector->Saw()) saw->SetMoved(true);
     // No smoothing: the fighter faces the stick at once (stick right = world +x, up = +z).
-    float yaw = std::atan2(d.x, d.y) * 57.29578f;
+    float yaw = glm::degrees(std::atan2(d.x, d.y));
     engine::Transform& t = GetTransform();
     t.SetRotation(engine::Transform::FromEuler({0, yaw, 0}));
     m_RB->SetVelocity(t.Forward() * Speed);

@@ -46,13 +46,6 @@ private:
 
 class SawTest : public GameTest {
 protected:
-    void Play() {
-        Boot();
-        Tap({540, 960});
-        Step();
-        ASSERT_TRUE(Controller().CanPlayPlayer());
-    }
-    Player& P() { return *Levels().PlayerInstance(); }
     SawCollector& Collector() { return *P().GetSawCollector(); }
     static Saw& PopSaw(glm::vec3 at = glm::vec3(0, 0.6f, 0)) { return *SawPool::Instance()->Pop(at); }
     static void Touch(SawCollector& c, Saw& s) { c.OnTriggerEnter(*s.m_CollectCollider); }
