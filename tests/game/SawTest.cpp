@@ -11,7 +11,6 @@
 #include "engine/physics/Collision.h"
 #include "engine/platform/Haptics.h"
 #include "engine/render/Renderers.h"
-#include "engine/slicing/TestMeshes.h"
 #include "engine/ui/Text.h"
 #include "game/fighters/Grower.h"
 #include "game/fighters/IPlayer.h"
@@ -23,6 +22,7 @@
 #include "game/slicing/SlicedObject.h"
 #include "game/slicing/Vibrator.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/TestMeshes.h"
 
 namespace game::test {
 namespace {
