@@ -8,8 +8,8 @@
 // two groups are registered at their own places in the build:
 //   arena:    "borders", "camera", "props", "halves"
 //   fighters: "saws", "fighters", "player", "bots", "activity", "joystick"
-// Sections of things that the scene no longer holds are empty ("joystick" is left out until
-// the stick has started, its first frame).
+// A section whose component the scene does not hold is written empty; "joystick" is left out
+// until the stick has started (on the first frame).
 
 namespace game {
 
