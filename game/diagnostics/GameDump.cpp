@@ -29,8 +29,8 @@ using nlohmann::ordered_json;
 
 ordered_json Vec(glm::vec3 v) { return {v.x, v.y, v.z}; }
 
-// The first T anywhere in the scene, inactive objects included (the one a component that
-// registered itself would have been).
+// The first T anywhere in the scene, inactive objects included: a switched-off stick or watch
+// still has a state to report.
 template <class T> T* FirstInScene() {
     T* found = nullptr;
     if (engine::Scene* scene = engine::Scene::Current())
