@@ -1,6 +1,5 @@
 #include "game/fighters/CameraFollower.h"
 
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"

@@ -3,14 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Scene.h"
-#include "engine/physics/Rigidbody.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/fighters/Enemy.h"
-#include "game/fighters/Grower.h"
 #include "game/fighters/PlayerUIPool.h"
-#include "game/saws/SawCollector.h"
-#include "game/slicing/SlicedObject.h"
 
 namespace game {
 

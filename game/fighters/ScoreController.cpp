@@ -8,7 +8,6 @@
 #include "game/fighters/Grower.h"
 #include "game/fighters/IPlayer.h"
 #include "game/fighters/Player.h"
-#include "game/slicing/SlicedObject.h"
 
 namespace game {
 
