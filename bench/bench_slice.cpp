@@ -9,7 +9,7 @@
 // loop; since split edits the mesh in place, each iteration copies the converted mesh with the
 // timer paused.
 #include "engine/slicing/MeshSlicer.h"
-#include "engine/slicing/TestMeshes.h"
+#include "tests/support/TestMeshes.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>

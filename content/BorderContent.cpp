@@ -7,7 +7,6 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "game/fighters/ArenaBorders.h"
-#include "game/fighters/CameraFollower.h"
 
 namespace content {
 
@@ -39,8 +38,6 @@ void BuildBorders(Scene& scene) {
 
 void BuildBorderContent(Scene& scene) {
     BuildBorders(scene);
-    game::ArenaBorders::RegisterDump();
-    game::CameraFollower::RegisterDump();
 }
 
 }  // namespace content

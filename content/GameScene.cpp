@@ -25,6 +25,7 @@
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/PropsSpawner.h"
+#include "game/diagnostics/GameDump.h"
 #include "game/fighters/CameraFollower.h"
 #include "game/fighters/EnemySpawner.h"
 #include "game/fighters/Grower.h"
@@ -156,6 +157,7 @@ void BuildGameScene(Scene& scene) {
     BuildBotContent(scene, *b.Canvas);  // after the services and camera: configures the spawner
     BuildBorderContent(scene);
     BuildEffectPools(scene, art);
+    game::RegisterArenaDump();  // the dump lists these between the tutorial and the HUD
     BuildHudContent(scene, *b.Canvas);
     BuildScreenContent(scene, *b.Canvas);  // after the camera: the coin pool converts through it
     BuildAudioContent(scene);
@@ -165,6 +167,7 @@ void BuildGameScene(Scene& scene) {
     // reach the exit dialog. The canvas comes before the services in the scene, so the shop
     // hears a pause or quit before the save system writes.
     BuildShopContent(scene, *b.Canvas, *b.StartScreen);
+    game::RegisterFighterDump();  // the dump's last sections
 }
 
 }  // namespace content

@@ -228,7 +228,6 @@ void BuildEffectPools(Scene& scene, const SceneArt&) {
                                  EffectTemplate(scene, "BloodOnTheFloor", TuneStain, red, StainLift), EffectCapacity::Unused);
 
     BuildFloor(scene);
-    SlicedObject::RegisterDump();
 }
 
 }  // namespace content

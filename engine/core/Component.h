@@ -45,6 +45,8 @@ public:
     bool IsActiveAndEnabled() const;
     // Its destruction, or its object's or an ancestor's, has been requested this frame.
     bool DestroyRequested() const;
+    // Its first-frame hook (Start) has run.
+    bool Started() const { return m_Started; }
 
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;

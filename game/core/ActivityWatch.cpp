@@ -4,24 +4,11 @@
 #include "engine/core/SceneObject.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
-#include "game/core/StateDump.h"
 #include "game/fighters/EnemySpawner.h"
 #include "game/fighters/IPlayer.h"
 #include "game/fighters/Player.h"
 
 namespace game {
-
-void ActivityWatch::Awake() {
-    engine::Ref<ActivityWatch> self(this);
-    StateDump::Register("activity", [self] {
-        nlohmann::ordered_json j;
-        if (ActivityWatch* w = self.Get()) {
-            j["still"] = w->m_Still;
-            j["longestStill"] = w->m_LongestStill;
-        }
-        return j;
-    });
-}
 
 void ActivityWatch::LateUpdate() {
     GameController* gc = GameController::Instance();

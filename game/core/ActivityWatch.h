@@ -17,7 +17,6 @@ public:
     long long Still() const { return m_Still; }
 
 protected:
-    void Awake() override;
     void LateUpdate() override;
 
 private:

@@ -66,7 +66,8 @@ nlohmann::ordered_json StateDump::Build() {
             objects.push_back({{"path", PathOf(o)}, {"tag", o.Tag()}, {"active", o.ActiveInHierarchy()}});
         });
     j["objects"] = objects;
-    for (auto& [name, w] : Sections()) j[name] = w();
+    for (auto& [name, w] : Sections())
+        if (ordered_json section = w(); !section.is_discarded()) j[name] = std::move(section);
     ordered_json events = ordered_json::array();
     for (auto& e : GameLog::Entries()) {
         ordered_json ev = {{"frame", e.Frame}, {"name", e.Name}};

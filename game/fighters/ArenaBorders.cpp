@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameLog.h"
-#include "game/core/StateDump.h"
 #include "game/fighters/IPlayer.h"
 #include "game/slicing/SlicedObject.h"
 
@@ -47,17 +45,6 @@ std::vector<std::string> ArenaBorders::PendingCuts() const {
     std::vector<std::string> out;
     for (auto& p : m_Pending) out.push_back(p.Name);
     return out;
-}
-
-void ArenaBorders::RegisterDump() {
-    StateDump::Register("borders", [] {
-        nlohmann::ordered_json j = nlohmann::ordered_json::object();
-        ArenaBorders* b = engine::FindObjectOfType<ArenaBorders>();
-        if (!b) return j;
-        j["Falls"] = b->Falls();
-        j["pending"] = b->PendingCuts();
-        return j;
-    });
 }
 
 }  // namespace game

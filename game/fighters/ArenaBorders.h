@@ -33,9 +33,6 @@ public:
     std::vector<std::string> PendingCuts() const;
     int Falls() const { return m_Falls; }
 
-    // Adds the "borders" section to the headless dump.
-    static void RegisterDump();
-
 private:
     engine::Sequence Slice(engine::Ref<IPlayer> fighter);
 

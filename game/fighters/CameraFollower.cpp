@@ -1,11 +1,9 @@
 #include "game/fighters/CameraFollower.h"
 
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
 #include "game/core/GameController.h"
-#include "game/core/StateDump.h"
 #include "game/fighters/Grower.h"
 #include "game/saws/SawCollector.h"
 
@@ -61,25 +59,6 @@ void CameraFollower::OnLevelPassed() {
     glm::vec3 end{p.x, p.y - CloseUpDown - m_OffsetY, p.z + CloseUpForward + BackPerHeight * m_OffsetY};
     engine::Tween::Move(t, end, CloseUpDuration);
     engine::Tween::Rotate(t, glm::vec3(CloseUpTilt, 0, 0), CloseUpDuration, engine::RotateMode::Fast);
-}
-
-void CameraFollower::RegisterDump() {
-    StateDump::Register("camera", [] {
-        nlohmann::ordered_json j = nlohmann::ordered_json::object();
-        CameraFollower* f = engine::FindObjectOfType<CameraFollower>();
-        if (!f) return j;
-        engine::Transform& t = f->GetTransform();
-        glm::vec3 p = t.Position();
-        glm::vec3 e = t.EulerAngles();
-        j["position"] = {p.x, p.y, p.z};
-        j["rotation"] = {e.x, e.y, e.z};
-        Grower* g = f->Target();
-        j["target"] = g ? nlohmann::ordered_json(g->GetSceneObject().Name()) : nlohmann::ordered_json();
-        j["OffsetY"] = f->OffsetY();
-        j["TargetY"] = f->TargetY();
-        j["Stop"] = f->Stopped();
-        return j;
-    });
 }
 
 }  // namespace game

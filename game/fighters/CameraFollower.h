@@ -48,9 +48,6 @@ public:
     // The height the camera settles at: one unit per growth level, half the loaded saw's growth.
     float TargetY() const;
 
-    // Adds the "camera" section to the headless dump.
-    static void RegisterDump();
-
 protected:
     void LateUpdate() override;
 

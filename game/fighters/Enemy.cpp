@@ -100,7 +100,7 @@ void Enemy::FindTarget() {
 
     engine::Transform& t = GetTransform();
     glm::vec3 me = t.Position();
-    float yaw = std::atan2(aim.x - me.x, aim.y - me.z) * 57.29578f;
+    float yaw = glm::degrees(std::atan2(aim.x - me.x, aim.y - me.z));
     auto turn = engine::Tween::Rotate(t, engine::Transform::FromEuler({0, yaw, 0}), TurnTime);
     if (state == State::Attack) {
         // A turn outlives a cut (tweens run on switched-off objects): a bot cut mid-turn throws

@@ -9,7 +9,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "game/core/GameController.h"
-#include "game/core/StateDump.h"
 
 namespace game {
 
@@ -52,16 +51,6 @@ void Joystick::Start() {
     m_Subscribed = true;
 
     background->GetSceneObject().SetActive(false);
-
-    engine::Ref<Joystick> self(this);
-    StateDump::Register("joystick", [self] {
-        nlohmann::ordered_json j = nlohmann::ordered_json::object();
-        if (Joystick* s = self.Get()) {
-            j["input"] = {s->input.x, s->input.y};
-            j["visible"] = s->Visible();
-        }
-        return j;
-    });
 }
 
 void Joystick::OnDestroy() {
@@ -111,7 +100,7 @@ float Joystick::SnapFloat(float value, AxisOptions snapAxis) const {
     glm::vec2 up(0, 1);
     float lengths = glm::length(input) * glm::length(up);
     float angle = 0;
-    if (lengths >= 1e-15f) angle = std::acos(glm::clamp(glm::dot(input, up) / lengths, -1.0f, 1.0f)) * 57.29578f;
+    if (lengths >= 1e-15f) angle = glm::degrees(std::acos(glm::clamp(glm::dot(input, up) / lengths, -1.0f, 1.0f)));
     if (snapAxis == AxisOptions::Horizontal) return (angle < 22.5f || angle > 157.5f) ? 0.0f : sign;
     if (snapAxis == AxisOptions::Vertical) return (angle > 67.5f && angle < 112.5f) ? 0.0f : sign;
     return value;

@@ -8,7 +8,6 @@
 #include "engine/tween/Tween.h"
 #include "game/core/GameController.h"
 #include "game/core/GameLog.h"
-#include "game/core/StateDump.h"
 #include "game/fighters/Grower.h"
 #include "game/fighters/Joystick.h"
 #include "game/fighters/Touch.h"
@@ -21,30 +20,6 @@
 #include "game/slicing/Vibrator.h"
 
 namespace game {
-
-namespace {
-
-void RegisterDump(engine::Ref<Player> player) {
-    StateDump::Register("player", [player] {
-        nlohmann::ordered_json j = nlohmann::ordered_json::object();
-        Player* p = player.Get();
-        if (!p) return j;
-        engine::Transform& t = p->GetTransform();
-        glm::vec3 pos = t.Position();
-        glm::vec3 v = p->Body() ? p->Body()->Velocity() : glm::vec3(0);
-        j["position"] = {pos.x, pos.y, pos.z};
-        j["yaw"] = t.EulerAngles().y;
-        j["velocity"] = {v.x, v.y, v.z};
-        j["state"] = p->GetAnimator() ? p->GetAnimator()->CurrentState() : std::string();
-        j["Falling"] = p->Falling();
-        SawCollector* c = p->GetSawCollector();
-        j["Count"] = c ? c->Count() : 0;
-        j["SawScale"] = c ? c->SawScale() : 1.0f;
-        return j;
-    });
-}
-
-}  // namespace
 
 Grower* Player::GetGrower() const { return m_Grower.Get(); }
 SlicedObject* Player::Sliced() const { return m_Sliced.Get(); }
@@ -61,7 +36,6 @@ void Player::Init(engine::Ref<Joystick> joystick, int, engine::Ref<engine::Scene
     m_Sliced->Sliced.Subscribe(this, &Player::OnSliced);
     GameController::Instance()->LevelPassed.Subscribe(this, &Player::OnLevelPassed);
     m_Subscribed = true;
-    RegisterDump(this);
 }
 
 void Player::UpdateSkin() {
@@ -105,7 +79,7 @@ void Player::MoveStep() {
     m_WasInput = true;
     if (Saw* saw = m_SawCollector->Saw()) saw->SetMoved(true);
     // No smoothing: the fighter faces the stick at once (stick right = world +x, up = +z).
-    float yaw = std::atan2(d.x, d.y) * 57.29578f;
+    float yaw = glm::degrees(std::atan2(d.x, d.y));
     engine::Transform& t = GetTransform();
     t.SetRotation(engine::Transform::FromEuler({0, yaw, 0}));
     m_RB->SetVelocity(t.Forward() * Speed);

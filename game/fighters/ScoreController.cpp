@@ -4,12 +4,10 @@
 
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
-#include "game/core/StateDump.h"
 #include "game/fighters/EnemySpawner.h"
 #include "game/fighters/Grower.h"
 #include "game/fighters/IPlayer.h"
 #include "game/fighters/Player.h"
-#include "game/slicing/SlicedObject.h"
 
 namespace game {
 
@@ -20,28 +18,6 @@ void ShowCrown(IPlayer* p, bool show) {
     if (engine::SceneObject* crown = p->Crown()) crown->SetActive(show);
 }
 }  // namespace
-
-void ScoreController::OnAwake() {
-    StateDump::Register("fighters", [] {
-        nlohmann::ordered_json j = nlohmann::ordered_json::array();
-        auto* levels = engine::FindObjectOfType<LevelsSystem>();
-        engine::Transform* root = levels ? levels->GlobalRoot() : nullptr;
-        if (!root) return j;
-        std::vector<SlicedObject*> bodies;
-        root->GetSceneObject().GetComponentsInChildren(bodies, true);
-        for (auto* b : bodies) {
-            auto* p = b->GetComponent<IPlayer>();
-            if (!p) continue;
-            Grower* g = p->GetGrower();
-            engine::SceneObject* crown = p->Crown();
-            j.push_back({{"name", b->GetSceneObject().Name()},
-                         {"Level", g ? g->Level() : 0},
-                         {"crown", crown && crown->ActiveSelf()},
-                         {"alive", b->IsWhole()}});
-        }
-        return j;
-    });
-}
 
 int ScoreController::StoredLevel(const IPlayer* player) const {
     for (auto& [p, level] : m_Players)

@@ -26,9 +26,6 @@ public:
     int StoredLevel(const IPlayer* player) const;
     size_t RegisteredCount() const { return m_Players.size(); }
 
-protected:
-    void OnAwake() override;
-
 private:
     void OnGrowed(IPlayer* player);
     void Unsubscribe(IPlayer* player);

@@ -1,7 +1,5 @@
 #include "game/saws/Saw.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -11,7 +9,6 @@
 #include "engine/physics/Collision.h"
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
-#include "game/core/StateDump.h"
 #include "game/fighters/Grower.h"
 #include "game/fighters/IPlayer.h"
 #include "game/saws/SawPool.h"
@@ -20,32 +17,6 @@
 #include "game/ui/WowController.h"
 
 namespace game {
-
-namespace {
-
-// Every saw in the scene, idle ones included, with its role and place.
-nlohmann::ordered_json DumpSaws() {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    engine::Scene* scene = engine::Scene::Current();
-    if (!scene) return list;
-    scene->Walk([&](engine::SceneObject& o) {
-        Saw* s = o.GetComponent<Saw>();
-        if (!s) return;
-        glm::vec3 p = o.GetTransform().Position();
-        nlohmann::ordered_json owner = nullptr;  // the fighter it belongs to, if any
-        if (auto* c = dynamic_cast<engine::Component*>(s->Owner())) owner = c->GetSceneObject().Name();
-        list.push_back({{"name", o.Name()},
-                        {"role", Saw::RoleName(s->CurrentRole())},
-                        {"owner", owner},
-                        {"position", {p.x, p.y, p.z}},
-                        {"scale", o.GetTransform().LocalScale().x}});
-    });
-    return list;
-}
-
-}  // namespace
-
-void Saw::Awake() { StateDump::Register("saws", DumpSaws); }
 
 engine::Animator* Saw::Animator() const { return m_Animator.Get(); }
 IPlayer* Saw::Owner() const { return m_Owner.Get(); }

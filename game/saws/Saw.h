@@ -71,7 +71,6 @@ public:
     void OnCollisionEnter(const engine::Collision& collision) override;
 
 protected:
-    void Awake() override;
     void OnEnable() override;
     void Update() override;
 

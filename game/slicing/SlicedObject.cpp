@@ -11,7 +11,6 @@
 #include "engine/slicing/MeshSlicer.h"
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
-#include "game/core/StateDump.h"
 #include "game/fighters/IPlayer.h"
 #include "game/services/AudioSystem.h"
 #include "game/slicing/ParticlesPool.h"
@@ -19,12 +18,6 @@
 namespace game {
 
 namespace {
-
-// Every half made since start-up; dead Refs (their level root is gone) are pruned at each cut.
-std::vector<engine::Ref<engine::SceneObject>>& Halves() {
-    static std::vector<engine::Ref<engine::SceneObject>> h;
-    return h;
-}
 
 // The two halves meet face to face along the cut. Colliders that touch there from the first step
 // would be pushed apart by the solver as if they had crashed into each other, and the halves
@@ -142,10 +135,8 @@ bool SlicedObject::Slice(glm::vec3 pos, glm::vec3 dir) {
     for (auto* b : bodies) b->AddRelativeForce(engine::Random::Value() * glm::vec3(1) * PushStrength, engine::ForceMode::Force);
     for (auto* b : bodies) b->AddRelativeTorque(Torque(), engine::ForceMode::Force);
 
-    auto& live = Halves();
-    live.erase(std::remove_if(live.begin(), live.end(), [](auto& r) { return !r; }), live.end());
-    live.emplace_back(&top);
-    live.emplace_back(&bottom);
+    m_Halves.emplace_back(&top);
+    m_Halves.emplace_back(&bottom);
 
     ++m_Cuts;
     GetSceneObject().SetActive(false);
@@ -156,27 +147,20 @@ bool SlicedObject::Slice(glm::vec3 pos, glm::vec3 dir) {
     return true;
 }
 
-int SlicedObject::LiveHalves() {
+int SlicedObject::HalvesOnShow() const {
     int n = 0;
-    for (auto& h : Halves())
+    for (auto& h : m_Halves)
         if (h && h->ActiveInHierarchy()) ++n;
     return n;
 }
 
-void SlicedObject::RegisterDump() {
-    StateDump::Register("props", [] {
-        nlohmann::ordered_json j = nlohmann::ordered_json::array();
-        auto* levels = engine::FindObjectOfType<LevelsSystem>();
-        engine::Transform* root = levels ? levels->GlobalRoot() : nullptr;
-        if (!root) return j;
-        std::vector<SlicedObject*> all;
-        root->GetSceneObject().GetComponentsInChildren(all, true);
-        for (auto* s : all)
-            if (!s->GetComponent<IPlayer>())
-                j.push_back({{"name", s->GetSceneObject().Name()}, {"whole", s->IsWhole()}});
-        return j;
-    });
-    StateDump::Register("halves", [] { return nlohmann::ordered_json(LiveHalves()); });
+int SlicedObject::LiveHalves() {
+    std::vector<SlicedObject*> all;  // inactive ones too: a cut object is switched off
+    if (engine::Scene* scene = engine::Scene::Current())
+        scene->Walk([&](engine::SceneObject& o) { o.GetComponents(all); });
+    int n = 0;
+    for (SlicedObject* s : all) n += s->HalvesOnShow();
+    return n;
 }
 
 }  // namespace game

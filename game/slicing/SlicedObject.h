@@ -15,6 +15,7 @@
 #include "engine/assets/Mesh.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 #include "engine/render/Material.h"
 
@@ -45,13 +46,14 @@ public:
     const engine::MeshPtr& CachedMesh() const { return m_Mesh; }
     const std::vector<engine::MaterialPtr>& CachedMaterials() const { return m_Materials; }
     const engine::MaterialPtr& CutFaceMaterial() const { return SlicedMaterial; }
-    // Not cut yet (for the dump: props are listed whole or cut).
+    // Not cut yet.
     bool IsWhole() const { return m_Cuts == 0; }
+    // Of the halves this object's cuts made, those still on show (not puffed away or cleared).
+    int HalvesOnShow() const;
 
-    // Cut halves still on show (made by any cut and not yet puffed away or cleared).
+    // Cut halves still on show in the whole scene (made by any cut and not yet puffed away or
+    // cleared): a cut object stays in the scene as long as its halves, under the same root.
     static int LiveHalves();
-    // Adds the "props" and "halves" sections to the headless dump.
-    static void RegisterDump();
 
 protected:
     // The spin given to each half, drawn anew for each.
@@ -65,6 +67,7 @@ private:
     engine::MeshPtr m_Mesh;
     std::vector<engine::MaterialPtr> m_Materials;
     int m_Cuts = 0;
+    std::vector<engine::Ref<engine::SceneObject>> m_Halves;
 };
 
 }  // namespace game

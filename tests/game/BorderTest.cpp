@@ -31,13 +31,7 @@ const glm::vec2 StickPoint(540, 700);
 
 class BorderTest : public GameTest {
 public:  // the case table reaches these through the fixture
-    void Play() {
-        Boot();
-        Tap({540, 960});
-        Step();
-        ASSERT_TRUE(Controller().CanPlayPlayer());
-    }
-    Player& P() { return *Levels().PlayerInstance(); }
+    using GameTest::P;
     engine::Rigidbody& Body() { return *P().Body(); }
     engine::Collider& PlayerCollider() { return *P().GetComponent<engine::CapsuleCollider>(); }
     ArenaBorders& Border() { return *scene->FindObjectOfType<ArenaBorders>(); }

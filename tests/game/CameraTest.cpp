@@ -23,13 +23,6 @@ const glm::vec2 StickPoint(540, 700);
 
 class CameraTest : public GameTest {
 protected:
-    void Play() {
-        Boot();
-        Tap({540, 960});
-        Step();
-        ASSERT_TRUE(Controller().CanPlayPlayer());
-    }
-    Player& P() { return *Levels().PlayerInstance(); }
     CameraFollower& Cam() { return *scene->FindObjectOfType<CameraFollower>(); }
     glm::vec3 CamPos() { return Cam().GetTransform().Position(); }
     glm::vec3 PlayerPos() { return P().GetTransform().Position(); }

@@ -76,7 +76,7 @@ TEST_F(BotTest, APlayerWhoCutsEveryBotWithThrownSawsWinsTheLevel) {
         glm::vec3 at = bot->GetTransform().Position();
         glm::vec3 from = at - glm::normalize(glm::vec3(at.x, 0, at.z)) * 3.0f;
         P().GetTransform().SetPosition(from);
-        P().GetTransform().SetRotation(engine::Transform::FromEuler({0, std::atan2(at.x - from.x, at.z - from.z) * 57.29578f, 0}));
+        P().GetTransform().SetRotation(engine::Transform::FromEuler({0, glm::degrees(std::atan2(at.x - from.x, at.z - from.z)), 0}));
         GiveSaw(mine);
         Step();
         mine.FireSaw();

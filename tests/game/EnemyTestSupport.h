@@ -32,7 +32,6 @@ class BotTest : public GameTest {
 protected:
     EnemySpawner& Spawner() { return *EnemySpawner::Instance(); }
     PlayerUIPool& Pool() { return *PlayerUIPool::Instance(); }
-    Player& P() { return *Levels().PlayerInstance(); }
 
     // The bots alive, in spawn order.
     std::vector<Enemy*> Bots() {

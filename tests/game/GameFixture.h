@@ -18,6 +18,7 @@
 #include "game/core/GameController.h"
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
+#include "game/fighters/Player.h"
 
 namespace game::test {
 
@@ -57,6 +58,13 @@ protected:
         engine::Input::FingerUp(0);
         Step();
     }
+    // Boots and taps the start screen; play is on afterwards.
+    void Play() {
+        Boot();
+        Tap({540, 960});
+        Step();
+        ASSERT_TRUE(Controller().CanPlayPlayer());
+    }
     int Count(const std::string& event) const {
         int n = 0;
         for (auto& e : GameLog::Entries()) n += e.Name == event;
@@ -69,6 +77,8 @@ protected:
     }
     GameController& Controller() { return *GameController::Instance(); }
     LevelsSystem& Levels() { return *LevelsSystem::Instance(); }
+    // The current level's player.
+    Player& P() { return *Levels().PlayerInstance(); }
 
     std::filesystem::path dir;
     std::unique_ptr<engine::Scene> scene;

@@ -53,7 +53,6 @@ protected:
         Run("0 key space down\n1 key space up\n", 4);
         ASSERT_TRUE(Controller().CanPlayPlayer());
     }
-    Player& P() { return *Levels().PlayerInstance(); }
     Joystick& Stick() { return *Levels().m_Joystick; }
     Saw& GiveSaw() {
         Saw* s = SawPool::Instance()->Pop(P().GetTransform().Position() + glm::vec3(0, 0.6f, 0));

@@ -160,7 +160,6 @@ protected:
         Step(2);
         ASSERT_TRUE(Controller().CanPlayPlayer());
     }
-    Player& P() { return *Levels().PlayerInstance(); }
 
     glm::vec2 screen;
 };

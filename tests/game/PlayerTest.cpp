@@ -30,14 +30,6 @@ const glm::vec2 StickPoint(540, 700);  // on the play screen, clear of every oth
 
 class PlayerTest : public GameTest {
 protected:
-    // Boots and taps the start screen; play is on afterwards.
-    void Play() {
-        Boot();
-        Tap({540, 960});
-        Step();
-        ASSERT_TRUE(Controller().CanPlayPlayer());
-    }
-    Player& P() { return *Levels().PlayerInstance(); }
     SawCollector& Collector() { return *P().GetSawCollector(); }
     Joystick& Stick() { return *Levels().m_Joystick; }
     // A saw out of the pool, touched by the player's body.

@@ -16,7 +16,6 @@ namespace {
 
 class RestartCutTest : public GameTest {
 protected:
-    Player& P() { return *Levels().PlayerInstance(); }
     engine::PhysicsWorld& World() { return *engine::PhysicsWorld::Find(); }
     // Hands the player a saw from the pool, as a pickup's trigger would.
     void GiveSaw() {

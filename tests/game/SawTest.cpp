@@ -11,7 +11,6 @@
 #include "engine/physics/Collision.h"
 #include "engine/platform/Haptics.h"
 #include "engine/render/Renderers.h"
-#include "engine/slicing/TestMeshes.h"
 #include "engine/ui/Text.h"
 #include "game/fighters/Grower.h"
 #include "game/fighters/IPlayer.h"
@@ -23,6 +22,7 @@
 #include "game/slicing/SlicedObject.h"
 #include "game/slicing/Vibrator.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/TestMeshes.h"
 
 namespace game::test {
 namespace {
@@ -46,13 +46,6 @@ private:
 
 class SawTest : public GameTest {
 protected:
-    void Play() {
-        Boot();
-        Tap({540, 960});
-        Step();
-        ASSERT_TRUE(Controller().CanPlayPlayer());
-    }
-    Player& P() { return *Levels().PlayerInstance(); }
     SawCollector& Collector() { return *P().GetSawCollector(); }
     static Saw& PopSaw(glm::vec3 at = glm::vec3(0, 0.6f, 0)) { return *SawPool::Instance()->Pop(at); }
     static void Touch(SawCollector& c, Saw& s) { c.OnTriggerEnter(*s.m_CollectCollider); }

@@ -1,6 +1,6 @@
 // Point budgets for convex colliders of the halves.
 #include "engine/slicing/MeshSlicer.h"
-#include "engine/slicing/TestMeshes.h"
+#include "tests/support/TestMeshes.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>

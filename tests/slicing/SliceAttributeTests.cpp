@@ -3,7 +3,7 @@
 // linear functions of position, which interpolation along an edge must reproduce exactly.
 #include "SliceChecks.h"
 #include "engine/slicing/MeshSlicer.h"
-#include "engine/slicing/TestMeshes.h"
+#include "tests/support/TestMeshes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // make up the original, each on its own side, with cut faces looking outwards.
 #include "SliceChecks.h"
 #include "engine/slicing/MeshSlicer.h"
-#include "engine/slicing/TestMeshes.h"
+#include "tests/support/TestMeshes.h"
 
 #include <gtest/gtest.h>
 #include <functional>

@@ -4,7 +4,7 @@
 // so the cut face's area is the sum of the parts' section areas, the overlap counted twice.
 #include "SliceChecks.h"
 #include "engine/slicing/MeshSlicer.h"
-#include "engine/slicing/TestMeshes.h"
+#include "tests/support/TestMeshes.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>

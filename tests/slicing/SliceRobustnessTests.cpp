@@ -2,7 +2,7 @@
 // still give a sensible result: every surface triangle kept on its side, nothing lost or gained.
 #include "SliceChecks.h"
 #include "engine/slicing/MeshSlicer.h"
-#include "engine/slicing/TestMeshes.h"
+#include "tests/support/TestMeshes.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>

@@ -5,7 +5,7 @@
 // joint, the same ring built through different matrices and so a rounding apart.
 #include "SliceChecks.h"
 #include "engine/slicing/MeshSlicer.h"
-#include "engine/slicing/TestMeshes.h"
+#include "tests/support/TestMeshes.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>

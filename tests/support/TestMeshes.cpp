@@ -1,4 +1,4 @@
-#include "engine/slicing/TestMeshes.h"
+#include "tests/support/TestMeshes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 // Closed, outward-wound meshes built from a few numbers: the slicer's tests and benchmark cut
-// them, and content code may use them as stand-in props. Every mesh carries normals, UVs and
+// them, and game tests may use them as stand-in props. Every mesh carries normals, UVs and
 // colours and has one sub-mesh. Like exported art they are split at UV seams and hard edges
 // (coincident vertices with different attributes), but shared positions are bit-identical, so
 // the surfaces are closed when vertices are matched by position.
