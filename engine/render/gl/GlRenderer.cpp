@@ -64,6 +64,18 @@ bool Culled(const glm::mat4& vp, glm::vec3 lo, glm::vec3 hi) {
     return false;
 }
 
+// How the particle shader lays an instance's quad (its Info.x).
+constexpr float ModeBillboard = 0, ModeFlat = 1, ModeBlob = 2;
+
+// A plane's unit normal turned to the upper side (y >= 0): a plane is the same either way, and
+// the shader rebuilds y from x and z. A zero normal means the floor.
+glm::vec3 PlaneNormalUp(glm::vec3 n) {
+    const float len = glm::length(n);
+    if (!(len > 1e-6f)) return {0, 1, 0};
+    n /= len;
+    return n.y < 0 ? -n : n;
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -372,7 +384,7 @@ void GlRenderer::DrawView(Scene& scene, const Camera& cam, glm::ivec2 size, cons
                 const float fade = 1.0f - std::max(0.0f, height) / L.BlobMaxHeight;
                 glm::vec3 c = (restLo + restHi) * 0.5f;
                 I.ParticleData.push_back({glm::vec4(c.x, L.ShadowPlaneY + 0.02f, c.z, radius * 2.4f),
-                                          glm::vec4(0.1f, 0.08f, 0.2f, L.ShadowStrength * fade), glm::vec4(2, 0, 0, 0)});
+                                          glm::vec4(0.1f, 0.08f, 0.2f, L.ShadowStrength * fade), glm::vec4(ModeBlob, 0, 0, 0)});
             }
         }
 
@@ -479,22 +491,24 @@ void GlRenderer::DrawView(Scene& scene, const Camera& cam, glm::ivec2 size, cons
     const size_t firstParticle = I.ParticleData.size();
     for (ParticleSystem* ps : I.Systems) {
         if (!ps->IsActiveAndEnabled() || ps->Particles().empty()) continue;
-        // A stain does not move: no speed and no gravity, so it lies on the floor.
-        const bool stain = (std::max(ps->StartSpeed.x, ps->StartSpeed.y) <= 0 && ps->Gravity == 0) ||
-                           ps->GetSceneObject().Name().find("Stain") != std::string::npos;
+        const bool flat = ps->RenderMode == ParticleSystem::RenderModeType::Flat;
+        const glm::vec3 normal = flat ? PlaneNormalUp(ps->PlaneNormal) : glm::vec3(0, 1, 0);
         const glm::mat4 local = ps->WorldSpace ? glm::mat4(1) : ps->GetTransform().LocalToWorld();
         uint32_t n = 0;
         for (const auto& p : ps->Particles()) {
             glm::vec3 pos = glm::vec3(local * glm::vec4(p.Position, 1));
-            if (stain) pos.y += 0.01f + 0.0005f * static_cast<float>(n % 16);
-            // A fixed angle per particle keeps stains from all lining up.
+            // Flat quads are lifted off their plane a little, each by a hair more than the one
+            // before, so overlapping blots do not flicker against the surface or each other.
+            if (flat) pos += normal * (0.01f + 0.0005f * static_cast<float>(n % 16));
+            // A fixed angle per particle keeps flat blots from all lining up.
             const float angle = static_cast<float>((n * 2654435761u) % 628u) * 0.01f;
-            I.ParticleData.push_back({glm::vec4(pos, p.Size), p.Color, glm::vec4(stain ? 1 : 0, angle, 0, 0)});
+            I.ParticleData.push_back({glm::vec4(pos, p.Size), p.Color,
+                                      glm::vec4(flat ? ModeFlat : ModeBillboard, angle, normal.x, normal.z)});
             ++n;
         }
         m_Stats.Particles += static_cast<int>(n);
     }
-    // Blobs first, then stains, then the rest, so what lies on the floor is under what flies.
+    // Blobs first, then flat blots, then the rest, so what lies on the floor is under what flies.
     std::stable_sort(I.ParticleData.begin() + static_cast<long>(firstParticle), I.ParticleData.end(),
                      [](const ParticleInstance& a, const ParticleInstance& b) { return a.Info.x > b.Info.x; });
     if (!I.ParticleData.empty()) {

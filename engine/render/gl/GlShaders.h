@@ -105,12 +105,14 @@ void main() {
 }
 )";
 
-// Camera-facing particles, floor stains and blob shadows, one instance each.
+// Camera-facing particles, flat blots in a plane (stains on the floor) and blob shadows, one
+// instance each. A flat quad's plane normal comes as x and z with y >= 0; its axes are built
+// from it so that the floor (0, 1, 0) gets world x and z.
 inline constexpr const char* ParticleVertex = R"(#version 330 core
 layout(location = 0) in vec2 a_Corner;
 layout(location = 1) in vec4 a_PosSize;
 layout(location = 2) in vec4 a_Color;
-layout(location = 3) in vec4 a_Info;  // mode (0 billboard, 1 stain, 2 blob), angle
+layout(location = 3) in vec4 a_Info;  // mode (0 billboard, 1 flat, 2 blob), angle, normal x, normal z
 uniform mat4 u_ViewProj;
 uniform vec3 u_Right;
 uniform vec3 u_Up;
@@ -121,8 +123,13 @@ void main() {
     int mode = int(a_Info.x + 0.5);
     float c = cos(a_Info.y), s = sin(a_Info.y);
     vec2 k = vec2(c * a_Corner.x - s * a_Corner.y, s * a_Corner.x + c * a_Corner.y);
-    vec3 ax = mode == 0 ? u_Right : vec3(1.0, 0.0, 0.0);
-    vec3 ay = mode == 0 ? u_Up : vec3(0.0, 0.0, 1.0);
+    vec3 ax = u_Right;
+    vec3 ay = u_Up;
+    if (mode != 0) {
+        vec3 n = vec3(a_Info.z, sqrt(max(0.0, 1.0 - dot(a_Info.zw, a_Info.zw))), a_Info.w);
+        ax = normalize(cross(n, abs(n.z) < 0.9 ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0)));
+        ay = cross(ax, n);
+    }
     vec3 p = a_PosSize.xyz + (ax * k.x + ay * k.y) * (a_PosSize.w * 0.5);
     v_Corner = a_Corner;
     v_Color = a_Color;
