@@ -184,13 +184,16 @@ layout(location = 2) in vec4 a_Color;
 layout(location = 3) in vec4 a_Shape;  // kind, half width, half height, parameter
 layout(location = 4) in vec4 a_Fill;   // method, amount, origin, clockwise
 layout(location = 5) in vec2 a_UV;
+layout(location = 6) in vec4 a_Outline;  // a glyph's rim colour
 uniform vec2 u_Screen;
 out vec2 v_Local;
 out vec4 v_Color;
 out vec2 v_UV;
 flat out vec4 v_Shape;
 flat out vec4 v_Fill;
+flat out vec4 v_Outline;
 void main() {
+    v_Outline = a_Outline;
     v_Local = a_Local;
     v_Color = a_Color;
     v_UV = a_UV;
@@ -209,6 +212,7 @@ in vec4 v_Color;
 in vec2 v_UV;
 flat in vec4 v_Shape;
 flat in vec4 v_Fill;
+flat in vec4 v_Outline;
 out vec4 o_Color;
 float RoundBox(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + r;
@@ -249,7 +253,7 @@ void main() {
         float inner = clamp(d + 0.5, 0.0, 1.0);
         if (v_Shape.w > 0.0) {
             float outer = clamp(d + v_Shape.w + 0.5, 0.0, 1.0);
-            col = vec4(mix(vec3(0.08, 0.06, 0.16), col.rgb, inner), col.a * max(inner, outer * 0.6));
+            col = vec4(mix(v_Outline.rgb, col.rgb, inner), col.a * max(inner, outer * v_Outline.a));
         } else {
             a = inner;
         }

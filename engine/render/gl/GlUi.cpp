@@ -65,6 +65,7 @@ bool Ui::Init() {
     attr(3, 4, GL_FLOAT, GL_FALSE, offsetof(Vertex, Shape));
     attr(4, 4, GL_FLOAT, GL_FALSE, offsetof(Vertex, Fill));
     attr(5, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, UV));
+    attr(6, 4, GL_FLOAT, GL_FALSE, offsetof(Vertex, Outline));
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &m_White);
@@ -198,6 +199,7 @@ void Ui::AddImage(const Image& img, const Canvas& canvas, bool textured) {
         v[i].Shape = shape;
         v[i].Fill = fill;
         v[i].UV = uv[i];
+        v[i].Outline = glm::vec4(0);
     }
     for (int i : {0, 1, 2, 0, 2, 3}) m_Verts.push_back(v[i]);
 }
@@ -220,9 +222,8 @@ void Ui::AddText(const Text& text, const Canvas& canvas) {
     const int col = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     float top = row == 0 ? r.Y + r.Height : row == 1 ? r.Y + r.Height * 0.5f + blockH * 0.5f : r.Y + blockH;
 
-    // White-ish labels get a dark rim so they read over the bright sky and arena.
-    const float lum = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
-    const float outline = lum > 0.55f ? std::max(1.0f, size * scale * 0.07f) : 0.0f;
+    const float outline = text.OutlineWidth() > 0 ? std::max(1.0f, size * scale * text.OutlineWidth()) : 0.0f;
+    const glm::vec4 outlineColor = text.OutlineColor();
     const float weight = text.Bold() ? 0.8f : 0.0f;
     uint8_t c8[4];
     for (int i = 0; i < 4; ++i) c8[i] = Byte(color[i]);
@@ -249,6 +250,7 @@ void Ui::AddText(const Text& text, const Canvas& canvas) {
                     v[q].Shape = shape;
                     v[q].Fill = glm::vec4(0, weight, 0, 0);
                     v[q].UV = uv[q];
+                    v[q].Outline = outlineColor;
                 }
                 for (int q : {0, 1, 2, 0, 2, 3}) m_Verts.push_back(v[q]);
             }

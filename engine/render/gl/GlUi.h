@@ -32,6 +32,7 @@ public:
         glm::vec4 Shape;
         glm::vec4 Fill;
         glm::vec2 UV;
+        glm::vec4 Outline;  // a glyph's rim colour
     };
 
     Ui() = default;
