@@ -14,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/gl/GlFont.h"
+#include "engine/render/gl/GlMeshCache.h"
 #include "engine/render/gl/GlShader.h"
 #include "engine/render/gl/GlShaders.h"
 #include "engine/render/gl/GlUi.h"
@@ -21,31 +22,15 @@
 
 namespace engine {
 
-namespace {
+static_assert(GlRenderer::MaxSlots == gl::MeshCache::MaxSlots && GlRenderer::MaxBones == gl::MeshCache::MaxBones);
 
-struct Vertex {
-    glm::vec3 Position;
-    glm::vec3 Normal;
-    uint8_t Color[4];
-    float Slot;
-    uint8_t BoneIndex[4];
-    uint8_t BoneWeight[4];
-};
+namespace {
 
 struct ParticleInstance {
     glm::vec4 PosSize;
     glm::vec4 Color;
     glm::vec4 Info;
 };
-
-struct MeshGpu {
-    std::weak_ptr<Mesh> Source;
-    GLuint Vao = 0, Vbo = 0, Ibo = 0;
-    GLsizei Indices = 0;
-    bool Skinned = false;
-};
-
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // True when the box lies wholly outside one plane of the view volume.
 bool Culled(const glm::mat4& vp, glm::vec3 lo, glm::vec3 hi) {
@@ -76,6 +61,11 @@ glm::vec3 PlaneNormalUp(glm::vec3 n) {
     return n.y < 0 ? -n : n;
 }
 
+void BlendOver() {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -89,7 +79,7 @@ struct GlRenderer::Impl {
     } PU{};
     GLint BgTop = -1, BgBottom = -1;
 
-    std::unordered_map<const Mesh*, MeshGpu> Meshes;
+    gl::MeshCache Meshes;
     struct Target {
         std::weak_ptr<RenderTexture> Source;
         glm::ivec2 Size{0};
@@ -102,9 +92,16 @@ struct GlRenderer::Impl {
     long long Frame = 0;
     gl::Ui Ui;
 
-    // Per-frame scratch, kept to avoid reallocating.
+    // One camera's view of the scene for a frame.
+    struct View {
+        const Camera& Cam;
+        glm::mat4 ViewProj;
+        glm::vec3 CamPos;
+        bool Effects;  // particles, stains and blob shadows lie on the default layer
+    };
+    // A draw call: one skinned renderer, or the static renderers sharing a mesh and materials.
     struct Item {
-        MeshGpu* Gpu = nullptr;
+        gl::MeshGpu* Gpu = nullptr;
         const Renderer* Source = nullptr;
         const std::vector<glm::mat4>* Bones = nullptr;
         size_t FirstInstance = 0;
@@ -113,11 +110,15 @@ struct GlRenderer::Impl {
         float Distance = 0;
         int Triangles = 0;
     };
+    // Per-frame scratch, kept to avoid reallocating.
     std::vector<Renderer*> Renderers;
     std::vector<ParticleSystem*> Systems;
     std::vector<Item> Items;
+    std::map<std::vector<const void*>, size_t> Groups;  // mesh and materials -> item
+    std::vector<std::pair<size_t, glm::mat4>> Statics;   // item, model
     std::vector<glm::mat4> Instances;
     std::vector<ParticleInstance> ParticleData;
+    std::vector<const Item*> Order;
 
     static void ReleaseTarget(Target& t) {
         if (t.Fbo) glDeleteFramebuffers(1, &t.Fbo);
@@ -128,113 +129,24 @@ struct GlRenderer::Impl {
 
     ~Impl() {
         for (auto& [k, t] : Targets) ReleaseTarget(t);
-        for (auto& [k, g] : Meshes) Release(g);
         GLuint b[] = {InstanceVbo, QuadVbo, ParticleVbo};
         glDeleteBuffers(3, b);
         GLuint v[] = {ParticleVao, EmptyVao};
         glDeleteVertexArrays(2, v);
     }
 
-    static void Release(MeshGpu& g) {
-        glDeleteVertexArrays(1, &g.Vao);
-        glDeleteBuffers(1, &g.Vbo);
-        glDeleteBuffers(1, &g.Ibo);
-        g = MeshGpu{};
-    }
-
-    MeshGpu* Upload(const MeshPtr& mesh) {
-        auto it = Meshes.find(mesh.get());
-        if (it != Meshes.end()) {
-            if (!it->second.Source.expired()) return &it->second;
-            Release(it->second);
-            Meshes.erase(it);
-        }
-        const Mesh& m = *mesh;
-        const size_t n = m.Positions.size();
-        std::vector<Vertex> verts(n);
-        for (size_t i = 0; i < n; ++i) {
-            Vertex& v = verts[i];
-            v.Position = m.Positions[i];
-            v.Normal = i < m.Normals.size() ? m.Normals[i] : glm::vec3(0, 1, 0);
-            glm::vec4 c = i < m.Colors.size() ? m.Colors[i] : glm::vec4(1);
-            for (int k = 0; k < 4; ++k) v.Color[k] = Byte(c[k]);
-            v.Slot = 255;
-            if (i < m.Bones.size()) {
-                for (int k = 0; k < 4; ++k) {
-                    v.BoneIndex[k] = static_cast<uint8_t>(std::min<uint32_t>(m.Bones[i].Index[k], MaxBones - 1));
-                    v.BoneWeight[k] = Byte(m.Bones[i].Weight[k]);
-                }
-            } else {
-                for (int k = 0; k < 4; ++k) v.BoneIndex[k] = v.BoneWeight[k] = 0;
-                v.BoneWeight[0] = 255;
-            }
-        }
-        // A vertex shared by two sub-meshes is copied so each copy can name its own slot.
-        std::vector<uint32_t> indices;
-        std::unordered_map<uint64_t, uint32_t> copies;
-        for (size_t s = 0; s < m.SubMeshes.size(); ++s) {
-            const float slot = s < static_cast<size_t>(MaxSlots) ? static_cast<float>(s) : 255.0f;
-            for (uint32_t i : m.SubMeshes[s]) {
-                if (i >= n) continue;
-                if (verts[i].Slot == 255 || verts[i].Slot == slot) {
-                    verts[i].Slot = slot;
-                    indices.push_back(i);
-                    continue;
-                }
-                const uint64_t key = (static_cast<uint64_t>(i) << 8) | s;
-                auto c = copies.find(key);
-                if (c == copies.end()) {
-                    Vertex v = verts[i];
-                    v.Slot = slot;
-                    verts.push_back(v);
-                    c = copies.emplace(key, static_cast<uint32_t>(verts.size() - 1)).first;
-                }
-                indices.push_back(c->second);
-            }
-        }
-        MeshGpu g;
-        g.Source = mesh;
-        g.Indices = static_cast<GLsizei>(indices.size());
-        g.Skinned = m.IsSkinned();
-        glGenVertexArrays(1, &g.Vao);
-        glBindVertexArray(g.Vao);
-        glGenBuffers(1, &g.Vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &g.Ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
-        const GLsizei stride = sizeof(Vertex);
-        auto attr = [&](GLuint loc, GLint size, GLenum type, GLboolean norm, size_t offset) {
-            glEnableVertexAttribArray(loc);
-            glVertexAttribPointer(loc, size, type, norm, stride, reinterpret_cast<const void*>(offset));
-        };
-        attr(0, 3, GL_FLOAT, GL_FALSE, offsetof(Vertex, Position));
-        attr(1, 3, GL_FLOAT, GL_FALSE, offsetof(Vertex, Normal));
-        attr(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, Color));
-        attr(3, 1, GL_FLOAT, GL_FALSE, offsetof(Vertex, Slot));
-        attr(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, offsetof(Vertex, BoneIndex));
-        attr(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, BoneWeight));
-        glBindBuffer(GL_ARRAY_BUFFER, InstanceVbo);
-        for (GLuint k = 0; k < 4; ++k) {
-            glEnableVertexAttribArray(6 + k);
-            glVertexAttribDivisor(6 + k, 1);
-        }
-        glBindVertexArray(0);
-        return &Meshes.emplace(mesh.get(), g).first->second;
-    }
-
-    // Drops the buffers of meshes nobody holds any more.
-    void Sweep() {
-        for (auto it = Meshes.begin(); it != Meshes.end();) {
-            if (it->second.Source.expired()) {
-                Release(it->second);
-                it = Meshes.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
+    void DrawBackground(const Light& L, Stats& stats);
+    // Gather and cull: the view's items, their instance matrices and the blob shadows.
+    void Gather(Scene& scene, const View& view, const Light& L, Stats& stats);
+    void GatherRenderer(Renderer& r, const View& view, const Light& L, Stats& stats);
+    void AddBlobShadow(glm::vec3 lo, glm::vec3 hi, const Light& L);
+    void UploadInstances();
+    void SetLighting(const View& view, const Light& L, glm::vec3 lightDir);
+    void DrawItem(const Item& it, int pass, Stats& stats);
+    void DrawOpaque(Stats& stats);
+    void GatherParticles(Scene& scene, Stats& stats);
+    void DrawEffects(const View& view, Stats& stats);
+    void DrawTransparent(Stats& stats);
 };
 
 GlRenderer::GlRenderer() : m(std::make_unique<Impl>()) {
@@ -286,7 +198,7 @@ void GlRenderer::Render() {
     if (!scene) return;
     Impl& I = *m;
     ++I.Frame;
-    if (I.Frame % 120 == 0) I.Sweep();
+    if (I.Frame % 120 == 0) I.Meshes.Sweep();
 
     static const Light fallback;
     const Light* light = scene->FindObjectOfType<Light>();
@@ -305,191 +217,209 @@ void GlRenderer::Render() {
     glDepthMask(GL_TRUE);
     glClearColor(0.5f, 0.7f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    // Background gradient.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    I.BackgroundShader.Use();
-    glUniform3fv(I.BgTop, 1, glm::value_ptr(L.BackgroundTop));
-    glUniform3fv(I.BgBottom, 1, glm::value_ptr(L.BackgroundBottom));
-    glBindVertexArray(I.EmptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++m_Stats.DrawCalls;
+    I.DrawBackground(L, m_Stats);
 
     Camera* cam = Camera::Main();
     if (cam) DrawView(*scene, *cam, m_Size, L, lightDir);
 
     // The canvases over everything.
     glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    BlendOver();
     m_Stats.DrawCalls += I.Ui.Draw(m_Size);
     glDisable(GL_BLEND);
 }
 
+void GlRenderer::Impl::DrawBackground(const Light& L, Stats& stats) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    BackgroundShader.Use();
+    glUniform3fv(BgTop, 1, glm::value_ptr(L.BackgroundTop));
+    glUniform3fv(BgBottom, 1, glm::value_ptr(L.BackgroundBottom));
+    glBindVertexArray(EmptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.DrawCalls;
+}
+
 void GlRenderer::DrawView(Scene& scene, const Camera& cam, glm::ivec2 size, const Light& L, glm::vec3 lightDir) {
     Impl& I = *m;
-    // Effects (particles, stains, blob shadows) lie on the default layer.
-    const bool effects = cam.Sees(DefaultLayer);
     const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
-    const glm::mat4 view = cam.ViewMatrix();
-    const glm::mat4 vp = cam.ProjectionMatrix(aspect) * view;
-    const glm::vec3 camPos = cam.GetTransform().Position();
+    const Impl::View view{cam, cam.ProjectionMatrix(aspect) * cam.ViewMatrix(), cam.GetTransform().Position(),
+                          cam.Sees(DefaultLayer)};
+    I.Gather(scene, view, L, m_Stats);
+    I.SetLighting(view, L, lightDir);
+    I.DrawOpaque(m_Stats);
+    if (view.Effects) I.GatherParticles(scene, m_Stats);
+    I.DrawEffects(view, m_Stats);
+    I.DrawTransparent(m_Stats);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
 
-    // Gather: static renderers sharing a mesh and material list become one instanced item.
-    I.Renderers.clear();
-    I.Items.clear();
-    I.Instances.clear();
-    I.ParticleData.clear();
-    scene.FindObjectsOfType<Renderer>(I.Renderers);
-    std::map<std::vector<const void*>, size_t> groups;
-    std::vector<std::pair<size_t, glm::mat4>> statics;  // item, model
-    for (Renderer* r : I.Renderers) {
-        if (!r->IsVisible() || !cam.Sees(r->Layer)) continue;
-        MeshPtr mesh = r->RenderMesh();
-        if (mesh->Positions.empty()) continue;
-        auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(r);
-        glm::vec3 lo, hi;
-        r->WorldBounds(lo, hi);
-        const glm::vec3 restLo = lo, restHi = hi;
-        glm::mat4 model = r->GetTransform().LocalToWorld();
-        if (skinned) {
-            if (Transform* root = skinned->RootBone.Get()) model = root->LocalToWorld();
-            // Poses reach past the rest shape's box; widen it so a raised arm is not cut.
-            glm::vec3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f * 1.4f + 0.2f;
-            lo = c - e;
-            hi = c + e;
-        }
-        if (Culled(vp, lo, hi)) continue;
-        bool opaque = false, transparent = false, lit = false;
-        const size_t slots = std::min<size_t>(mesh->SubMeshes.size(), MaxSlots);
-        for (size_t s = 0; s < slots; ++s) {
-            const Material* mat = r->MaterialFor(s).get();
-            if (!mat) continue;
-            (mat->Transparent ? transparent : opaque) = true;
-            lit |= !mat->Unlit && !mat->Transparent;
-        }
-        if (!opaque && !transparent) continue;
-        if (mesh->SubMeshes.size() > static_cast<size_t>(MaxSlots))
-            Log::ErrorOnce("gl-slots:" + mesh->Name, "renderer: mesh ", mesh->Name, " has more than ", MaxSlots,
-                           " sub-meshes; the rest are not drawn");
-        ++m_Stats.Renderers;
+void GlRenderer::Impl::Gather(Scene& scene, const View& view, const Light& L, Stats& stats) {
+    Renderers.clear();
+    Items.clear();
+    Groups.clear();
+    Statics.clear();
+    Instances.clear();
+    ParticleData.clear();
+    scene.FindObjectsOfType<Renderer>(Renderers);
+    for (Renderer* r : Renderers)
+        if (r->IsVisible() && view.Cam.Sees(r->Layer)) GatherRenderer(*r, view, L, stats);
+    UploadInstances();
+}
 
-        // Blob shadow under what stands on the floor.
-        if (effects && r->ShadowCasting && lit && L.ShadowStrength > 0) {
-            const float radius = 0.5f * std::max(restHi.x - restLo.x, restHi.z - restLo.z);
-            const float height = restLo.y - L.ShadowPlaneY;
-            if (radius <= L.BlobMaxRadius && height >= -0.25f && height <= L.BlobMaxHeight) {
-                const float fade = 1.0f - std::max(0.0f, height) / L.BlobMaxHeight;
-                glm::vec3 c = (restLo + restHi) * 0.5f;
-                I.ParticleData.push_back({glm::vec4(c.x, L.ShadowPlaneY + 0.02f, c.z, radius * 2.4f),
-                                          glm::vec4(0.1f, 0.08f, 0.2f, L.ShadowStrength * fade), glm::vec4(ModeBlob, 0, 0, 0)});
-            }
-        }
+// One renderer: culled against the view, then its own item (skinned) or a share of the item of
+// the static renderers with its mesh and materials (one instanced call).
+void GlRenderer::Impl::GatherRenderer(Renderer& r, const View& view, const Light& L, Stats& stats) {
+    MeshPtr mesh = r.RenderMesh();
+    if (mesh->Positions.empty()) return;
+    auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&r);
+    glm::vec3 lo, hi;
+    r.WorldBounds(lo, hi);
+    const glm::vec3 restLo = lo, restHi = hi;
+    glm::mat4 model = r.GetTransform().LocalToWorld();
+    if (skinned) {
+        if (Transform* root = skinned->RootBone.Get()) model = root->LocalToWorld();
+        // Poses reach past the rest shape's box; widen it so a raised arm is not cut.
+        glm::vec3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f * 1.4f + 0.2f;
+        lo = c - e;
+        hi = c + e;
+    }
+    if (Culled(view.ViewProj, lo, hi)) return;
+    bool opaque = false, transparent = false, lit = false;
+    const size_t slots = std::min<size_t>(mesh->SubMeshes.size(), MaxSlots);
+    for (size_t s = 0; s < slots; ++s) {
+        const Material* mat = r.MaterialFor(s).get();
+        if (!mat) continue;
+        (mat->Transparent ? transparent : opaque) = true;
+        lit |= !mat->Unlit && !mat->Transparent;
+    }
+    if (!opaque && !transparent) return;
+    if (mesh->SubMeshes.size() > static_cast<size_t>(MaxSlots))
+        Log::ErrorOnce("gl-slots:" + mesh->Name, "renderer: mesh ", mesh->Name, " has more than ", MaxSlots,
+                       " sub-meshes; the rest are not drawn");
+    ++stats.Renderers;
+    if (view.Effects && r.ShadowCasting && lit && L.ShadowStrength > 0) AddBlobShadow(restLo, restHi, L);
 
-        MeshGpu* gpu = I.Upload(mesh);
-        Impl::Item item;
-        item.Gpu = gpu;
-        item.Source = r;
-        item.Opaque = opaque;
-        item.Transparent = transparent;
-        item.Distance = glm::length(((lo + hi) * 0.5f) - camPos);
-        item.Triangles = static_cast<int>(gpu->Indices / 3);
-        if (skinned) {
-            item.Bones = &skinned->Skinning();
-            item.Instances = 1;
-            I.Items.push_back(item);
-            statics.emplace_back(I.Items.size() - 1, model);
+    gl::MeshGpu* gpu = Meshes.Upload(mesh, InstanceVbo);
+    Item item;
+    item.Gpu = gpu;
+    item.Source = &r;
+    item.Opaque = opaque;
+    item.Transparent = transparent;
+    item.Distance = glm::length(((lo + hi) * 0.5f) - view.CamPos);
+    item.Triangles = static_cast<int>(gpu->Indices / 3);
+    if (skinned) {
+        item.Bones = &skinned->Skinning();
+        item.Instances = 1;
+        Items.push_back(item);
+        Statics.emplace_back(Items.size() - 1, model);
+        return;
+    }
+    std::vector<const void*> key{mesh.get()};
+    for (auto& mat : r.Materials) key.push_back(mat.get());
+    auto [it, fresh] = Groups.emplace(std::move(key), Items.size());
+    if (fresh) Items.push_back(item);
+    else Items[it->second].Distance = std::min(Items[it->second].Distance, item.Distance);
+    Items[it->second].Instances++;
+    Statics.emplace_back(it->second, model);
+}
+
+// A soft blob under what stands on the floor, fading with its height above it.
+void GlRenderer::Impl::AddBlobShadow(glm::vec3 lo, glm::vec3 hi, const Light& L) {
+    const float radius = 0.5f * std::max(hi.x - lo.x, hi.z - lo.z);
+    const float height = lo.y - L.ShadowPlaneY;
+    if (radius > L.BlobMaxRadius || height < -0.25f || height > L.BlobMaxHeight) return;
+    const float fade = 1.0f - std::max(0.0f, height) / L.BlobMaxHeight;
+    glm::vec3 c = (lo + hi) * 0.5f;
+    ParticleData.push_back({glm::vec4(c.x, L.ShadowPlaneY + 0.02f, c.z, radius * 2.4f),
+                            glm::vec4(0.1f, 0.08f, 0.2f, L.ShadowStrength * fade), glm::vec4(ModeBlob, 0, 0, 0)});
+}
+
+// The instance matrices laid out item by item, in one buffer for every call of the view.
+void GlRenderer::Impl::UploadInstances() {
+    std::vector<size_t> next(Items.size());
+    size_t total = 0;
+    for (size_t i = 0; i < Items.size(); ++i) {
+        Items[i].FirstInstance = total;
+        next[i] = total;
+        total += Items[i].Instances;
+    }
+    Instances.resize(total);
+    for (auto& [item, model] : Statics) Instances[next[item]++] = model;
+    glBindBuffer(GL_ARRAY_BUFFER, InstanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Instances.size() * sizeof(glm::mat4)), Instances.data(),
+                 GL_STREAM_DRAW);
+}
+
+void GlRenderer::Impl::SetLighting(const View& view, const Light& L, glm::vec3 lightDir) {
+    MeshShader.Use();
+    glUniformMatrix4fv(U.ViewProj, 1, GL_FALSE, glm::value_ptr(view.ViewProj));
+    glUniform3fv(U.LightDir, 1, glm::value_ptr(glm::normalize(lightDir)));
+    const glm::vec3 lc = L.Color * L.Intensity;
+    glUniform3fv(U.LightColor, 1, glm::value_ptr(lc));
+    const glm::vec3 sky = L.SkyColor * L.AmbientIntensity, ground = L.GroundColor * L.AmbientIntensity;
+    glUniform3fv(U.Sky, 1, glm::value_ptr(sky));
+    glUniform3fv(U.Ground, 1, glm::value_ptr(ground));
+    glUniform3fv(U.CamPos, 1, glm::value_ptr(view.CamPos));
+}
+
+// One call: the item's material table, its bones, its instances; `pass` 0 opaque, 1 transparent.
+void GlRenderer::Impl::DrawItem(const Item& it, int pass, Stats& stats) {
+    glm::vec4 base[MaxSlots], emission[MaxSlots], shade[MaxSlots];
+    const Mesh* mesh = it.Gpu->Source.lock().get();
+    const size_t subs = mesh ? mesh->SubMeshes.size() : 0;
+    for (int s = 0; s < MaxSlots; ++s) {
+        const Material* mat = static_cast<size_t>(s) < subs ? it.Source->MaterialFor(static_cast<size_t>(s)).get() : nullptr;
+        if (!mat) {
+            base[s] = glm::vec4(0);
+            emission[s] = glm::vec4(0, 0, 0, 4);
+            shade[s] = glm::vec4(0);
             continue;
         }
-        std::vector<const void*> key{mesh.get()};
-        for (auto& mat : r->Materials) key.push_back(mat.get());
-        auto [it, fresh] = groups.emplace(std::move(key), I.Items.size());
-        if (fresh) I.Items.push_back(item);
-        else I.Items[it->second].Distance = std::min(I.Items[it->second].Distance, item.Distance);
-        I.Items[it->second].Instances++;
-        statics.emplace_back(it->second, model);
+        base[s] = mat->BaseColor;
+        if (!mat->Transparent) base[s].a = 1;
+        emission[s] = glm::vec4(mat->Emission, (mat->Unlit ? 1.0f : 0.0f) + (mat->Transparent ? 2.0f : 0.0f));
+        shade[s] = glm::vec4(mat->Metallic, mat->Smoothness, 0, 0);
     }
-    // Lay the instance matrices out item by item.
-    {
-        std::vector<size_t> next(I.Items.size());
-        size_t total = 0;
-        for (size_t i = 0; i < I.Items.size(); ++i) {
-            I.Items[i].FirstInstance = total;
-            next[i] = total;
-            total += I.Items[i].Instances;
-        }
-        I.Instances.resize(total);
-        for (auto& [item, model] : statics) I.Instances[next[item]++] = model;
+    glUniform4fv(U.Base, MaxSlots, glm::value_ptr(base[0]));
+    glUniform4fv(U.Emission, MaxSlots, glm::value_ptr(emission[0]));
+    glUniform4fv(U.Shade, MaxSlots, glm::value_ptr(shade[0]));
+    glUniform1i(U.Pass, pass);
+    const bool skin = it.Bones && !it.Bones->empty() && it.Gpu->Skinned;
+    glUniform1i(U.Skinned, skin ? 1 : 0);
+    if (skin) {
+        const GLsizei n = static_cast<GLsizei>(std::min<size_t>(it.Bones->size(), MaxBones));
+        glUniformMatrix4fv(U.Bones, n, GL_FALSE, glm::value_ptr((*it.Bones)[0]));
     }
-    glBindBuffer(GL_ARRAY_BUFFER, I.InstanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.Instances.size() * sizeof(glm::mat4)), I.Instances.data(),
-                 GL_STREAM_DRAW);
+    glBindVertexArray(it.Gpu->Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, InstanceVbo);
+    for (GLuint k = 0; k < 4; ++k)
+        glVertexAttribPointer(6 + k, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              reinterpret_cast<const void*>(it.FirstInstance * sizeof(glm::mat4) + k * sizeof(glm::vec4)));
+    glDrawElementsInstanced(GL_TRIANGLES, it.Gpu->Indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(it.Instances));
+    ++stats.DrawCalls;
+    stats.Triangles += it.Triangles * static_cast<int>(it.Instances);
+}
 
-    I.MeshShader.Use();
-    glUniformMatrix4fv(I.U.ViewProj, 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform3fv(I.U.LightDir, 1, glm::value_ptr(glm::normalize(lightDir)));
-    const glm::vec3 lc = L.Color * L.Intensity;
-    glUniform3fv(I.U.LightColor, 1, glm::value_ptr(lc));
-    const glm::vec3 sky = L.SkyColor * L.AmbientIntensity, ground = L.GroundColor * L.AmbientIntensity;
-    glUniform3fv(I.U.Sky, 1, glm::value_ptr(sky));
-    glUniform3fv(I.U.Ground, 1, glm::value_ptr(ground));
-    glUniform3fv(I.U.CamPos, 1, glm::value_ptr(camPos));
-
-    auto drawItem = [&](const Impl::Item& it, int pass) {
-        glm::vec4 base[MaxSlots], emission[MaxSlots], shade[MaxSlots];
-        const Mesh* mesh = it.Gpu->Source.lock().get();
-        const size_t subs = mesh ? mesh->SubMeshes.size() : 0;
-        for (int s = 0; s < MaxSlots; ++s) {
-            const Material* mat = static_cast<size_t>(s) < subs ? it.Source->MaterialFor(static_cast<size_t>(s)).get() : nullptr;
-            if (!mat) {
-                base[s] = glm::vec4(0);
-                emission[s] = glm::vec4(0, 0, 0, 4);
-                shade[s] = glm::vec4(0);
-                continue;
-            }
-            base[s] = mat->BaseColor;
-            if (!mat->Transparent) base[s].a = 1;
-            emission[s] = glm::vec4(mat->Emission, (mat->Unlit ? 1.0f : 0.0f) + (mat->Transparent ? 2.0f : 0.0f));
-            shade[s] = glm::vec4(mat->Metallic, mat->Smoothness, 0, 0);
-        }
-        glUniform4fv(I.U.Base, MaxSlots, glm::value_ptr(base[0]));
-        glUniform4fv(I.U.Emission, MaxSlots, glm::value_ptr(emission[0]));
-        glUniform4fv(I.U.Shade, MaxSlots, glm::value_ptr(shade[0]));
-        glUniform1i(I.U.Pass, pass);
-        const bool skin = it.Bones && !it.Bones->empty() && it.Gpu->Skinned;
-        glUniform1i(I.U.Skinned, skin ? 1 : 0);
-        if (skin) {
-            const GLsizei n = static_cast<GLsizei>(std::min<size_t>(it.Bones->size(), MaxBones));
-            glUniformMatrix4fv(I.U.Bones, n, GL_FALSE, glm::value_ptr((*it.Bones)[0]));
-        }
-        glBindVertexArray(it.Gpu->Vao);
-        glBindBuffer(GL_ARRAY_BUFFER, I.InstanceVbo);
-        for (GLuint k = 0; k < 4; ++k)
-            glVertexAttribPointer(6 + k, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                                  reinterpret_cast<const void*>(it.FirstInstance * sizeof(glm::mat4) + k * sizeof(glm::vec4)));
-        glDrawElementsInstanced(GL_TRIANGLES, it.Gpu->Indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(it.Instances));
-        ++m_Stats.DrawCalls;
-        m_Stats.Triangles += it.Triangles * static_cast<int>(it.Instances);
-    };
-
-    // Opaque front to back so the depth test rejects hidden fragments early.
-    std::vector<const Impl::Item*> order;
-    for (auto& it : I.Items)
-        if (it.Opaque) order.push_back(&it);
-    std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->Distance < b->Distance; });
+// Opaque front to back so the depth test rejects hidden fragments early.
+void GlRenderer::Impl::DrawOpaque(Stats& stats) {
+    Order.clear();
+    for (auto& it : Items)
+        if (it.Opaque) Order.push_back(&it);
+    std::sort(Order.begin(), Order.end(), [](auto* a, auto* b) { return a->Distance < b->Distance; });
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    for (auto* it : order) drawItem(*it, 0);
+    for (auto* it : Order) DrawItem(*it, 0, stats);
+}
 
-    // Particles, stains and blobs: alpha blended over the opaque scene, depth tested only.
-    I.Systems.clear();
-    if (effects) scene.FindObjectsOfType<ParticleSystem>(I.Systems);
-    const glm::vec3 right = cam.GetTransform().Right(), up = cam.GetTransform().Up();
-    const size_t firstParticle = I.ParticleData.size();
-    for (ParticleSystem* ps : I.Systems) {
+// Every playing particle as a quad instance, after the blob shadows gathered with the renderers.
+void GlRenderer::Impl::GatherParticles(Scene& scene, Stats& stats) {
+    Systems.clear();
+    scene.FindObjectsOfType<ParticleSystem>(Systems);
+    for (ParticleSystem* ps : Systems) {
         if (!ps->IsActiveAndEnabled() || ps->Particles().empty()) continue;
         const bool flat = ps->RenderMode == ParticleSystem::RenderModeType::Flat;
         const glm::vec3 normal = flat ? PlaneNormalUp(ps->PlaneNormal) : glm::vec3(0, 1, 0);
@@ -502,45 +432,45 @@ void GlRenderer::DrawView(Scene& scene, const Camera& cam, glm::ivec2 size, cons
             if (flat) pos += normal * (0.01f + 0.0005f * static_cast<float>(n % 16));
             // A fixed angle per particle keeps flat blots from all lining up.
             const float angle = static_cast<float>((n * 2654435761u) % 628u) * 0.01f;
-            I.ParticleData.push_back({glm::vec4(pos, p.Size), p.Color,
-                                      glm::vec4(flat ? ModeFlat : ModeBillboard, angle, normal.x, normal.z)});
+            ParticleData.push_back({glm::vec4(pos, p.Size), p.Color,
+                                    glm::vec4(flat ? ModeFlat : ModeBillboard, angle, normal.x, normal.z)});
             ++n;
         }
-        m_Stats.Particles += static_cast<int>(n);
+        stats.Particles += static_cast<int>(n);
     }
-    // Blobs first, then flat blots, then the rest, so what lies on the floor is under what flies.
-    std::stable_sort(I.ParticleData.begin() + static_cast<long>(firstParticle), I.ParticleData.end(),
-                     [](const ParticleInstance& a, const ParticleInstance& b) { return a.Info.x > b.Info.x; });
-    if (!I.ParticleData.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        I.ParticleShader.Use();
-        glUniformMatrix4fv(I.PU.ViewProj, 1, GL_FALSE, glm::value_ptr(vp));
-        glUniform3fv(I.PU.Right, 1, glm::value_ptr(right));
-        glUniform3fv(I.PU.Up, 1, glm::value_ptr(up));
-        glBindVertexArray(I.ParticleVao);
-        glBindBuffer(GL_ARRAY_BUFFER, I.ParticleVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.ParticleData.size() * sizeof(ParticleInstance)),
-                     I.ParticleData.data(), GL_STREAM_DRAW);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(I.ParticleData.size()));
-        ++m_Stats.DrawCalls;
-    }
+}
 
-    // Transparent surfaces back to front.
-    order.clear();
-    for (auto& it : I.Items)
-        if (it.Transparent) order.push_back(&it);
-    if (!order.empty()) {
-        std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->Distance > b->Distance; });
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        I.MeshShader.Use();
-        for (auto* it : order) drawItem(*it, 1);
-    }
-    glDepthMask(GL_TRUE);
-    glBindVertexArray(0);
+// Particles, flat blots and blob shadows: alpha blended over the opaque scene, depth tested only.
+void GlRenderer::Impl::DrawEffects(const View& view, Stats& stats) {
+    if (ParticleData.empty()) return;
+    // Blobs first, then flat blots, then the rest, so what lies on the floor is under what flies.
+    std::stable_sort(ParticleData.begin(), ParticleData.end(),
+                     [](const ParticleInstance& a, const ParticleInstance& b) { return a.Info.x > b.Info.x; });
+    BlendOver();
+    glDepthMask(GL_FALSE);
+    ParticleShader.Use();
+    glUniformMatrix4fv(PU.ViewProj, 1, GL_FALSE, glm::value_ptr(view.ViewProj));
+    glUniform3fv(PU.Right, 1, glm::value_ptr(view.Cam.GetTransform().Right()));
+    glUniform3fv(PU.Up, 1, glm::value_ptr(view.Cam.GetTransform().Up()));
+    glBindVertexArray(ParticleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, ParticleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ParticleData.size() * sizeof(ParticleInstance)),
+                 ParticleData.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(ParticleData.size()));
+    ++stats.DrawCalls;
+}
+
+// Transparent surfaces back to front.
+void GlRenderer::Impl::DrawTransparent(Stats& stats) {
+    Order.clear();
+    for (auto& it : Items)
+        if (it.Transparent) Order.push_back(&it);
+    if (Order.empty()) return;
+    std::sort(Order.begin(), Order.end(), [](auto* a, auto* b) { return a->Distance > b->Distance; });
+    BlendOver();
+    glDepthMask(GL_FALSE);
+    MeshShader.Use();
+    for (auto* it : Order) DrawItem(*it, 1, stats);
 }
 
 void GlRenderer::RenderTargets(Scene& scene, const Light& L, glm::vec3 lightDir) {
