@@ -69,11 +69,19 @@ void BlendOver() {
 }  // namespace
 
 struct GlRenderer::Impl {
-    gl::Shader MeshShader, ParticleShader, BackgroundShader;
+    // The mesh program, and a twin for calls whose every slot in the pass is unlit (the sky
+    // dome): the same colours without the lighting, which a software rasteriser otherwise pays
+    // for on every pixel of the sky.
+    struct MeshProgram {
+        gl::Shader Shader;
+        GLint ViewProj = -1, Skinned = -1, Bones = -1, Base = -1, Emission = -1, Shade = -1, Pass = -1;
+        GLint LightDir = -1, LightColor = -1, Sky = -1, Ground = -1, CamPos = -1;
+        bool Build(const char* name, const char* fragment);
+    };
+    MeshProgram Lit, Unlit;
+    const MeshProgram* Current = nullptr;  // the program in use during a view's mesh passes
+    gl::Shader ParticleShader, BackgroundShader;
     bool Ok = false;
-    struct {
-        GLint ViewProj, Skinned, Bones, Base, Emission, Shade, Pass, LightDir, LightColor, Sky, Ground, CamPos;
-    } U{};
     struct {
         GLint ViewProj, Right, Up;
     } PU{};
@@ -107,6 +115,7 @@ struct GlRenderer::Impl {
         size_t FirstInstance = 0;
         size_t Instances = 0;
         bool Opaque = false, Transparent = false;
+        bool UnlitOpaque = false, UnlitTransparent = false;  // every slot of that pass is unlit
         float Distance = 0;
         int Triangles = 0;
     };
@@ -149,16 +158,29 @@ struct GlRenderer::Impl {
     void DrawTransparent(Stats& stats);
 };
 
+bool GlRenderer::Impl::MeshProgram::Build(const char* name, const char* fragment) {
+    if (!Shader.Build(name, gl::shaders::MeshVertex, fragment)) return false;
+    ViewProj = Shader.Uniform("u_ViewProj");
+    Skinned = Shader.Uniform("u_Skinned");
+    Bones = Shader.Uniform("u_Bones");
+    Base = Shader.Uniform("u_Base");
+    Emission = Shader.Uniform("u_Emission");
+    Shade = Shader.Uniform("u_Shade");
+    Pass = Shader.Uniform("u_Pass");
+    LightDir = Shader.Uniform("u_LightDir");
+    LightColor = Shader.Uniform("u_LightColor");
+    Sky = Shader.Uniform("u_Sky");
+    Ground = Shader.Uniform("u_Ground");
+    CamPos = Shader.Uniform("u_CamPos");
+    return true;
+}
+
 GlRenderer::GlRenderer() : m(std::make_unique<Impl>()) {
-    m->Ok = m->MeshShader.Build("mesh", gl::shaders::MeshVertex, gl::shaders::MeshFragment) &&
+    m->Ok = m->Lit.Build("mesh", gl::shaders::MeshFragment) && m->Unlit.Build("mesh-unlit", gl::shaders::MeshFragmentUnlit) &&
             m->ParticleShader.Build("particles", gl::shaders::ParticleVertex, gl::shaders::ParticleFragment) &&
             m->BackgroundShader.Build("background", gl::shaders::BackgroundVertex, gl::shaders::BackgroundFragment) &&
             m->Ui.Init();
     if (!m->Ok) return;
-    auto& s = m->MeshShader;
-    m->U = {s.Uniform("u_ViewProj"), s.Uniform("u_Skinned"), s.Uniform("u_Bones"), s.Uniform("u_Base"),
-            s.Uniform("u_Emission"), s.Uniform("u_Shade"), s.Uniform("u_Pass"), s.Uniform("u_LightDir"),
-            s.Uniform("u_LightColor"), s.Uniform("u_Sky"), s.Uniform("u_Ground"), s.Uniform("u_CamPos")};
     m->PU = {m->ParticleShader.Uniform("u_ViewProj"), m->ParticleShader.Uniform("u_Right"), m->ParticleShader.Uniform("u_Up")};
     m->BgTop = m->BackgroundShader.Uniform("u_Top");
     m->BgBottom = m->BackgroundShader.Uniform("u_Bottom");
@@ -207,6 +229,7 @@ void GlRenderer::Render() {
     const glm::vec3 lightDir = light ? -light->GetTransform().Forward() : glm::normalize(glm::vec3(-0.4f, 1.0f, -0.5f));
 
     // Cameras that draw into textures first, so the canvases below show this frame's pictures.
+    glDisable(GL_CULL_FACE);  // surfaces are drawn from both sides
     GLint screen = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
     RenderTargets(*scene, L, lightDir);
@@ -217,10 +240,9 @@ void GlRenderer::Render() {
     glDepthMask(GL_TRUE);
     glClearColor(0.5f, 0.7f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    I.DrawBackground(L, m_Stats);
-
     Camera* cam = Camera::Main();
-    if (cam) DrawView(*scene, *cam, m_Size, L, lightDir);
+    if (cam) DrawView(*scene, *cam, m_Size, L, lightDir, true);
+    else I.DrawBackground(L, m_Stats);
 
     // The canvases over everything.
     glDisable(GL_DEPTH_TEST);
@@ -229,10 +251,13 @@ void GlRenderer::Render() {
     glDisable(GL_BLEND);
 }
 
+// The gradient lies on the far plane: drawn after the opaque pass (depth tested, not written), it
+// fills only what nothing covers, instead of the whole screen under the sky and arena.
 void GlRenderer::Impl::DrawBackground(const Light& L, Stats& stats) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
     BackgroundShader.Use();
     glUniform3fv(BgTop, 1, glm::value_ptr(L.BackgroundTop));
     glUniform3fv(BgBottom, 1, glm::value_ptr(L.BackgroundBottom));
@@ -241,7 +266,8 @@ void GlRenderer::Impl::DrawBackground(const Light& L, Stats& stats) {
     ++stats.DrawCalls;
 }
 
-void GlRenderer::DrawView(Scene& scene, const Camera& cam, glm::ivec2 size, const Light& L, glm::vec3 lightDir) {
+void GlRenderer::DrawView(Scene& scene, const Camera& cam, glm::ivec2 size, const Light& L, glm::vec3 lightDir,
+                          bool background) {
     Impl& I = *m;
     const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
     const Impl::View view{cam, cam.ProjectionMatrix(aspect) * cam.ViewMatrix(), cam.GetTransform().Position(),
@@ -249,6 +275,7 @@ void GlRenderer::DrawView(Scene& scene, const Camera& cam, glm::ivec2 size, cons
     I.Gather(scene, view, L, m_Stats);
     I.SetLighting(view, L, lightDir);
     I.DrawOpaque(m_Stats);
+    if (background) I.DrawBackground(L, m_Stats);
     if (view.Effects) I.GatherParticles(scene, m_Stats);
     I.DrawEffects(view, m_Stats);
     I.DrawTransparent(m_Stats);
@@ -287,13 +314,13 @@ void GlRenderer::Impl::GatherRenderer(Renderer& r, const View& view, const Light
         hi = c + e;
     }
     if (Culled(view.ViewProj, lo, hi)) return;
-    bool opaque = false, transparent = false, lit = false;
+    bool opaque = false, transparent = false, lit = false, litTransparent = false;
     const size_t slots = std::min<size_t>(mesh->SubMeshes.size(), MaxSlots);
     for (size_t s = 0; s < slots; ++s) {
         const Material* mat = r.MaterialFor(s).get();
         if (!mat) continue;
         (mat->Transparent ? transparent : opaque) = true;
-        lit |= !mat->Unlit && !mat->Transparent;
+        (mat->Transparent ? litTransparent : lit) |= !mat->Unlit;
     }
     if (!opaque && !transparent) return;
     if (mesh->SubMeshes.size() > static_cast<size_t>(MaxSlots))
@@ -308,6 +335,8 @@ void GlRenderer::Impl::GatherRenderer(Renderer& r, const View& view, const Light
     item.Source = &r;
     item.Opaque = opaque;
     item.Transparent = transparent;
+    item.UnlitOpaque = !lit;
+    item.UnlitTransparent = !litTransparent;
     item.Distance = glm::length(((lo + hi) * 0.5f) - view.CamPos);
     item.Triangles = static_cast<int>(gpu->Indices / 3);
     if (skinned) {
@@ -354,15 +383,19 @@ void GlRenderer::Impl::UploadInstances() {
 }
 
 void GlRenderer::Impl::SetLighting(const View& view, const Light& L, glm::vec3 lightDir) {
-    MeshShader.Use();
-    glUniformMatrix4fv(U.ViewProj, 1, GL_FALSE, glm::value_ptr(view.ViewProj));
-    glUniform3fv(U.LightDir, 1, glm::value_ptr(glm::normalize(lightDir)));
+    Unlit.Shader.Use();
+    glUniformMatrix4fv(Unlit.ViewProj, 1, GL_FALSE, glm::value_ptr(view.ViewProj));
+    const MeshProgram& P = Lit;
+    P.Shader.Use();
+    Current = &P;
+    glUniformMatrix4fv(P.ViewProj, 1, GL_FALSE, glm::value_ptr(view.ViewProj));
+    glUniform3fv(P.LightDir, 1, glm::value_ptr(glm::normalize(lightDir)));
     const glm::vec3 lc = L.Color * L.Intensity;
-    glUniform3fv(U.LightColor, 1, glm::value_ptr(lc));
+    glUniform3fv(P.LightColor, 1, glm::value_ptr(lc));
     const glm::vec3 sky = L.SkyColor * L.AmbientIntensity, ground = L.GroundColor * L.AmbientIntensity;
-    glUniform3fv(U.Sky, 1, glm::value_ptr(sky));
-    glUniform3fv(U.Ground, 1, glm::value_ptr(ground));
-    glUniform3fv(U.CamPos, 1, glm::value_ptr(view.CamPos));
+    glUniform3fv(P.Sky, 1, glm::value_ptr(sky));
+    glUniform3fv(P.Ground, 1, glm::value_ptr(ground));
+    glUniform3fv(P.CamPos, 1, glm::value_ptr(view.CamPos));
 }
 
 // One call: the item's material table, its bones, its instances; `pass` 0 opaque, 1 transparent.
@@ -383,15 +416,20 @@ void GlRenderer::Impl::DrawItem(const Item& it, int pass, Stats& stats) {
         emission[s] = glm::vec4(mat->Emission, (mat->Unlit ? 1.0f : 0.0f) + (mat->Transparent ? 2.0f : 0.0f));
         shade[s] = glm::vec4(mat->Metallic, mat->Smoothness, 0, 0);
     }
-    glUniform4fv(U.Base, MaxSlots, glm::value_ptr(base[0]));
-    glUniform4fv(U.Emission, MaxSlots, glm::value_ptr(emission[0]));
-    glUniform4fv(U.Shade, MaxSlots, glm::value_ptr(shade[0]));
-    glUniform1i(U.Pass, pass);
+    const MeshProgram& P = (pass == 0 ? it.UnlitOpaque : it.UnlitTransparent) ? Unlit : Lit;
+    if (Current != &P) {
+        P.Shader.Use();
+        Current = &P;
+    }
+    glUniform4fv(P.Base, MaxSlots, glm::value_ptr(base[0]));
+    glUniform4fv(P.Emission, MaxSlots, glm::value_ptr(emission[0]));
+    glUniform4fv(P.Shade, MaxSlots, glm::value_ptr(shade[0]));
+    glUniform1i(P.Pass, pass);
     const bool skin = it.Bones && !it.Bones->empty() && it.Gpu->Skinned;
-    glUniform1i(U.Skinned, skin ? 1 : 0);
+    glUniform1i(P.Skinned, skin ? 1 : 0);
     if (skin) {
         const GLsizei n = static_cast<GLsizei>(std::min<size_t>(it.Bones->size(), MaxBones));
-        glUniformMatrix4fv(U.Bones, n, GL_FALSE, glm::value_ptr((*it.Bones)[0]));
+        glUniformMatrix4fv(P.Bones, n, GL_FALSE, glm::value_ptr((*it.Bones)[0]));
     }
     glBindVertexArray(it.Gpu->Vao);
     glBindBuffer(GL_ARRAY_BUFFER, InstanceVbo);
@@ -469,7 +507,7 @@ void GlRenderer::Impl::DrawTransparent(Stats& stats) {
     std::sort(Order.begin(), Order.end(), [](auto* a, auto* b) { return a->Distance > b->Distance; });
     BlendOver();
     glDepthMask(GL_FALSE);
-    MeshShader.Use();
+    Current = nullptr;  // the effects changed the program
     for (auto* it : Order) DrawItem(*it, 1, stats);
 }
 
@@ -515,7 +553,7 @@ void GlRenderer::RenderTargets(Scene& scene, const Light& L, glm::vec3 lightDir)
         glClearColor(bg.r, bg.g, bg.b, bg.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_BLEND);
-        DrawView(scene, *c, size, L, lightDir);
+        DrawView(scene, *c, size, L, lightDir, false);
         rt.Handle = t.Color;
     }
     // Textures whose owners let them go.

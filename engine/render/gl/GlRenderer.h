@@ -66,8 +66,10 @@ public:
     static bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 
 private:
-    // One camera's view of the scene into the bound framebuffer of `size` pixels.
-    void DrawView(Scene& scene, const Camera& cam, glm::ivec2 size, const Light& light, glm::vec3 lightDir);
+    // One camera's view of the scene into the bound framebuffer of `size` pixels, with the
+    // light's background gradient where nothing is drawn when `background` is set.
+    void DrawView(Scene& scene, const Camera& cam, glm::ivec2 size, const Light& light, glm::vec3 lightDir,
+                  bool background);
     // Every active camera with a target texture draws into it.
     void RenderTargets(Scene& scene, const Light& light, glm::vec3 lightDir);
 

@@ -105,6 +105,21 @@ void main() {
 }
 )";
 
+// The same for a call whose every slot in the pass is unlit: the lit branch above is skipped by
+// the choice of program, not per fragment, which a software rasteriser cannot do.
+inline constexpr const char* MeshFragmentUnlit = R"(#version 330 core
+precision highp float;
+in vec4 v_Color;
+flat in vec4 v_Base;
+flat in vec4 v_Emission;
+out vec4 o_Color;
+void main() {
+    vec4 base = v_Base * v_Color;
+    vec3 col = base.rgb + v_Emission.rgb;
+    o_Color = vec4(min(col, vec3(1.0)), base.a);
+}
+)";
+
 // Camera-facing particles, flat blots in a plane (stains on the floor) and blob shadows, one
 // instance each. A flat quad's plane normal comes as x and z with y >= 0; its axes are built
 // from it so that the floor (0, 1, 0) gets world x and z.
