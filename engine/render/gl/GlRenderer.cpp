@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -69,16 +70,16 @@ void BlendOver() {
 }  // namespace
 
 struct GlRenderer::Impl {
-    // The mesh program, and a twin for calls whose every slot in the pass is unlit (the sky
-    // dome): the same colours without the lighting, which a software rasteriser otherwise pays
-    // for on every pixel of the sky.
+    // The mesh program, and twins for calls whose every slot in the pass is unlit (the sky
+    // dome: the same colours without the lighting, which a software rasteriser otherwise pays
+    // for on every pixel of the sky) and for skinned meshes (only they pay for the bones).
     struct MeshProgram {
         gl::Shader Shader;
-        GLint ViewProj = -1, Skinned = -1, Bones = -1, Base = -1, Emission = -1, Shade = -1, Pass = -1;
+        GLint ViewProj = -1, Bones = -1, Base = -1, Emission = -1, Shade = -1, Pass = -1;
         GLint LightDir = -1, LightColor = -1, Sky = -1, Ground = -1, CamPos = -1;
-        bool Build(const char* name, const char* fragment);
+        bool Build(const char* name, bool skinned, const char* fragment);
     };
-    MeshProgram Lit, Unlit;
+    MeshProgram Lit, Unlit, LitSkinned, UnlitSkinned;
     const MeshProgram* Current = nullptr;  // the program in use during a view's mesh passes
     gl::Shader ParticleShader, BackgroundShader;
     bool Ok = false;
@@ -158,10 +159,11 @@ struct GlRenderer::Impl {
     void DrawTransparent(Stats& stats);
 };
 
-bool GlRenderer::Impl::MeshProgram::Build(const char* name, const char* fragment) {
-    if (!Shader.Build(name, gl::shaders::MeshVertex, fragment)) return false;
+bool GlRenderer::Impl::MeshProgram::Build(const char* name, bool skinned, const char* fragment) {
+    std::string vertex = gl::shaders::MeshVertex;
+    if (skinned) vertex.insert(vertex.find('\n') + 1, "#define SKINNED\n");  // after the version line
+    if (!Shader.Build(name, vertex.c_str(), fragment)) return false;
     ViewProj = Shader.Uniform("u_ViewProj");
-    Skinned = Shader.Uniform("u_Skinned");
     Bones = Shader.Uniform("u_Bones");
     Base = Shader.Uniform("u_Base");
     Emission = Shader.Uniform("u_Emission");
@@ -176,7 +178,10 @@ bool GlRenderer::Impl::MeshProgram::Build(const char* name, const char* fragment
 }
 
 GlRenderer::GlRenderer() : m(std::make_unique<Impl>()) {
-    m->Ok = m->Lit.Build("mesh", gl::shaders::MeshFragment) && m->Unlit.Build("mesh-unlit", gl::shaders::MeshFragmentUnlit) &&
+    m->Ok = m->Lit.Build("mesh", false, gl::shaders::MeshFragment) &&
+            m->Unlit.Build("mesh-unlit", false, gl::shaders::MeshFragmentUnlit) &&
+            m->LitSkinned.Build("mesh-skinned", true, gl::shaders::MeshFragment) &&
+            m->UnlitSkinned.Build("mesh-skinned-unlit", true, gl::shaders::MeshFragmentUnlit) &&
             m->ParticleShader.Build("particles", gl::shaders::ParticleVertex, gl::shaders::ParticleFragment) &&
             m->BackgroundShader.Build("background", gl::shaders::BackgroundVertex, gl::shaders::BackgroundFragment) &&
             m->Ui.Init();
@@ -383,19 +388,18 @@ void GlRenderer::Impl::UploadInstances() {
 }
 
 void GlRenderer::Impl::SetLighting(const View& view, const Light& L, glm::vec3 lightDir) {
-    Unlit.Shader.Use();
-    glUniformMatrix4fv(Unlit.ViewProj, 1, GL_FALSE, glm::value_ptr(view.ViewProj));
-    const MeshProgram& P = Lit;
-    P.Shader.Use();
-    Current = &P;
-    glUniformMatrix4fv(P.ViewProj, 1, GL_FALSE, glm::value_ptr(view.ViewProj));
-    glUniform3fv(P.LightDir, 1, glm::value_ptr(glm::normalize(lightDir)));
-    const glm::vec3 lc = L.Color * L.Intensity;
-    glUniform3fv(P.LightColor, 1, glm::value_ptr(lc));
+    const glm::vec3 dir = glm::normalize(lightDir), lc = L.Color * L.Intensity;
     const glm::vec3 sky = L.SkyColor * L.AmbientIntensity, ground = L.GroundColor * L.AmbientIntensity;
-    glUniform3fv(P.Sky, 1, glm::value_ptr(sky));
-    glUniform3fv(P.Ground, 1, glm::value_ptr(ground));
-    glUniform3fv(P.CamPos, 1, glm::value_ptr(view.CamPos));
+    for (const MeshProgram* P : {&Unlit, &UnlitSkinned, &LitSkinned, &Lit}) {
+        P->Shader.Use();
+        glUniformMatrix4fv(P->ViewProj, 1, GL_FALSE, glm::value_ptr(view.ViewProj));
+        glUniform3fv(P->LightDir, 1, glm::value_ptr(dir));
+        glUniform3fv(P->LightColor, 1, glm::value_ptr(lc));
+        glUniform3fv(P->Sky, 1, glm::value_ptr(sky));
+        glUniform3fv(P->Ground, 1, glm::value_ptr(ground));
+        glUniform3fv(P->CamPos, 1, glm::value_ptr(view.CamPos));
+    }
+    Current = &Lit;
 }
 
 // One call: the item's material table, its bones, its instances; `pass` 0 opaque, 1 transparent.
@@ -416,7 +420,9 @@ void GlRenderer::Impl::DrawItem(const Item& it, int pass, Stats& stats) {
         emission[s] = glm::vec4(mat->Emission, (mat->Unlit ? 1.0f : 0.0f) + (mat->Transparent ? 2.0f : 0.0f));
         shade[s] = glm::vec4(mat->Metallic, mat->Smoothness, 0, 0);
     }
-    const MeshProgram& P = (pass == 0 ? it.UnlitOpaque : it.UnlitTransparent) ? Unlit : Lit;
+    const bool skin = it.Bones && !it.Bones->empty() && it.Gpu->Skinned;
+    const bool unlit = pass == 0 ? it.UnlitOpaque : it.UnlitTransparent;
+    const MeshProgram& P = skin ? (unlit ? UnlitSkinned : LitSkinned) : (unlit ? Unlit : Lit);
     if (Current != &P) {
         P.Shader.Use();
         Current = &P;
@@ -425,8 +431,6 @@ void GlRenderer::Impl::DrawItem(const Item& it, int pass, Stats& stats) {
     glUniform4fv(P.Emission, MaxSlots, glm::value_ptr(emission[0]));
     glUniform4fv(P.Shade, MaxSlots, glm::value_ptr(shade[0]));
     glUniform1i(P.Pass, pass);
-    const bool skin = it.Bones && !it.Bones->empty() && it.Gpu->Skinned;
-    glUniform1i(P.Skinned, skin ? 1 : 0);
     if (skin) {
         const GLsizei n = static_cast<GLsizei>(std::min<size_t>(it.Bones->size(), MaxBones));
         glUniformMatrix4fv(P.Bones, n, GL_FALSE, glm::value_ptr((*it.Bones)[0]));

@@ -3,7 +3,9 @@
 // attribute locations by layout, uniforms looked up by name, flat varyings, gl_VertexID.
 namespace engine::gl::shaders {
 
-// Lit meshes, static or skinned. Each vertex names its sub-mesh slot; the slot's material comes
+// Lit meshes, static or skinned (built twice, with SKINNED defined for the skinned twin: a
+// software rasteriser runs both sides of a branch, so static meshes would pay for the bones).
+// Each vertex names its sub-mesh slot; the slot's material comes
 // from uniform tables. Triangles of a hidden slot, or of the other pass (opaque/transparent),
 // are collapsed outside the clip volume so one call can draw a whole renderer.
 inline constexpr const char* MeshVertex = R"(#version 330 core
@@ -18,8 +20,9 @@ layout(location = 7) in vec4 a_Model1;
 layout(location = 8) in vec4 a_Model2;
 layout(location = 9) in vec4 a_Model3;
 uniform mat4 u_ViewProj;
-uniform int u_Skinned;
+#ifdef SKINNED
 uniform mat4 u_Bones[48];
+#endif
 uniform vec4 u_Base[8];
 uniform vec4 u_Emission[8];  // w: 1 unlit, 2 transparent, 4 hidden
 uniform vec4 u_Shade[8];     // metallic, smoothness
@@ -47,7 +50,8 @@ void main() {
     mat4 model = mat4(a_Model0, a_Model1, a_Model2, a_Model3);
     vec4 p = vec4(a_Position, 1.0);
     vec3 n = a_Normal;
-    if (u_Skinned != 0) {
+#ifdef SKINNED
+    {
         float sum = dot(a_BoneWeight, vec4(1.0));
         vec4 w = sum > 0.0 ? a_BoneWeight / sum : vec4(1.0, 0.0, 0.0, 0.0);
         mat4 s = u_Bones[int(a_BoneIndex.x)] * w.x + u_Bones[int(a_BoneIndex.y)] * w.y +
@@ -55,6 +59,7 @@ void main() {
         p = s * p;
         n = mat3(s) * n;
     }
+#endif
     vec4 world = model * p;
     v_World = world.xyz;
     v_Normal = mat3(model) * n;
