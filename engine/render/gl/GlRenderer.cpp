@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -342,7 +343,10 @@ void GlRenderer::Impl::GatherRenderer(Renderer& r, const View& view, const Light
     item.Transparent = transparent;
     item.UnlitOpaque = !lit;
     item.UnlitTransparent = !litTransparent;
-    item.Distance = glm::length(((lo + hi) * 0.5f) - view.CamPos);
+    // What surrounds the camera (the sky dome) is the farthest thing there is, whatever its
+    // centre: drawn after the rest of the opaque pass, its hidden pixels fail the depth test.
+    const bool around = glm::all(glm::greaterThanEqual(view.CamPos, lo)) && glm::all(glm::lessThanEqual(view.CamPos, hi));
+    item.Distance = around ? std::numeric_limits<float>::max() : glm::length(((lo + hi) * 0.5f) - view.CamPos);
     item.Triangles = static_cast<int>(gpu->Indices / 3);
     if (skinned) {
         item.Bones = &skinned->Skinning();
