@@ -196,7 +196,9 @@ void main() { o_Color = vec4(mix(u_Bottom, u_Top, smoothstep(0.0, 1.0, v_Y)), 1.
 )";
 
 // UI: shapes drawn from signed distances in pixels (sharp at any size), distance-field glyphs
-// with an outline, texture sprites, and the fill cut of filled images.
+// with an outline, texture sprites, and the fill cut of filled images. The fragment shader is
+// built in variants, each with only what a batch uses (HAS_FILL, HAS_SHAPES, HAS_GLYPH,
+// HAS_TEXTURE; none: solid quads): a software rasteriser pays for every branch on every pixel.
 inline constexpr const char* UiVertex = R"(#version 330 core
 layout(location = 0) in vec2 a_Pos;    // screen pixels, origin bottom left
 layout(location = 1) in vec2 a_Local;  // pixels from the shape's centre
@@ -242,6 +244,7 @@ void main() {
     int kind = int(v_Shape.x + 0.5);
     vec2 hs = max(v_Shape.yz, vec2(0.5));
     int method = int(v_Fill.x + 0.5);
+#ifdef HAS_FILL
     if (method == 1) {
         float u = v_Local.x / (2.0 * hs.x) + 0.5;
         if (v_Fill.z > 0.5) u = 1.0 - u;
@@ -256,8 +259,10 @@ void main() {
         if (v_Fill.w < 0.5) f = 1.0 - f;
         if (f > v_Fill.y) discard;
     }
+#endif
     vec4 col = v_Color;
     float a = 1.0;
+#ifdef HAS_SHAPES
     if (kind == 1) {
         a = clamp(0.5 - RoundBox(v_Local, hs, min(v_Shape.w, min(hs.x, hs.y))), 0.0, 1.0);
     } else if (kind == 2) {
@@ -266,7 +271,10 @@ void main() {
         float r = min(hs.x, hs.y);
         float t = max(v_Shape.w, 1.0);
         a = clamp(0.5 - (abs(length(v_Local) - (r - t * 0.5)) - t * 0.5), 0.0, 1.0);
-    } else if (kind == 4) {
+    }
+#endif
+#ifdef HAS_GLYPH
+    if (kind == 4) {
         // v_Shape: kind, screen px per atlas px, atlas distance range, outline px; v_Fill.y: extra weight
         float s = texture(u_Font, v_UV).r;
         float d = ((s * 255.0 - 128.0) / (127.0 / v_Shape.z) + v_Fill.y) * v_Shape.y;
@@ -277,9 +285,11 @@ void main() {
         } else {
             a = inner;
         }
-    } else if (kind == 5) {
-        col *= texture(u_Sprite, v_UV);
     }
+#endif
+#ifdef HAS_TEXTURE
+    if (kind == 5) col *= texture(u_Sprite, v_UV);
+#endif
     float alpha = col.a * a;
     if (alpha <= 0.002) discard;
     o_Color = vec4(col.rgb, alpha);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -45,11 +46,26 @@ Ui::~Ui() {
     for (auto& [k, s] : m_Sprites) glDeleteTextures(1, &s.Texture);
 }
 
+const Ui::Program* Ui::ProgramFor(unsigned features) {
+    Program& p = m_Programs[features % FeatureSets];
+    if (p.Built) return p.Built->Program() ? &p : nullptr;
+    std::string fragment = shaders::UiFragment, defines;
+    const char* names[] = {"HAS_FILL", "HAS_SHAPES", "HAS_GLYPH", "HAS_TEXTURE"};
+    for (unsigned k = 0; k < 4; ++k)
+        if (features & (1u << k)) defines += std::string("#define ") + names[k] + "\n";
+    fragment.insert(fragment.find('\n') + 1, defines);  // after the version line
+    p.Built = std::make_unique<Shader>();
+    if (!p.Built->Build("ui", shaders::UiVertex, fragment.c_str())) return nullptr;
+    p.Screen = p.Built->Uniform("u_Screen");
+    p.Built->Use();
+    glUniform1i(p.Built->Uniform("u_Font"), 0);
+    glUniform1i(p.Built->Uniform("u_Sprite"), 1);
+    return &p;
+}
+
 bool Ui::Init() {
-    if (!m_Shader.Build("ui", shaders::UiVertex, shaders::UiFragment)) return false;
-    m_Screen = m_Shader.Uniform("u_Screen");
-    m_FontLoc = m_Shader.Uniform("u_Font");
-    m_SpriteLoc = m_Shader.Uniform("u_Sprite");
+    // Every variant compiles when first needed; the one with everything must build now.
+    if (!ProgramFor(FeatureSets - 1)) return false;
     glGenVertexArrays(1, &m_Vao);
     glBindVertexArray(m_Vao);
     glGenBuffers(1, &m_Vbo);
@@ -104,6 +120,10 @@ GLuint Ui::SpriteTexture(const std::shared_ptr<const Sprite>& s) {
 
 void Ui::Flush(int& calls) {
     if (m_Verts.empty()) return;
+    const Program* program = ProgramFor(m_BatchFeatures);
+    if (!program) program = ProgramFor(FeatureSets - 1);
+    program->Built->Use();
+    glUniform2f(program->Screen, m_ScreenSize.x, m_ScreenSize.y);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_BatchTexture ? m_BatchTexture : m_White);
     glActiveTexture(GL_TEXTURE0);
@@ -112,6 +132,7 @@ void Ui::Flush(int& calls) {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_Verts.size()));
     ++calls;
     m_Verts.clear();
+    m_BatchFeatures = 0;
 }
 
 int Ui::Draw(glm::ivec2 screen) {
@@ -119,10 +140,7 @@ int Ui::Draw(glm::ivec2 screen) {
     std::vector<Canvas*> canvases;
     Canvas::RootCanvases(canvases);
     if (canvases.empty()) return 0;
-    m_Shader.Use();
-    glUniform2f(m_Screen, static_cast<float>(screen.x), static_cast<float>(screen.y));
-    glUniform1i(m_FontLoc, 0);
-    glUniform1i(m_SpriteLoc, 1);
+    m_ScreenSize = glm::vec2(screen);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_Font.Loaded() ? m_Font.Texture() : m_White);
     glBindVertexArray(m_Vao);
@@ -189,6 +207,9 @@ void Ui::AddImage(const Image& img, const Canvas& canvas, bool textured) {
         fill = {static_cast<float>(method), img.FillAmount(), img.FillOrigin() == 1 ? 1.0f : 0.0f, img.FillClockwise() ? 1.0f : 0.0f};
     }
     const glm::vec4 shape(kind, halfPx.x, halfPx.y, param);
+    if (fill.x != 0) m_BatchFeatures |= FeatureFill;
+    if (kind == KindRounded || kind == KindCircle || kind == KindRing) m_BatchFeatures |= FeatureShapes;
+    if (kind == KindTexture) m_BatchFeatures |= FeatureTexture;
     const glm::vec2 local[4] = {{-halfPx.x, -halfPx.y}, {-halfPx.x, halfPx.y}, {halfPx.x, halfPx.y}, {halfPx.x, -halfPx.y}};
     const glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     Vertex v[4];
@@ -222,6 +243,7 @@ void Ui::AddText(const Text& text, const Canvas& canvas) {
     const int col = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     float top = row == 0 ? r.Y + r.Height : row == 1 ? r.Y + r.Height * 0.5f + blockH * 0.5f : r.Y + blockH;
 
+    m_BatchFeatures |= FeatureGlyph;
     const float outline = text.OutlineWidth() > 0 ? std::max(1.0f, size * scale * text.OutlineWidth()) : 0.0f;
     const glm::vec4 outlineColor = text.OutlineColor();
     const float weight = text.Bold() ? 0.8f : 0.0f;
