@@ -51,6 +51,21 @@ bool Culled(const glm::mat4& vp, glm::vec3 lo, glm::vec3 hi) {
     return false;
 }
 
+// The share of the view that the box's projection covers at most: its screen rectangle clipped
+// to the view, or all of it when the box reaches behind the camera.
+float ScreenShare(const glm::mat4& vp, glm::vec3 lo, glm::vec3 hi) {
+    glm::vec2 a(1), b(-1);
+    for (int i = 0; i < 8; ++i) {
+        glm::vec4 c = vp * glm::vec4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1);
+        if (c.w <= 1e-6f) return 1;
+        const glm::vec2 p = glm::vec2(c) / c.w;
+        a = glm::min(a, p);
+        b = glm::max(b, p);
+    }
+    const glm::vec2 size = glm::clamp(b, -1.0f, 1.0f) - glm::clamp(a, -1.0f, 1.0f);
+    return std::max(0.0f, size.x) * std::max(0.0f, size.y) / 4;
+}
+
 // How the particle shader lays an instance's quad (its Info.x).
 constexpr float ModeBillboard = 0, ModeFlat = 1, ModeBlob = 2;
 
@@ -119,6 +134,7 @@ struct GlRenderer::Impl {
         bool Opaque = false, Transparent = false;
         bool UnlitOpaque = false, UnlitTransparent = false;  // every slot of that pass is unlit
         float Distance = 0;
+        float ScreenShare = 0;  // of the view, by its box, at most (of its instances)
         int Triangles = 0;
     };
     // Per-frame scratch, kept to avoid reallocating.
@@ -347,6 +363,7 @@ void GlRenderer::Impl::GatherRenderer(Renderer& r, const View& view, const Light
     // centre: drawn after the rest of the opaque pass, its hidden pixels fail the depth test.
     const bool around = glm::all(glm::greaterThanEqual(view.CamPos, lo)) && glm::all(glm::lessThanEqual(view.CamPos, hi));
     item.Distance = around ? std::numeric_limits<float>::max() : glm::length(((lo + hi) * 0.5f) - view.CamPos);
+    item.ScreenShare = ScreenShare(view.ViewProj, lo, hi);
     item.Triangles = static_cast<int>(gpu->Indices / 3);
     if (skinned) {
         item.Bones = &skinned->Skinning();
@@ -359,7 +376,10 @@ void GlRenderer::Impl::GatherRenderer(Renderer& r, const View& view, const Light
     for (auto& mat : r.Materials) key.push_back(mat.get());
     auto [it, fresh] = Groups.emplace(std::move(key), Items.size());
     if (fresh) Items.push_back(item);
-    else Items[it->second].Distance = std::min(Items[it->second].Distance, item.Distance);
+    else {
+        Items[it->second].Distance = std::min(Items[it->second].Distance, item.Distance);
+        Items[it->second].ScreenShare = std::max(Items[it->second].ScreenShare, item.ScreenShare);
+    }
     Items[it->second].Instances++;
     Statics.emplace_back(it->second, model);
 }
@@ -449,16 +469,27 @@ void GlRenderer::Impl::DrawItem(const Item& it, int pass, Stats& stats) {
     stats.Triangles += it.Triangles * static_cast<int>(it.Instances);
 }
 
-// Opaque front to back so the depth test rejects hidden fragments early.
+// Opaque front to back so the depth test rejects hidden fragments early; but the big surfaces
+// (the floor) go first, in that order among themselves, then a flush: a rasteriser that works
+// on threads of its own (software GL) fills them while the many small triangles of the rest are
+// being set up, instead of waiting for the whole frame. Only a surface that meets a big one at
+// exactly equal depth could come out differently (the later wins a tie); none in the game does.
 void GlRenderer::Impl::DrawOpaque(Stats& stats) {
+    constexpr float Big = 0.25f;  // of the view
     Order.clear();
     for (auto& it : Items)
         if (it.Opaque) Order.push_back(&it);
     std::sort(Order.begin(), Order.end(), [](auto* a, auto* b) { return a->Distance < b->Distance; });
+    const auto small = std::stable_partition(Order.begin(), Order.end(), [](const Item* it) {
+        return it->ScreenShare >= Big && it->Distance < std::numeric_limits<float>::max();
+    });
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    for (auto* it : Order) DrawItem(*it, 0, stats);
+    for (auto i = Order.begin(); i != Order.end(); ++i) {
+        if (i == small && i != Order.begin()) glFlush();
+        DrawItem(**i, 0, stats);
+    }
 }
 
 // Every playing particle as a quad instance, after the blob shadows gathered with the renderers.
