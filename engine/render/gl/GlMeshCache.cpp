@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/render/gl/GlShader.h"
+
 namespace engine::gl {
 
 namespace {
@@ -107,16 +109,12 @@ MeshGpu* MeshCache::Upload(const MeshPtr& mesh, GLuint instances) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = sizeof(Vertex);
-    auto attr = [&](GLuint loc, GLint size, GLenum type, GLboolean norm, size_t offset) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, size, type, norm, stride, reinterpret_cast<const void*>(offset));
-    };
-    attr(0, 3, GL_FLOAT, GL_FALSE, offsetof(Vertex, Position));
-    attr(1, 3, GL_FLOAT, GL_FALSE, offsetof(Vertex, Normal));
-    attr(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, Color));
-    attr(3, 1, GL_FLOAT, GL_FALSE, offsetof(Vertex, Slot));
-    attr(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, offsetof(Vertex, BoneIndex));
-    attr(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, BoneWeight));
+    VertexAttribute(0, 3, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Position));
+    VertexAttribute(1, 3, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Normal));
+    VertexAttribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offsetof(Vertex, Color));
+    VertexAttribute(3, 1, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Slot));
+    VertexAttribute(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, offsetof(Vertex, BoneIndex));
+    VertexAttribute(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offsetof(Vertex, BoneWeight));
     glBindBuffer(GL_ARRAY_BUFFER, instances);
     for (GLuint k = 0; k < 4; ++k) {
         glEnableVertexAttribArray(6 + k);

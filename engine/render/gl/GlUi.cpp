@@ -71,17 +71,13 @@ bool Ui::Init() {
     glGenBuffers(1, &m_Vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
     const GLsizei stride = sizeof(Vertex);
-    auto attr = [&](GLuint loc, GLint size, GLenum type, GLboolean norm, size_t offset) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, size, type, norm, stride, reinterpret_cast<const void*>(offset));
-    };
-    attr(0, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, Pos));
-    attr(1, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, Local));
-    attr(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, Color));
-    attr(3, 4, GL_FLOAT, GL_FALSE, offsetof(Vertex, Shape));
-    attr(4, 4, GL_FLOAT, GL_FALSE, offsetof(Vertex, Fill));
-    attr(5, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, UV));
-    attr(6, 4, GL_FLOAT, GL_FALSE, offsetof(Vertex, Outline));
+    VertexAttribute(0, 2, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Pos));
+    VertexAttribute(1, 2, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Local));
+    VertexAttribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offsetof(Vertex, Color));
+    VertexAttribute(3, 4, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Shape));
+    VertexAttribute(4, 4, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Fill));
+    VertexAttribute(5, 2, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, UV));
+    VertexAttribute(6, 4, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Outline));
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &m_White);
