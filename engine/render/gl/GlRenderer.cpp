@@ -170,7 +170,8 @@ struct GlRenderer::Impl {
     void UploadInstances();
     void SetLighting(const View& view, const Light& L, glm::vec3 lightDir);
     void DrawItem(const Item& it, int pass, Stats& stats);
-    void DrawOpaque(Stats& stats);
+    // With `background`, its gradient fills what the big surfaces and the sky leave.
+    void DrawOpaque(Stats& stats, const Light* background);
     void GatherParticles(Scene& scene, Stats& stats);
     void DrawEffects(const View& view, Stats& stats);
     void DrawTransparent(Stats& stats);
@@ -296,8 +297,7 @@ void GlRenderer::DrawView(Scene& scene, const Camera& cam, glm::ivec2 size, cons
                           cam.Sees(DefaultLayer)};
     I.Gather(scene, view, L, m_Stats);
     I.SetLighting(view, L, lightDir);
-    I.DrawOpaque(m_Stats);
-    if (background) I.DrawBackground(L, m_Stats);
+    I.DrawOpaque(m_Stats, background ? &L : nullptr);
     if (view.Effects) I.GatherParticles(scene, m_Stats);
     I.DrawEffects(view, m_Stats);
     I.DrawTransparent(m_Stats);
@@ -469,27 +469,34 @@ void GlRenderer::Impl::DrawItem(const Item& it, int pass, Stats& stats) {
     stats.Triangles += it.Triangles * static_cast<int>(it.Instances);
 }
 
-// Opaque front to back so the depth test rejects hidden fragments early; but the big surfaces
-// (the floor) go first, in that order among themselves, then a flush: a rasteriser that works
-// on threads of its own (software GL) fills them while the many small triangles of the rest are
-// being set up, instead of waiting for the whole frame. Only a surface that meets a big one at
-// exactly equal depth could come out differently (the later wins a tie); none in the game does.
-void GlRenderer::Impl::DrawOpaque(Stats& stats) {
+// Opaque front to back so the depth test rejects hidden fragments early. But the big surfaces
+// (the floor, front to back among themselves), what surrounds the camera (the sky) and the
+// background gradient go first, then a flush: a rasteriser that works on threads of its own
+// (software GL) fills them while the many small triangles of the rest are being set up, instead
+// of waiting for the whole frame. The small ones are nearer than the sky and the gradient and
+// overwrite them as before; only a surface meeting a big one at exactly equal depth could come
+// out differently (the later wins a tie), and none in the game does.
+void GlRenderer::Impl::DrawOpaque(Stats& stats, const Light* background) {
     constexpr float Big = 0.25f;  // of the view
     Order.clear();
     for (auto& it : Items)
         if (it.Opaque) Order.push_back(&it);
     std::sort(Order.begin(), Order.end(), [](auto* a, auto* b) { return a->Distance < b->Distance; });
     const auto small = std::stable_partition(Order.begin(), Order.end(), [](const Item* it) {
-        return it->ScreenShare >= Big && it->Distance < std::numeric_limits<float>::max();
+        return it->ScreenShare >= Big || it->Distance == std::numeric_limits<float>::max();
     });
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    for (auto i = Order.begin(); i != Order.end(); ++i) {
-        if (i == small && i != Order.begin()) glFlush();
-        DrawItem(**i, 0, stats);
-    }
+    auto setUp = [this] {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        Current = nullptr;  // the gradient's program may stand in between
+    };
+    setUp();
+    for (auto i = Order.begin(); i != small; ++i) DrawItem(**i, 0, stats);
+    if (background) DrawBackground(*background, stats);
+    glFlush();
+    setUp();
+    for (auto i = small; i != Order.end(); ++i) DrawItem(**i, 0, stats);
 }
 
 // Every playing particle as a quad instance, after the blob shadows gathered with the renderers.
