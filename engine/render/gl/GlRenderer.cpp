@@ -113,8 +113,8 @@ void GlRenderer::Render() {
     glDisable(GL_BLEND);
 }
 
-// The gradient lies on the far plane: drawn after the opaque pass (depth tested, not written), it
-// fills only what nothing covers, instead of the whole screen under the sky and arena.
+// The gradient lies on the far plane: drawn once the sky and the big surfaces are in (depth
+// tested, not written), it fills only what they leave, instead of the whole screen under them.
 void GlRenderer::Impl::DrawBackground(const Light& L, Stats& stats) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -33,6 +33,7 @@ struct ParticleInstance {
 // How the particle shader lays an instance's quad (its Info.x).
 inline constexpr float ModeBillboard = 0, ModeFlat = 1, ModeBlob = 2;
 
+// Straight alpha over what is there; the framebuffer's alpha gathers coverage.
 inline void BlendOver() {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
