@@ -204,8 +204,9 @@ void Ui::AddImage(const Image& img, const Canvas& canvas, bool textured) {
     }
     const glm::vec4 shape(kind, halfPx.x, halfPx.y, param);
     if (fill.x != 0) m_BatchFeatures |= FeatureFill;
-    if (kind == KindRounded || kind == KindCircle || kind == KindRing) m_BatchFeatures |= FeatureShapes;
-    if (kind == KindTexture) m_BatchFeatures |= FeatureTexture;
+    const int shapeKind = static_cast<int>(kind);
+    if (shapeKind == KindRounded || shapeKind == KindCircle || shapeKind == KindRing) m_BatchFeatures |= FeatureShapes;
+    if (shapeKind == KindTexture) m_BatchFeatures |= FeatureTexture;
     const glm::vec2 local[4] = {{-halfPx.x, -halfPx.y}, {-halfPx.x, halfPx.y}, {halfPx.x, halfPx.y}, {halfPx.x, -halfPx.y}};
     const glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     Vertex v[4];
