@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "content/UiKit.h"  // the palette
+
 namespace content {
 
 using namespace engine;
@@ -45,6 +47,8 @@ Text& MakeLabel(SceneObject& o, const std::string& text, float size, glm::vec4 c
     t.SetFontSize(size);
     t.SetColor(color);
     t.SetAlignment(TextAnchor::MiddleCenter);
+    // White labels get a dark rim so they read over the bright sky and arena.
+    if (color == Palette::Text) t.SetOutline(Palette::TextRim, 0.07f);
     return t;
 }
 

@@ -105,6 +105,7 @@ void TuneStain(ParticleSystem& ps, glm::vec4 color) {
     ps.Shape = ParticleSystem::ShapeType::Cone;
     ps.ConeAngle = 88;  // all but flat: a cone this wide spreads along the floor
     ps.Radius = 0.45f;
+    ps.RenderMode = ParticleSystem::RenderModeType::Flat;  // on the floor's plane (world up)
 }
 
 // A soft puff: a few big, pale, slowly rising clouds that swell and thin out.

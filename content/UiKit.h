@@ -15,6 +15,7 @@ namespace content {
 struct Palette {
     // Labels, and the shadow under a plain (lip-less) button.
     static inline const glm::vec4 Text{1, 1, 1, 1};
+    static inline const glm::vec4 TextRim{0.08f, 0.06f, 0.16f, 0.6f};  // under white labels
     static inline const glm::vec4 Shadow{0, 0, 0, 0.35f};
 
     // Dialogs: the veil over the game, the card on it and the ink of its words.

@@ -38,6 +38,9 @@ public:
     };
     enum class ShapeType { Sphere, Hemisphere, Cone };
     enum class StopActionType { None, Callback };
+    // How each particle's quad is laid: facing the camera, or flat in the plane through the
+    // particle whose normal is PlaneNormal (world space), as a stain lies on the floor.
+    enum class RenderModeType { Billboard, Flat };
 
     // Timing
     float Duration = 1;        // seconds of emission
@@ -64,6 +67,9 @@ public:
     float ConeAngle = 25;
     bool WorldSpace = true;  // particles stay where they were emitted when the object moves
     StopActionType StopAction = StopActionType::Callback;
+    // Drawing
+    RenderModeType RenderMode = RenderModeType::Billboard;
+    glm::vec3 PlaneNormal{0, 1, 0};  // Flat only: world up is the floor
 
     void Play();
     void Stop();

@@ -30,6 +30,14 @@ public:
     void SetBold(bool b) { m_Bold = b; }
     float LineSpacing() const { return m_LineSpacing; }  // multiple of FontSize between baselines
     void SetLineSpacing(float s) { m_LineSpacing = s; }
+    // A rim round the glyphs (none by default): its width a share of FontSize (drawn at least a
+    // pixel wide), its colour's alpha how strongly it shows. It lies under the glyphs' own colour.
+    float OutlineWidth() const { return m_OutlineWidth; }
+    glm::vec4 OutlineColor() const { return m_OutlineColor; }
+    void SetOutline(glm::vec4 color, float widthShare) {
+        m_OutlineColor = color;
+        m_OutlineWidth = widthShare;
+    }
 
     // The string split at line breaks; "" gives one empty line, a trailing break an empty last line.
     std::vector<std::string> Lines() const;
@@ -40,6 +48,8 @@ private:
     TextAnchor m_Alignment = TextAnchor::MiddleCenter;
     bool m_Bold = false;
     float m_LineSpacing = 1.2f;
+    float m_OutlineWidth = 0;
+    glm::vec4 m_OutlineColor{0, 0, 0, 1};
 };
 
 }  // namespace engine

@@ -9,11 +9,12 @@
 //   scene.AddSystem(std::move(renderer));  // Scene::Frame renders in its render phase; the
 //                                          // scene frees it, so free the scene before the context
 //
+// A view is drawn in phases: gather and cull (renderers into draw items, blob shadows), opaque
+// items front to back, effects (particles and shadows), transparent items back to front; the
+// canvases go over the screen's view last.
+//
 // Invariants:
-// - Meshes are uploaded once, keyed by the Mesh's address and checked through a weak pointer,
-//   so a freed mesh (a sliced half that went away) releases its buffers and a new mesh at the
-//   same address is uploaded afresh. Meshes are treated as immutable once drawn; code that
-//   changes one in place makes a new Mesh instead.
+// - Meshes are uploaded once and freed with their Mesh (see GlMeshCache.h).
 // - One draw call per skinned renderer and one per group of static renderers sharing a mesh
 //   and material list (instanced). A renderer's sub-meshes go in the same call: each vertex
 //   carries its sub-mesh slot and the materials are a uniform table (at most MaxSlots).
@@ -65,8 +66,10 @@ public:
     static bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 
 private:
-    // One camera's view of the scene into the bound framebuffer of `size` pixels.
-    void DrawView(Scene& scene, const Camera& cam, glm::ivec2 size, const Light& light, glm::vec3 lightDir);
+    // One camera's view of the scene into the bound framebuffer of `size` pixels, with the
+    // light's background gradient where nothing is drawn when `background` is set.
+    void DrawView(Scene& scene, const Camera& cam, glm::ivec2 size, const Light& light, glm::vec3 lightDir,
+                  bool background);
     // Every active camera with a target texture draws into it.
     void RenderTargets(Scene& scene, const Light& light, glm::vec3 lightDir);
 

@@ -5,10 +5,18 @@
 // version line. Needs a current GL context.
 #include "engine/render/gl/GlApi.h"
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 
 namespace engine::gl {
+
+// Enables attribute `loc` of the bound vertex array, read from the bound array buffer: `size`
+// components of `type` at `offset` in vertices of `stride` bytes.
+inline void VertexAttribute(GLuint loc, GLint size, GLenum type, GLboolean normalized, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, size, type, normalized, stride, reinterpret_cast<const void*>(offset));
+}
 
 class Shader {
 public:

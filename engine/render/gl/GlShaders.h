@@ -3,7 +3,9 @@
 // attribute locations by layout, uniforms looked up by name, flat varyings, gl_VertexID.
 namespace engine::gl::shaders {
 
-// Lit meshes, static or skinned. Each vertex names its sub-mesh slot; the slot's material comes
+// Lit meshes, static or skinned (built twice, with SKINNED defined for the skinned twin: a
+// software rasteriser runs both sides of a branch, so static meshes would pay for the bones).
+// Each vertex names its sub-mesh slot; the slot's material comes
 // from uniform tables. Triangles of a hidden slot, or of the other pass (opaque/transparent),
 // are collapsed outside the clip volume so one call can draw a whole renderer.
 inline constexpr const char* MeshVertex = R"(#version 330 core
@@ -18,8 +20,9 @@ layout(location = 7) in vec4 a_Model1;
 layout(location = 8) in vec4 a_Model2;
 layout(location = 9) in vec4 a_Model3;
 uniform mat4 u_ViewProj;
-uniform int u_Skinned;
+#ifdef SKINNED
 uniform mat4 u_Bones[48];
+#endif
 uniform vec4 u_Base[8];
 uniform vec4 u_Emission[8];  // w: 1 unlit, 2 transparent, 4 hidden
 uniform vec4 u_Shade[8];     // metallic, smoothness
@@ -47,7 +50,8 @@ void main() {
     mat4 model = mat4(a_Model0, a_Model1, a_Model2, a_Model3);
     vec4 p = vec4(a_Position, 1.0);
     vec3 n = a_Normal;
-    if (u_Skinned != 0) {
+#ifdef SKINNED
+    {
         float sum = dot(a_BoneWeight, vec4(1.0));
         vec4 w = sum > 0.0 ? a_BoneWeight / sum : vec4(1.0, 0.0, 0.0, 0.0);
         mat4 s = u_Bones[int(a_BoneIndex.x)] * w.x + u_Bones[int(a_BoneIndex.y)] * w.y +
@@ -55,6 +59,7 @@ void main() {
         p = s * p;
         n = mat3(s) * n;
     }
+#endif
     vec4 world = model * p;
     v_World = world.xyz;
     v_Normal = mat3(model) * n;
@@ -105,12 +110,29 @@ void main() {
 }
 )";
 
-// Camera-facing particles, floor stains and blob shadows, one instance each.
+// The same for a call whose every slot in the pass is unlit: the lit branch above is skipped by
+// the choice of program, not per fragment, which a software rasteriser cannot do.
+inline constexpr const char* MeshFragmentUnlit = R"(#version 330 core
+precision highp float;
+in vec4 v_Color;
+flat in vec4 v_Base;
+flat in vec4 v_Emission;
+out vec4 o_Color;
+void main() {
+    vec4 base = v_Base * v_Color;
+    vec3 col = base.rgb + v_Emission.rgb;
+    o_Color = vec4(min(col, vec3(1.0)), base.a);
+}
+)";
+
+// Camera-facing particles, flat blots in a plane (stains on the floor) and blob shadows, one
+// instance each. A flat quad's plane normal comes as x and z with y >= 0; its axes are built
+// from it so that the floor (0, 1, 0) gets world x and z.
 inline constexpr const char* ParticleVertex = R"(#version 330 core
 layout(location = 0) in vec2 a_Corner;
 layout(location = 1) in vec4 a_PosSize;
 layout(location = 2) in vec4 a_Color;
-layout(location = 3) in vec4 a_Info;  // mode (0 billboard, 1 stain, 2 blob), angle
+layout(location = 3) in vec4 a_Info;  // mode (0 billboard, 1 flat, 2 blob), angle, normal x, normal z
 uniform mat4 u_ViewProj;
 uniform vec3 u_Right;
 uniform vec3 u_Up;
@@ -121,8 +143,13 @@ void main() {
     int mode = int(a_Info.x + 0.5);
     float c = cos(a_Info.y), s = sin(a_Info.y);
     vec2 k = vec2(c * a_Corner.x - s * a_Corner.y, s * a_Corner.x + c * a_Corner.y);
-    vec3 ax = mode == 0 ? u_Right : vec3(1.0, 0.0, 0.0);
-    vec3 ay = mode == 0 ? u_Up : vec3(0.0, 0.0, 1.0);
+    vec3 ax = u_Right;
+    vec3 ay = u_Up;
+    if (mode != 0) {
+        vec3 n = vec3(a_Info.z, sqrt(max(0.0, 1.0 - dot(a_Info.zw, a_Info.zw))), a_Info.w);
+        ax = normalize(cross(n, abs(n.z) < 0.9 ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0)));
+        ay = cross(ax, n);
+    }
     vec3 p = a_PosSize.xyz + (ax * k.x + ay * k.y) * (a_PosSize.w * 0.5);
     v_Corner = a_Corner;
     v_Color = a_Color;
@@ -169,7 +196,9 @@ void main() { o_Color = vec4(mix(u_Bottom, u_Top, smoothstep(0.0, 1.0, v_Y)), 1.
 )";
 
 // UI: shapes drawn from signed distances in pixels (sharp at any size), distance-field glyphs
-// with an outline, texture sprites, and the fill cut of filled images.
+// with an outline, texture sprites, and the fill cut of filled images. The fragment shader is
+// built in variants, each with only what a batch uses (HAS_FILL, HAS_SHAPES, HAS_GLYPH,
+// HAS_TEXTURE; none: solid quads): a software rasteriser pays for every branch on every pixel.
 inline constexpr const char* UiVertex = R"(#version 330 core
 layout(location = 0) in vec2 a_Pos;    // screen pixels, origin bottom left
 layout(location = 1) in vec2 a_Local;  // pixels from the shape's centre
@@ -177,13 +206,16 @@ layout(location = 2) in vec4 a_Color;
 layout(location = 3) in vec4 a_Shape;  // kind, half width, half height, parameter
 layout(location = 4) in vec4 a_Fill;   // method, amount, origin, clockwise
 layout(location = 5) in vec2 a_UV;
+layout(location = 6) in vec4 a_Outline;  // a glyph's rim colour
 uniform vec2 u_Screen;
 out vec2 v_Local;
 out vec4 v_Color;
 out vec2 v_UV;
 flat out vec4 v_Shape;
 flat out vec4 v_Fill;
+flat out vec4 v_Outline;
 void main() {
+    v_Outline = a_Outline;
     v_Local = a_Local;
     v_Color = a_Color;
     v_UV = a_UV;
@@ -202,6 +234,7 @@ in vec4 v_Color;
 in vec2 v_UV;
 flat in vec4 v_Shape;
 flat in vec4 v_Fill;
+flat in vec4 v_Outline;
 out vec4 o_Color;
 float RoundBox(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + r;
@@ -211,6 +244,7 @@ void main() {
     int kind = int(v_Shape.x + 0.5);
     vec2 hs = max(v_Shape.yz, vec2(0.5));
     int method = int(v_Fill.x + 0.5);
+#ifdef HAS_FILL
     if (method == 1) {
         float u = v_Local.x / (2.0 * hs.x) + 0.5;
         if (v_Fill.z > 0.5) u = 1.0 - u;
@@ -225,8 +259,10 @@ void main() {
         if (v_Fill.w < 0.5) f = 1.0 - f;
         if (f > v_Fill.y) discard;
     }
+#endif
     vec4 col = v_Color;
     float a = 1.0;
+#ifdef HAS_SHAPES
     if (kind == 1) {
         a = clamp(0.5 - RoundBox(v_Local, hs, min(v_Shape.w, min(hs.x, hs.y))), 0.0, 1.0);
     } else if (kind == 2) {
@@ -235,20 +271,25 @@ void main() {
         float r = min(hs.x, hs.y);
         float t = max(v_Shape.w, 1.0);
         a = clamp(0.5 - (abs(length(v_Local) - (r - t * 0.5)) - t * 0.5), 0.0, 1.0);
-    } else if (kind == 4) {
+    }
+#endif
+#ifdef HAS_GLYPH
+    if (kind == 4) {
         // v_Shape: kind, screen px per atlas px, atlas distance range, outline px; v_Fill.y: extra weight
         float s = texture(u_Font, v_UV).r;
         float d = ((s * 255.0 - 128.0) / (127.0 / v_Shape.z) + v_Fill.y) * v_Shape.y;
         float inner = clamp(d + 0.5, 0.0, 1.0);
         if (v_Shape.w > 0.0) {
             float outer = clamp(d + v_Shape.w + 0.5, 0.0, 1.0);
-            col = vec4(mix(vec3(0.08, 0.06, 0.16), col.rgb, inner), col.a * max(inner, outer * 0.6));
+            col = vec4(mix(v_Outline.rgb, col.rgb, inner), col.a * max(inner, outer * v_Outline.a));
         } else {
             a = inner;
         }
-    } else if (kind == 5) {
-        col *= texture(u_Sprite, v_UV);
     }
+#endif
+#ifdef HAS_TEXTURE
+    if (kind == 5) col *= texture(u_Sprite, v_UV);
+#endif
     float alpha = col.a * a;
     if (alpha <= 0.002) discard;
     o_Color = vec4(col.rgb, alpha);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -45,26 +46,38 @@ Ui::~Ui() {
     for (auto& [k, s] : m_Sprites) glDeleteTextures(1, &s.Texture);
 }
 
+const Ui::Program* Ui::ProgramFor(unsigned features) {
+    Program& p = m_Programs[features % FeatureSets];
+    if (p.Built) return p.Built->Program() ? &p : nullptr;
+    std::string fragment = shaders::UiFragment, defines;
+    const char* names[] = {"HAS_FILL", "HAS_SHAPES", "HAS_GLYPH", "HAS_TEXTURE"};
+    for (unsigned k = 0; k < 4; ++k)
+        if (features & (1u << k)) defines += std::string("#define ") + names[k] + "\n";
+    fragment.insert(fragment.find('\n') + 1, defines);  // after the version line
+    p.Built = std::make_unique<Shader>();
+    if (!p.Built->Build("ui", shaders::UiVertex, fragment.c_str())) return nullptr;
+    p.Screen = p.Built->Uniform("u_Screen");
+    p.Built->Use();
+    glUniform1i(p.Built->Uniform("u_Font"), 0);
+    glUniform1i(p.Built->Uniform("u_Sprite"), 1);
+    return &p;
+}
+
 bool Ui::Init() {
-    if (!m_Shader.Build("ui", shaders::UiVertex, shaders::UiFragment)) return false;
-    m_Screen = m_Shader.Uniform("u_Screen");
-    m_FontLoc = m_Shader.Uniform("u_Font");
-    m_SpriteLoc = m_Shader.Uniform("u_Sprite");
+    // Every variant compiles when first needed; the one with everything must build now.
+    if (!ProgramFor(FeatureSets - 1)) return false;
     glGenVertexArrays(1, &m_Vao);
     glBindVertexArray(m_Vao);
     glGenBuffers(1, &m_Vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
     const GLsizei stride = sizeof(Vertex);
-    auto attr = [&](GLuint loc, GLint size, GLenum type, GLboolean norm, size_t offset) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, size, type, norm, stride, reinterpret_cast<const void*>(offset));
-    };
-    attr(0, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, Pos));
-    attr(1, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, Local));
-    attr(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, Color));
-    attr(3, 4, GL_FLOAT, GL_FALSE, offsetof(Vertex, Shape));
-    attr(4, 4, GL_FLOAT, GL_FALSE, offsetof(Vertex, Fill));
-    attr(5, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, UV));
+    VertexAttribute(0, 2, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Pos));
+    VertexAttribute(1, 2, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Local));
+    VertexAttribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offsetof(Vertex, Color));
+    VertexAttribute(3, 4, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Shape));
+    VertexAttribute(4, 4, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Fill));
+    VertexAttribute(5, 2, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, UV));
+    VertexAttribute(6, 4, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Outline));
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &m_White);
@@ -103,6 +116,10 @@ GLuint Ui::SpriteTexture(const std::shared_ptr<const Sprite>& s) {
 
 void Ui::Flush(int& calls) {
     if (m_Verts.empty()) return;
+    const Program* program = ProgramFor(m_BatchFeatures);
+    if (!program) program = ProgramFor(FeatureSets - 1);
+    program->Built->Use();
+    glUniform2f(program->Screen, m_ScreenSize.x, m_ScreenSize.y);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_BatchTexture ? m_BatchTexture : m_White);
     glActiveTexture(GL_TEXTURE0);
@@ -111,6 +128,7 @@ void Ui::Flush(int& calls) {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_Verts.size()));
     ++calls;
     m_Verts.clear();
+    m_BatchFeatures = 0;
 }
 
 int Ui::Draw(glm::ivec2 screen) {
@@ -118,10 +136,7 @@ int Ui::Draw(glm::ivec2 screen) {
     std::vector<Canvas*> canvases;
     Canvas::RootCanvases(canvases);
     if (canvases.empty()) return 0;
-    m_Shader.Use();
-    glUniform2f(m_Screen, static_cast<float>(screen.x), static_cast<float>(screen.y));
-    glUniform1i(m_FontLoc, 0);
-    glUniform1i(m_SpriteLoc, 1);
+    m_ScreenSize = glm::vec2(screen);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_Font.Loaded() ? m_Font.Texture() : m_White);
     glBindVertexArray(m_Vao);
@@ -188,6 +203,10 @@ void Ui::AddImage(const Image& img, const Canvas& canvas, bool textured) {
         fill = {static_cast<float>(method), img.FillAmount(), img.FillOrigin() == 1 ? 1.0f : 0.0f, img.FillClockwise() ? 1.0f : 0.0f};
     }
     const glm::vec4 shape(kind, halfPx.x, halfPx.y, param);
+    if (fill.x != 0) m_BatchFeatures |= FeatureFill;
+    const int shapeKind = static_cast<int>(kind);
+    if (shapeKind == KindRounded || shapeKind == KindCircle || shapeKind == KindRing) m_BatchFeatures |= FeatureShapes;
+    if (shapeKind == KindTexture) m_BatchFeatures |= FeatureTexture;
     const glm::vec2 local[4] = {{-halfPx.x, -halfPx.y}, {-halfPx.x, halfPx.y}, {halfPx.x, halfPx.y}, {halfPx.x, -halfPx.y}};
     const glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     Vertex v[4];
@@ -198,6 +217,7 @@ void Ui::AddImage(const Image& img, const Canvas& canvas, bool textured) {
         v[i].Shape = shape;
         v[i].Fill = fill;
         v[i].UV = uv[i];
+        v[i].Outline = glm::vec4(0);
     }
     for (int i : {0, 1, 2, 0, 2, 3}) m_Verts.push_back(v[i]);
 }
@@ -220,9 +240,9 @@ void Ui::AddText(const Text& text, const Canvas& canvas) {
     const int col = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     float top = row == 0 ? r.Y + r.Height : row == 1 ? r.Y + r.Height * 0.5f + blockH * 0.5f : r.Y + blockH;
 
-    // White-ish labels get a dark rim so they read over the bright sky and arena.
-    const float lum = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
-    const float outline = lum > 0.55f ? std::max(1.0f, size * scale * 0.07f) : 0.0f;
+    m_BatchFeatures |= FeatureGlyph;
+    const float outline = text.OutlineWidth() > 0 ? std::max(1.0f, size * scale * text.OutlineWidth()) : 0.0f;
+    const glm::vec4 outlineColor = text.OutlineColor();
     const float weight = text.Bold() ? 0.8f : 0.0f;
     uint8_t c8[4];
     for (int i = 0; i < 4; ++i) c8[i] = Byte(color[i]);
@@ -249,6 +269,7 @@ void Ui::AddText(const Text& text, const Canvas& canvas) {
                     v[q].Shape = shape;
                     v[q].Fill = glm::vec4(0, weight, 0, 0);
                     v[q].UV = uv[q];
+                    v[q].Outline = outlineColor;
                 }
                 for (int q : {0, 1, 2, 0, 2, 3}) m_Verts.push_back(v[q]);
             }

@@ -32,6 +32,7 @@ public:
         glm::vec4 Shape;
         glm::vec4 Fill;
         glm::vec2 UV;
+        glm::vec4 Outline;  // a glyph's rim colour
     };
 
     Ui() = default;
@@ -47,8 +48,17 @@ private:
     void Flush(int& calls);
     GLuint SpriteTexture(const std::shared_ptr<const Sprite>& s);
 
-    Shader m_Shader;
-    GLint m_Screen = -1, m_FontLoc = -1, m_SpriteLoc = -1;
+    // What the quads of a batch need of the fragment shader; each set has its own program.
+    enum Feature : unsigned { FeatureFill = 1, FeatureShapes = 2, FeatureGlyph = 4, FeatureTexture = 8, FeatureSets = 16 };
+    struct Program {
+        std::unique_ptr<Shader> Built;
+        GLint Screen = -1;
+    };
+    const Program* ProgramFor(unsigned features);
+
+    Program m_Programs[FeatureSets];  // a variant that does not build (logged once) gives way to the full one
+    glm::vec2 m_ScreenSize{1};
+    unsigned m_BatchFeatures = 0;  // of the quads waiting in m_Verts
     GLuint m_Vao = 0, m_Vbo = 0, m_White = 0;
     Font m_Font;
     std::vector<Vertex> m_Verts;

@@ -1,0 +1,138 @@
+#include "engine/render/gl/GlMeshCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "engine/render/gl/GlShader.h"
+
+namespace engine::gl {
+
+namespace {
+
+struct Vertex {
+    glm::vec3 Position;
+    glm::vec3 Normal;
+    uint8_t Color[4];
+    float Slot;
+    uint8_t BoneIndex[4];
+    uint8_t BoneWeight[4];
+};
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+std::vector<Vertex> Vertices(const Mesh& m) {
+    const size_t n = m.Positions.size();
+    std::vector<Vertex> verts(n);
+    for (size_t i = 0; i < n; ++i) {
+        Vertex& v = verts[i];
+        v.Position = m.Positions[i];
+        v.Normal = i < m.Normals.size() ? m.Normals[i] : glm::vec3(0, 1, 0);
+        glm::vec4 c = i < m.Colors.size() ? m.Colors[i] : glm::vec4(1);
+        for (int k = 0; k < 4; ++k) v.Color[k] = Byte(c[k]);
+        v.Slot = 255;
+        if (i < m.Bones.size()) {
+            for (int k = 0; k < 4; ++k) {
+                v.BoneIndex[k] = static_cast<uint8_t>(std::min<uint32_t>(m.Bones[i].Index[k], MeshCache::MaxBones - 1));
+                v.BoneWeight[k] = Byte(m.Bones[i].Weight[k]);
+            }
+        } else {
+            for (int k = 0; k < 4; ++k) v.BoneIndex[k] = v.BoneWeight[k] = 0;
+            v.BoneWeight[0] = 255;
+        }
+    }
+    return verts;
+}
+
+// The index list of every sub-mesh in turn. A vertex shared by two sub-meshes is copied so each
+// copy can name its own slot.
+std::vector<uint32_t> SlotIndices(const Mesh& m, std::vector<Vertex>& verts) {
+    const size_t n = m.Positions.size();
+    std::vector<uint32_t> indices;
+    std::unordered_map<uint64_t, uint32_t> copies;
+    for (size_t s = 0; s < m.SubMeshes.size(); ++s) {
+        const float slot = s < static_cast<size_t>(MeshCache::MaxSlots) ? static_cast<float>(s) : 255.0f;
+        for (uint32_t i : m.SubMeshes[s]) {
+            if (i >= n) continue;
+            if (verts[i].Slot == 255 || verts[i].Slot == slot) {
+                verts[i].Slot = slot;
+                indices.push_back(i);
+                continue;
+            }
+            const uint64_t key = (static_cast<uint64_t>(i) << 8) | s;
+            auto c = copies.find(key);
+            if (c == copies.end()) {
+                Vertex v = verts[i];
+                v.Slot = slot;
+                verts.push_back(v);
+                c = copies.emplace(key, static_cast<uint32_t>(verts.size() - 1)).first;
+            }
+            indices.push_back(c->second);
+        }
+    }
+    return indices;
+}
+
+}  // namespace
+
+MeshCache::~MeshCache() {
+    for (auto& [k, g] : m_Meshes) Release(g);
+}
+
+void MeshCache::Release(MeshGpu& g) {
+    glDeleteVertexArrays(1, &g.Vao);
+    glDeleteBuffers(1, &g.Vbo);
+    glDeleteBuffers(1, &g.Ibo);
+    g = MeshGpu{};
+}
+
+MeshGpu* MeshCache::Upload(const MeshPtr& mesh, GLuint instances) {
+    auto it = m_Meshes.find(mesh.get());
+    if (it != m_Meshes.end()) {
+        if (!it->second.Source.expired()) return &it->second;
+        Release(it->second);
+        m_Meshes.erase(it);
+    }
+    std::vector<Vertex> verts = Vertices(*mesh);
+    const std::vector<uint32_t> indices = SlotIndices(*mesh, verts);
+    MeshGpu g;
+    g.Source = mesh;
+    g.Indices = static_cast<GLsizei>(indices.size());
+    g.Skinned = mesh->IsSkinned();
+    glGenVertexArrays(1, &g.Vao);
+    glBindVertexArray(g.Vao);
+    glGenBuffers(1, &g.Vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &g.Ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(Vertex);
+    VertexAttribute(0, 3, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Position));
+    VertexAttribute(1, 3, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Normal));
+    VertexAttribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offsetof(Vertex, Color));
+    VertexAttribute(3, 1, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, Slot));
+    VertexAttribute(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, offsetof(Vertex, BoneIndex));
+    VertexAttribute(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offsetof(Vertex, BoneWeight));
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    for (GLuint k = 0; k < 4; ++k) {
+        glEnableVertexAttribArray(6 + k);
+        glVertexAttribDivisor(6 + k, 1);
+    }
+    glBindVertexArray(0);
+    return &m_Meshes.emplace(mesh.get(), g).first->second;
+}
+
+void MeshCache::Sweep() {
+    for (auto it = m_Meshes.begin(); it != m_Meshes.end();) {
+        if (it->second.Source.expired()) {
+            Release(it->second);
+            it = m_Meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine::gl
