@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -131,6 +132,27 @@ struct BodyRec {
     bool Kinematic = false;  // as it is in the simulation
 };
 
+// How far apart two shapes may drift and still count as touching once they have touched; the
+// simulation keeps contact points within the same distance.
+inline constexpr float ContactMargin = 0.02f;
+
+inline float MinOf(glm::vec3 v) { return std::min(v.x, std::min(v.y, v.z)); }
+
+// Shapes.cpp. Builds the simulation shape of a collider at a lossy scale; null when it has no
+// volume to offer (a mesh collider without points). weight gets a volume estimate.
+// A hull is built around its own centre; offset says where that centre sits in the collider's
+// scaled coordinates, so that a single hull can stand for a body centred on its mass.
+std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, glm::vec3 scale, float& weight, glm::vec3& offset);
+// Where a collider's shape sits in the world.
+void WorldPose(const ColliderRec& c, glm::vec3& p, glm::quat& q);
+// Where a collider's shape sits in its body's frame (the body object's, unscaled), given the
+// body object's world position and inverse rotation.
+void PoseInBody(const ColliderRec& c, const BodyRec& b, glm::vec3 pos, glm::quat inv, glm::vec3& p, glm::quat& q);
+
+// Contacts.cpp. The dispatcher's near callback: solid pairs get the simulation's contacts and
+// ours (see there); pairs with a trigger get an overlap test of their own.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+
 }  // namespace engine::detail
 
 namespace engine {
@@ -149,6 +171,9 @@ struct PhysicsWorld::Impl {
 
     // Step side.
     void Flush();      // rebuild what changed and push moved Transforms
+    void ReturnWithdrawn();
+    void FlushColliders();
+    void FlushBodies();
     void WriteBack();  // dynamic bodies to Transforms
     void CollectAndDispatch();
 
@@ -160,6 +185,7 @@ struct PhysicsWorld::Impl {
     void PlaceOwn(detail::ColliderRec& c);
     detail::BodyRec* Resolve(const Collider& c) const;
     detail::ColliderRec* ColliderOf(const btCollisionObject* o, int childIndex) const;
+    static bool InSimulation(const Collider& c) { return c.m_Rec != nullptr; }
 
     PhysicsWorld& Owner;
     btDefaultCollisionConfiguration Config;
