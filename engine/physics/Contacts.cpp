@@ -123,6 +123,73 @@ void AddFacePatch(btPersistentManifold* m) {
                                                      scratch1, scratch2, add.Result);
 }
 
+// The height of p (in the frame of the shape the faces belong to) over the plane of face k.
+btScalar OverFace(const btConvexPolyhedron& faces, int k, const btVector3& p) {
+    const btScalar* pl = faces.m_faces[k].m_plane;
+    return pl[0] * p.x() + pl[1] * p.y() + pl[2] * p.z() + pl[3];
+}
+
+// Headroom for rounding when a cheaper sum stands in for the exact one in deciding that a
+// corner is out of reach: far above what single-precision rounding can make of these sums
+// at the distances from the origin involved.
+btScalar Slack(const btTransform& a, const btTransform& b, btScalar size) {
+    return btScalar(1e-3) + btScalar(1e-5) * (a.getOrigin().length() + b.getOrigin().length() + size);
+}
+
+// True when a face plane of the other shape has the whole mover (its bounding ball) farther
+// than reach beyond it: then every corner's height over the farthest plane is too.
+bool AllCornersOutOfReach(const btCollisionObject* mover, const btCollisionObject* other,
+                          const btConvexPolyhedron& faces, btScalar reach) {
+    btVector3 centre;
+    btScalar radius;
+    mover->getCollisionShape()->getBoundingSphere(centre, radius);
+    const btTransform& tf = other->getWorldTransform();
+    const btVector3 local = tf.invXform(mover->getWorldTransform() * centre);
+    const btScalar slack = Slack(mover->getWorldTransform(), tf, radius);
+    for (int k = 0; k < faces.m_faces.size(); ++k) {
+        const btScalar* pl = faces.m_faces[k].m_plane;
+        const btScalar normal = btVector3(pl[0], pl[1], pl[2]).length();
+        if (OverFace(faces, k, local) - radius * normal > reach + slack) return true;
+    }
+    return false;
+}
+
+// The corners of one shape (the mover) within reach of the other's faces, each a contact. A
+// corner is first tried against the face that put the corner before it out of reach, through a
+// cheaper transform with room for its rounding; only a corner that this leaves in doubt gets
+// the full test, which is what decides and places every contact.
+void AddCornersOf(const btCollisionObject* mover, const btConvexPolyhedron& corners, const btCollisionObject* other,
+                  const btConvexPolyhedron& faces, bool moverFirst, btScalar reach, ExtraContacts& result) {
+    if (AllCornersOutOfReach(mover, other, faces, reach)) return;
+    const btTransform& tv = mover->getWorldTransform();
+    const btTransform& tf = other->getWorldTransform();
+    const btTransform rel = tf.inverseTimes(tv);
+    const btScalar slack = Slack(tv, tf, 0);
+    int hint = -1;
+    for (int i = 0; i < corners.m_vertices.size(); ++i) {
+        if (hint >= 0 && OverFace(faces, hint, rel * corners.m_vertices[i]) > reach + slack) continue;
+        const btVector3 v = tv * corners.m_vertices[i];
+        const btVector3 local = tf.invXform(v);
+        btScalar best = -BT_LARGE_FLOAT;
+        int bestFace = -1;
+        for (int k = 0; k < faces.m_faces.size(); ++k) {
+            const btScalar d = OverFace(faces, k, local);
+            if (d > best) { best = d; bestFace = k; }
+            if (best > reach) break;  // out of reach already: no need for the rest
+        }
+        if (bestFace < 0) continue;
+        if (best > reach) {
+            hint = bestFace;
+            continue;
+        }
+        const btScalar* pl = faces.m_faces[bestFace].m_plane;
+        const btVector3 n = tf.getBasis() * btVector3(pl[0], pl[1], pl[2]);  // out of the face's shape
+        // The manifold's normal points from its second shape towards its first.
+        if (moverFirst) result.addContactPoint(n, v - n * best, best);  // corner of the first
+        else result.addContactPoint(-n, v, best);                       // corner of the second
+    }
+}
+
 // A tumbling hull swings corners of other faces than the one it touches with down onto what it
 // lies on; each corner of either shape that is within reach of the other's faces gets a contact
 // of its own, so the solver stops it where it meets the face. The distance of a corner is taken
@@ -134,31 +201,9 @@ void AddCornerContacts(btPersistentManifold* m) {
     if (!f[0] || !f[1]) return;
     const btScalar reach = m->getContactBreakingThreshold();
     ManifoldAdder add(m);
-    ExtraContacts& result = add.Result;
     for (int side = 0; side < 2; ++side) {
-        const btCollisionObject* mover = o[side];
-        if (mover->isStaticObject()) continue;  // a static shape's corners do not move into anything
-        const btTransform& tv = mover->getWorldTransform();
-        const btTransform& tf = o[1 - side]->getWorldTransform();
-        const btConvexPolyhedron& faces = *f[1 - side];
-        for (int i = 0; i < f[side]->m_vertices.size(); ++i) {
-            const btVector3 v = tv * f[side]->m_vertices[i];
-            const btVector3 local = tf.invXform(v);
-            btScalar best = -BT_LARGE_FLOAT;
-            int bestFace = -1;
-            for (int k = 0; k < faces.m_faces.size(); ++k) {
-                const btScalar* pl = faces.m_faces[k].m_plane;
-                const btScalar d = pl[0] * local.x() + pl[1] * local.y() + pl[2] * local.z() + pl[3];
-                if (d > best) { best = d; bestFace = k; }
-                if (best > reach) break;  // out of reach already: no need for the rest
-            }
-            if (bestFace < 0 || best > reach) continue;
-            const btScalar* pl = faces.m_faces[bestFace].m_plane;
-            const btVector3 n = tf.getBasis() * btVector3(pl[0], pl[1], pl[2]);  // out of the face's shape
-            // The manifold's normal points from its second shape towards its first.
-            if (side == 0) result.addContactPoint(n, v - n * best, best);      // corner of the first
-            else result.addContactPoint(-n, v, best);                          // corner of the second
-        }
+        if (o[side]->isStaticObject()) continue;  // a static shape's corners do not move into anything
+        AddCornersOf(o[side], *f[side], o[1 - side], *f[1 - side], side == 0, reach, add.Result);
     }
 }
 
