@@ -2,6 +2,7 @@
 // narrow phase leaves out (face patches, corners, capsule ends), the overlap test of trigger
 // pairs, and the collection and delivery of the contacts that began in a step.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -289,6 +290,75 @@ int PiecesOf(const btCollisionObject* o, Piece* out, int max) {
     return 1;
 }
 
+// The general overlap test of two pieces: their distance (<= 0 when they overlap); false when
+// the test cannot tell.
+bool Separation(const Piece& a, const Piece& b, float& d) {
+    btGjkEpaSolver2::sResults r;
+    // Distance works on the shapes' cores; their margins (a sphere's or capsule's whole radius)
+    // are taken off here.
+    if (btGjkEpaSolver2::Distance(a.Shape, a.World, b.Shape, b.World, btVector3(1, 0, 0), r))
+        d = r.distance - a.Shape->getMargin() - b.Shape->getMargin();
+    else if (r.status == btGjkEpaSolver2::sResults::Penetrating)
+        d = -1;
+    else
+        return false;
+    return true;
+}
+
+// The distance from p to the core (the shape less its margin) of a piece whose core has a closed
+// form: a sphere's centre, a capsule's segment, a box's inner box. False for any other shape.
+bool CoreDistance(const btVector3& p, const Piece& q, btScalar& out) {
+    switch (q.Shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+        out = (p - q.World.getOrigin()).length();
+        return true;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto* c = static_cast<const btCapsuleShape*>(q.Shape);
+        const btVector3 axis = q.World.getBasis().getColumn(c->getUpAxis());
+        const btVector3 rel = p - q.World.getOrigin();
+        const btScalar h = c->getHalfHeight();
+        out = (rel - axis * btClamped(rel.dot(axis), -h, h)).length();
+        return true;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+        const btVector3 local = q.World.invXform(p);
+        const btVector3& h = static_cast<const btBoxShape*>(q.Shape)->getHalfExtentsWithoutMargin();
+        const btVector3 inside(btClamped(local.x(), -h.x(), h.x()), btClamped(local.y(), -h.y(), h.y()),
+                               btClamped(local.z(), -h.z(), h.z()));
+        out = (local - inside).length();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// What a pair of pieces comes to without the general test, where that is safe: Apart when their
+// bounding balls are farther apart than the contact margin; Known (with the distance) for a
+// sphere against a sphere, capsule or box whose distance lies clear of both thresholds that
+// count (overlap at 0, touching at the contact margin) by more than the general test's own
+// accuracy and rounding; otherwise Ask, and the general test decides as it always did.
+enum class Verdict { Apart, Known, Ask };
+
+Verdict Judge(const Piece& a, const Piece& b, float& d) {
+    btVector3 ca, cb;
+    btScalar ra, rb;
+    a.Shape->getBoundingSphere(ca, ra);
+    b.Shape->getBoundingSphere(cb, rb);
+    const btScalar slack = btScalar(1e-3) + btScalar(1e-5) * (a.World.getOrigin().length() +
+                                                              b.World.getOrigin().length() + ra + rb);
+    if ((a.World * ca - b.World * cb).length() - ra - rb > ContactMargin + slack) return Verdict::Apart;
+    btScalar core = 0;
+    const bool closed = a.Shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE ? CoreDistance(a.World.getOrigin(), b, core)
+                        : b.Shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE ? CoreDistance(b.World.getOrigin(), a, core)
+                                                                            : false;
+    if (!closed) return Verdict::Ask;
+    d = core - a.Shape->getMargin() - b.Shape->getMargin();
+    const btScalar doubt = slack + btScalar(2e-4) * core;
+    if (std::abs(d) <= doubt || std::abs(d - ContactMargin) <= doubt) return Verdict::Ask;
+    return Verdict::Known;
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
@@ -297,16 +367,9 @@ void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* a, const btCol
     int na = PiecesOf(a, pa, MaxPieces), nb = PiecesOf(b, pb, MaxPieces);
     for (int i = 0; i < na; ++i)
         for (int j = 0; j < nb; ++j) {
-            btGjkEpaSolver2::sResults r;
-            float d;
-            // Distance works on the shapes' cores; their margins (a sphere's or capsule's whole
-            // radius) are taken off here.
-            if (btGjkEpaSolver2::Distance(pa[i].Shape, pa[i].World, pb[j].Shape, pb[j].World, btVector3(1, 0, 0), r))
-                d = r.distance - pa[i].Shape->getMargin() - pb[j].Shape->getMargin();
-            else if (r.status == btGjkEpaSolver2::sResults::Penetrating)
-                d = -1;
-            else
-                continue;
+            float d = 0;
+            const Verdict v = Judge(pa[i], pb[j], d);
+            if (v == Verdict::Apart || (v == Verdict::Ask && !Separation(pa[i], pb[j], d))) continue;
             if (d <= ContactMargin) TriggerHits.push_back({pa[i].Rec, pb[j].Rec, d});
         }
 }
@@ -369,8 +432,8 @@ void CollectSolid(PhysicsWorld::Impl& w, std::vector<ContactEvent>& events) {
         // A pair touches while the simulation keeps contact points for it, that is while the
         // shapes are within its contact margin (0.02). Counting from there, rather than from
         // the first overlap, reports the closing speed before the solver has eaten into it.
-        if (!w.TouchingNext.insert(key).second) continue;
-        if (w.Touching.count(key)) continue;
+        if (!w.TouchingNext.Insert(key)) continue;
+        if (w.Touching.Contains(key)) continue;
 
         // Only solid pairs have manifolds (trigger pairs take the overlap test below).
         ContactEvent ea, eb;
@@ -395,10 +458,10 @@ void CollectSolid(PhysicsWorld::Impl& w, std::vector<ContactEvent>& events) {
 void CollectTriggers(PhysicsWorld::Impl& w, std::vector<ContactEvent>& events) {
     for (const PhysicsWorld::Impl::TriggerHit& h : w.TriggerHits) {
         const uint64_t key = PairKey(*h.A, *h.B);
-        if (w.TouchingNext.count(key)) continue;
-        const bool was = w.Touching.count(key) != 0;
+        if (w.TouchingNext.Contains(key)) continue;
+        const bool was = w.Touching.Contains(key);
         if (!was && h.Distance > 0) continue;
-        w.TouchingNext.insert(key);
+        w.TouchingNext.Insert(key);
         if (was) continue;
         ContactEvent ea, eb;
         BeginSides(*h.A, *h.B, ea, eb);
@@ -444,11 +507,11 @@ void Deliver(const ContactEvent& e, std::vector<Ref<Component>>& receivers) {
 
 void PhysicsWorld::Impl::CollectAndDispatch() {
     std::vector<ContactEvent> events;
-    TouchingNext.clear();
+    TouchingNext.Clear();
     CollectSolid(*this, events);
     CollectTriggers(*this, events);
     TriggerHits.clear();
-    std::swap(Touching, TouchingNext);
+    Touching.Swap(TouchingNext);
 
     // Hooks run now; they may switch off, destroy or create anything, including records above.
     std::vector<Ref<Component>> receivers;

@@ -19,7 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -90,6 +90,57 @@ public:
     btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
     // Re-sizes every manifold's reach for the coming step, from the bodies' present motion.
     void UpdateReach();
+};
+
+// A set of pair keys (never 0) by open addressing. The contact bookkeeping asks it a few times
+// per touching pair and step; a node-based set would allocate for every entry.
+class PairSet {
+public:
+    bool Contains(uint64_t key) const {
+        if (m_Slots.empty()) return false;
+        for (size_t i = Slot(key);; i = (i + 1) & (m_Slots.size() - 1)) {
+            if (m_Slots[i] == key) return true;
+            if (m_Slots[i] == 0) return false;
+        }
+    }
+    // True when the key was not in the set yet.
+    bool Insert(uint64_t key) {
+        if ((m_Count + 1) * 2 > m_Slots.size()) Grow();
+        for (size_t i = Slot(key);; i = (i + 1) & (m_Slots.size() - 1)) {
+            if (m_Slots[i] == key) return false;
+            if (m_Slots[i] == 0) {
+                m_Slots[i] = key;
+                ++m_Count;
+                return true;
+            }
+        }
+    }
+    void Clear() {
+        if (m_Count) std::fill(m_Slots.begin(), m_Slots.end(), 0);
+        m_Count = 0;
+    }
+    size_t Size() const { return m_Count; }
+    void Swap(PairSet& o) noexcept {
+        m_Slots.swap(o.m_Slots);
+        std::swap(m_Count, o.m_Count);
+    }
+
+private:
+    size_t Slot(uint64_t key) const {
+        key ^= key >> 33;
+        key *= 0xff51afd7ed558ccdull;
+        key ^= key >> 33;
+        return static_cast<size_t>(key) & (m_Slots.size() - 1);
+    }
+    void Grow() {
+        std::vector<uint64_t> old(std::max<size_t>(64, m_Slots.size() * 2), 0);
+        old.swap(m_Slots);
+        m_Count = 0;
+        for (uint64_t k : old)
+            if (k) Insert(k);
+    }
+    std::vector<uint64_t> m_Slots;  // a power of two long, at most half full
+    size_t m_Count = 0;
 };
 
 // What a simulation object's user index says its user pointer is.
@@ -199,7 +250,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<detail::ColliderRec>> Colliders;
     uint32_t NextId = 1;
     bool Reresolve = false;  // a body came or went: every collider looks for its body again
-    std::unordered_set<uint64_t> Touching, TouchingNext;
+    detail::PairSet Touching, TouchingNext;  // pairs touching after the last step; during this one
     // Taken out at a destruction request; back in at the next step if the object escapes it.
     std::vector<Ref<Component>> Withdrawn;
 
