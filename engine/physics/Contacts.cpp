@@ -262,13 +262,7 @@ void detail::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatc
 
 namespace {
 
-// The convex pieces of a simulation object, each with the collider it stands for.
-struct Piece {
-    const btConvexShape* Shape;
-    btTransform World;
-    ColliderRec* Rec;
-};
-
+// The convex pieces of a simulation object (at most max), each with the collider it stands for.
 int PiecesOf(const btCollisionObject* o, Piece* out, int max) {
     if (o->getUserIndex() == KindCollider) {
         auto* c = static_cast<ColliderRec*>(o->getUserPointer());
@@ -290,9 +284,11 @@ int PiecesOf(const btCollisionObject* o, Piece* out, int max) {
     return 1;
 }
 
+}  // namespace
+
 // The general overlap test of two pieces: their distance (<= 0 when they overlap); false when
 // the test cannot tell.
-bool Separation(const Piece& a, const Piece& b, float& d) {
+bool detail::Separation(const Piece& a, const Piece& b, float& d) {
     btGjkEpaSolver2::sResults r;
     // Distance works on the shapes' cores; their margins (a sphere's or capsule's whole radius)
     // are taken off here.
@@ -305,19 +301,26 @@ bool Separation(const Piece& a, const Piece& b, float& d) {
     return true;
 }
 
-// The distance from p to the core (the shape less its margin) of a piece whose core has a closed
-// form: a sphere's centre, a capsule's segment, a box's inner box. False for any other shape.
-bool CoreDistance(const btVector3& p, const Piece& q, btScalar& out) {
+namespace {
+
+// Bounds on the distance from p to the core of a piece (the shape less its margin), as the
+// general test measures it. A sphere's centre and a capsule's segment have closed forms, which
+// the general test finds exactly too (lo = hi). Around a box's inner box or a hull the general
+// test may stop short of the closest point, reporting more than the true distance, so only
+// the lower bound stands there: the exact distance to the inner box, the farthest face plane
+// of the hull. False for any other shape.
+bool CoreDistance(const btVector3& p, const Piece& q, btScalar& lo, btScalar& hi) {
+    hi = BT_LARGE_FLOAT;
     switch (q.Shape->getShapeType()) {
     case SPHERE_SHAPE_PROXYTYPE:
-        out = (p - q.World.getOrigin()).length();
+        lo = hi = (p - q.World.getOrigin()).length();
         return true;
     case CAPSULE_SHAPE_PROXYTYPE: {
         const auto* c = static_cast<const btCapsuleShape*>(q.Shape);
         const btVector3 axis = q.World.getBasis().getColumn(c->getUpAxis());
         const btVector3 rel = p - q.World.getOrigin();
         const btScalar h = c->getHalfHeight();
-        out = (rel - axis * btClamped(rel.dot(axis), -h, h)).length();
+        lo = hi = (rel - axis * btClamped(rel.dot(axis), -h, h)).length();
         return true;
     }
     case BOX_SHAPE_PROXYTYPE: {
@@ -325,7 +328,19 @@ bool CoreDistance(const btVector3& p, const Piece& q, btScalar& out) {
         const btVector3& h = static_cast<const btBoxShape*>(q.Shape)->getHalfExtentsWithoutMargin();
         const btVector3 inside(btClamped(local.x(), -h.x(), h.x()), btClamped(local.y(), -h.y(), h.y()),
                                btClamped(local.z(), -h.z(), h.z()));
-        out = (local - inside).length();
+        lo = (local - inside).length();
+        return true;
+    }
+    case CONVEX_HULL_SHAPE_PROXYTYPE: {
+        const btConvexPolyhedron* faces = static_cast<const btPolyhedralConvexShape*>(q.Shape)->getConvexPolyhedron();
+        if (!faces || faces->m_faces.size() < 4) return false;
+        const btVector3 local = q.World.invXform(p);
+        lo = 0;
+        for (int k = 0; k < faces->m_faces.size(); ++k) {
+            const btScalar* pl = faces->m_faces[k].m_plane;
+            const btVector3 n(pl[0], pl[1], pl[2]);
+            lo = std::max(lo, (n.dot(local) + pl[3]) / n.length());
+        }
         return true;
     }
     default:
@@ -333,33 +348,36 @@ bool CoreDistance(const btVector3& p, const Piece& q, btScalar& out) {
     }
 }
 
-// What a pair of pieces comes to without the general test, where that is safe: Apart when their
-// bounding balls are farther apart than the contact margin; Known (with the distance) for a
-// sphere against a sphere, capsule or box whose distance lies clear of both thresholds that
-// count (overlap at 0, touching at the contact margin) by more than the general test's own
-// accuracy and rounding; otherwise Ask, and the general test decides as it always did.
-enum class Verdict { Apart, Known, Ask };
+}  // namespace
 
-Verdict Judge(const Piece& a, const Piece& b, float& d) {
+// What a pair of pieces comes to without the general test, where that is safe. The general
+// test never reports less than the true distance (its closest points lie on the shapes), so a
+// lower bound beyond the contact margin means Apart: for a sphere against a shape with bounds
+// above, otherwise the pieces' bounding balls. Where the bounds are exact (a sphere against a
+// sphere or capsule) and clear of both thresholds that count, overlap at 0 and touching at the
+// contact margin, by more than rounding, the answer is Known. Otherwise Ask, and the general
+// test decides as it always did.
+Verdict detail::Judge(const Piece& a, const Piece& b, float& d) {
+    const btScalar slack = btScalar(1e-3) + btScalar(1e-5) * (a.World.getOrigin().length() + b.World.getOrigin().length());
+    const bool aRound = a.Shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    const Piece* sphere = aRound ? &a : b.Shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE ? &b : nullptr;
+    btScalar lo = 0, hi = 0;
+    if (sphere && CoreDistance(sphere->World.getOrigin(), aRound ? b : a, lo, hi)) {
+        const btScalar margins = a.Shape->getMargin() + b.Shape->getMargin();
+        const btScalar doubt = slack + btScalar(1e-5) * (margins + lo);
+        if (lo - margins > ContactMargin + doubt) return Verdict::Apart;
+        if (hi - margins < -doubt) d = hi - margins;
+        else if (lo - margins > doubt && hi - margins < ContactMargin - doubt) d = lo - margins;
+        else return Verdict::Ask;
+        return Verdict::Known;
+    }
     btVector3 ca, cb;
     btScalar ra, rb;
     a.Shape->getBoundingSphere(ca, ra);
     b.Shape->getBoundingSphere(cb, rb);
-    const btScalar slack = btScalar(1e-3) + btScalar(1e-5) * (a.World.getOrigin().length() +
-                                                              b.World.getOrigin().length() + ra + rb);
-    if ((a.World * ca - b.World * cb).length() - ra - rb > ContactMargin + slack) return Verdict::Apart;
-    btScalar core = 0;
-    const bool closed = a.Shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE ? CoreDistance(a.World.getOrigin(), b, core)
-                        : b.Shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE ? CoreDistance(b.World.getOrigin(), a, core)
-                                                                            : false;
-    if (!closed) return Verdict::Ask;
-    d = core - a.Shape->getMargin() - b.Shape->getMargin();
-    const btScalar doubt = slack + btScalar(2e-4) * core;
-    if (std::abs(d) <= doubt || std::abs(d - ContactMargin) <= doubt) return Verdict::Ask;
-    return Verdict::Known;
+    const btScalar apart = (a.World * ca - b.World * cb).length() - ra - rb;
+    return apart > ContactMargin + slack + btScalar(1e-5) * (ra + rb) ? Verdict::Apart : Verdict::Ask;
 }
-
-}  // namespace
 
 void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
     constexpr int MaxPieces = 16;

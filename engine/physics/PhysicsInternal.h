@@ -200,6 +200,21 @@ void WorldPose(const ColliderRec& c, glm::vec3& p, glm::quat& q);
 // body object's world position and inverse rotation.
 void PoseInBody(const ColliderRec& c, const BodyRec& b, glm::vec3 pos, glm::quat inv, glm::vec3& p, glm::quat& q);
 
+// Contacts.cpp. A convex piece of a simulation object, with the collider it stands for.
+struct Piece {
+    const btConvexShape* Shape;
+    btTransform World;
+    ColliderRec* Rec;
+};
+// The general overlap test of two pieces: their distance (<= 0 when they overlap); false when
+// it cannot tell.
+bool Separation(const Piece& a, const Piece& b, float& d);
+// What a pair of pieces comes to without the general test, where that is safe: Apart (farther
+// apart than the contact margin), Known (d is on the same side of 0 and of the contact margin
+// as the general test's distance), or Ask (only the general test can tell).
+enum class Verdict { Apart, Known, Ask };
+Verdict Judge(const Piece& a, const Piece& b, float& d);
+
 // Contacts.cpp. The dispatcher's near callback: solid pairs get the simulation's contacts and
 // ours (see there); pairs with a trigger get an overlap test of their own.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
