@@ -305,10 +305,9 @@ namespace {
 
 // Bounds on the distance from p to the core of a piece (the shape less its margin), as the
 // general test measures it. A sphere's centre and a capsule's segment have closed forms, which
-// the general test finds exactly too (lo = hi). Around a box's inner box or a hull the general
-// test may stop short of the closest point, reporting more than the true distance, so only
-// the lower bound stands there: the exact distance to the inner box, the farthest face plane
-// of the hull. False for any other shape.
+// the general test finds exactly too (lo = hi). Around a box's inner box the general test may
+// stop short of the closest point, reporting more than the true distance, so only the lower
+// bound stands there: the exact distance to the inner box. False for any other shape.
 bool CoreDistance(const btVector3& p, const Piece& q, btScalar& lo, btScalar& hi) {
     hi = BT_LARGE_FLOAT;
     switch (q.Shape->getShapeType()) {
@@ -329,18 +328,6 @@ bool CoreDistance(const btVector3& p, const Piece& q, btScalar& lo, btScalar& hi
         const btVector3 inside(btClamped(local.x(), -h.x(), h.x()), btClamped(local.y(), -h.y(), h.y()),
                                btClamped(local.z(), -h.z(), h.z()));
         lo = (local - inside).length();
-        return true;
-    }
-    case CONVEX_HULL_SHAPE_PROXYTYPE: {
-        const btConvexPolyhedron* faces = static_cast<const btPolyhedralConvexShape*>(q.Shape)->getConvexPolyhedron();
-        if (!faces || faces->m_faces.size() < 4) return false;
-        const btVector3 local = q.World.invXform(p);
-        lo = 0;
-        for (int k = 0; k < faces->m_faces.size(); ++k) {
-            const btScalar* pl = faces->m_faces[k].m_plane;
-            const btVector3 n(pl[0], pl[1], pl[2]);
-            lo = std::max(lo, (n.dot(local) + pl[3]) / n.length());
-        }
         return true;
     }
     default:
