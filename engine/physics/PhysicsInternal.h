@@ -79,7 +79,7 @@ private:
 };
 
 // The dispatcher, with every contact manifold reaching as far as its pair can close within one
-// step (see PhysicsWorld.cpp, Reach). Contacts found up to that far apart are handed to the
+// step (see Contacts.cpp, Reach). Contacts found up to that far apart are handed to the
 // solver, which lets a pair close such a gap and no more; so a body arriving fast stops on the
 // surface it reaches within the step instead of ending the step deep inside it and being pushed
 // back out over the following steps.
