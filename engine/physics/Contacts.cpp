@@ -463,11 +463,10 @@ void CollectSolid(PhysicsWorld::Impl& w, std::vector<ContactEvent>& events) {
 void CollectTriggers(PhysicsWorld::Impl& w, std::vector<ContactEvent>& events) {
     for (const PhysicsWorld::Impl::TriggerHit& h : w.TriggerHits) {
         const uint64_t key = PairKey(*h.A, *h.B);
-        if (w.TouchingNext.Contains(key)) continue;
         const bool was = w.Touching.Contains(key);
         if (!was && h.Distance > 0) continue;
-        w.TouchingNext.Insert(key);
-        if (was) continue;
+        // Taken already in this step (another piece of the same two colliders), or still on.
+        if (!w.TouchingNext.Insert(key) || was) continue;
         ContactEvent ea, eb;
         BeginSides(*h.A, *h.B, ea, eb);
         ea.Trigger = eb.Trigger = true;
