@@ -1,7 +1,8 @@
 // Whole-game frame benchmark: the real scene, headless, stepped frame by frame with a scripted busy
 // player (taps the start screen, runs in circles, throws on every lift, collects the win reward,
 // restarts after a loss), and the median and 99th percentile of one frame's simulation:
-// everything a frame does except drawing, which the headless scene does not do.
+// everything a frame does except drawing, which the headless scene does not do. The last column
+// is the median on the thread's CPU clock, which a machine busy with other work disturbs less.
 //
 // Configurations: 4, 25 and 100 bots; and at 4 bots, 50 and 200 cut halves kept on the floor.
 // Halves are made by cloning props onto the arena and cutting them (those two frames are not
@@ -22,6 +23,7 @@
 #include <random>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -49,6 +51,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// This thread's CPU time in milliseconds: on a machine shared with other work it leaves out
+// the time the frame spent waiting for a core, which the wall clock counts.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 struct Config {
     int Bots;
@@ -181,6 +191,7 @@ private:
 
 struct Chunk {
     std::vector<double> Times;
+    std::vector<double> CpuTimes;  // the same frames on this thread's CPU clock
     double LiveSum = 0;
     int Levels = 0, Restarts = 0;
 };
@@ -206,15 +217,19 @@ Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesyst
     const long long warmup = 60;
     Chunk out;
     out.Times.reserve(static_cast<size_t>(frames));
+    out.CpuTimes.reserve(static_cast<size_t>(frames));
     for (long long f = 0; static_cast<long long>(out.Times.size()) < frames; ++f) {
         if (driver.Input(f)) ++out.Restarts;
         bool untimed = halves.Before(*scene, f);
+        const double c0 = CpuMs();
         auto t0 = Clock::now();
         scene->Frame(1.0f / 60);
         auto t1 = Clock::now();
+        const double c1 = CpuMs();
         engine::Input::EndFrame();
         if (f < warmup || untimed) continue;
         out.Times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        out.CpuTimes.push_back(c1 - c0);
         out.LiveSum += game::SlicedObject::LiveHalves();
     }
     for (auto& e : game::GameLog::Entries()) out.Levels += e.Name == "LevelStarted";
@@ -237,7 +252,8 @@ bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::f
         double head[3] = {ch.LiveSum, static_cast<double>(ch.Levels), static_cast<double>(ch.Restarts)};
         size_t n = ch.Times.size();
         bool ok = write(fd[1], &n, sizeof n) == sizeof n && write(fd[1], head, sizeof head) == sizeof head &&
-                  write(fd[1], ch.Times.data(), n * sizeof(double)) == static_cast<ssize_t>(n * sizeof(double));
+                  write(fd[1], ch.Times.data(), n * sizeof(double)) == static_cast<ssize_t>(n * sizeof(double)) &&
+                  write(fd[1], ch.CpuTimes.data(), n * sizeof(double)) == static_cast<ssize_t>(n * sizeof(double));
         _exit(ok ? 0 : 1);
     }
     close(fd[1]);
@@ -256,7 +272,8 @@ bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::f
     bool ok = readAll(&n, sizeof n) && readAll(head, sizeof head);
     if (ok) {
         out.Times.resize(n);
-        ok = readAll(out.Times.data(), n * sizeof(double));
+        out.CpuTimes.resize(n);
+        ok = readAll(out.Times.data(), n * sizeof(double)) && readAll(out.CpuTimes.data(), n * sizeof(double));
     }
     close(fd[0]);
     int status = 0;
@@ -270,6 +287,7 @@ bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::f
 
 struct Result {
     double Median = 0, P99 = 0, Mean = 0;
+    double CpuMedian = 0;
     double LiveHalves = 0;  // mean over the timed frames
     int Levels = 0, Restarts = 0, Crashed = 0;
 };
@@ -277,7 +295,7 @@ struct Result {
 // Frames are played in chunks of fresh scenes with their own seeds, each a start, a few levels,
 // losses and restarts.
 Result Run(const Config& c, long long frames, long long chunk, const std::filesystem::path& dir) {
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     Result res;
     double live = 0;
     for (uint64_t seed = 20261222; static_cast<long long>(times.size()) < frames && res.Crashed < 50; ++seed) {
@@ -287,6 +305,7 @@ Result Run(const Config& c, long long frames, long long chunk, const std::filesy
             continue;
         }
         times.insert(times.end(), ch.Times.begin(), ch.Times.end());
+        cpu.insert(cpu.end(), ch.CpuTimes.begin(), ch.CpuTimes.end());
         live += ch.LiveSum;
         res.Levels += ch.Levels;
         res.Restarts += ch.Restarts;
@@ -294,6 +313,8 @@ Result Run(const Config& c, long long frames, long long chunk, const std::filesy
     std::filesystem::remove_all(dir);
     if (times.empty()) return res;
     std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
+    res.CpuMedian = cpu[cpu.size() / 2];
     res.Median = times[times.size() / 2];
     res.P99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
     for (double t : times) res.Mean += t;
@@ -319,13 +340,13 @@ int main(int argc, char** argv) {
     engine::Log::SetQuiet(true);
     const Config configs[] = {{4, 0}, {25, 0}, {100, 0}, {4, 50}, {4, 200}};
     auto dir = std::filesystem::temp_directory_path() / ("buzzcut-bench-game-" + std::to_string(::getpid()));
-    std::printf("%-6s %-7s %8s %10s %10s %10s %11s %7s %9s %8s\n", "bots", "halves", "frames", "median_ms", "p99_ms",
-                "mean_ms", "live_halves", "levels", "restarts", "crashed");
+    std::printf("%-6s %-7s %8s %10s %10s %10s %11s %7s %9s %8s %14s\n", "bots", "halves", "frames", "median_ms", "p99_ms",
+                "mean_ms", "live_halves", "levels", "restarts", "crashed", "cpu_median_ms");
     for (const Config& c : configs) {
         if (!only.empty() && only != std::to_string(c.Bots) + "x" + std::to_string(c.Halves)) continue;
         Result r = Run(c, frames, chunk, dir);
-        std::printf("%-6d %-7d %8lld %10.4f %10.4f %10.4f %11.1f %7d %9d %8d\n", c.Bots, c.Halves, frames, r.Median,
-                    r.P99, r.Mean, r.LiveHalves, r.Levels, r.Restarts, r.Crashed);
+        std::printf("%-6d %-7d %8lld %10.4f %10.4f %10.4f %11.1f %7d %9d %8d %14.4f\n", c.Bots, c.Halves, frames,
+                    r.Median, r.P99, r.Mean, r.LiveHalves, r.Levels, r.Restarts, r.Crashed, r.CpuMedian);
         std::fflush(stdout);
     }
     return 0;

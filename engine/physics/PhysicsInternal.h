@@ -15,10 +15,11 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -78,7 +79,7 @@ private:
 };
 
 // The dispatcher, with every contact manifold reaching as far as its pair can close within one
-// step (see PhysicsWorld.cpp, Reach). Contacts found up to that far apart are handed to the
+// step (see Contacts.cpp, Reach). Contacts found up to that far apart are handed to the
 // solver, which lets a pair close such a gap and no more; so a body arriving fast stops on the
 // surface it reaches within the step instead of ending the step deep inside it and being pushed
 // back out over the following steps.
@@ -89,6 +90,57 @@ public:
     btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
     // Re-sizes every manifold's reach for the coming step, from the bodies' present motion.
     void UpdateReach();
+};
+
+// A set of pair keys (never 0) by open addressing. The contact bookkeeping asks it a few times
+// per touching pair and step; a node-based set would allocate for every entry.
+class PairSet {
+public:
+    bool Contains(uint64_t key) const {
+        if (m_Slots.empty()) return false;
+        for (size_t i = Slot(key);; i = (i + 1) & (m_Slots.size() - 1)) {
+            if (m_Slots[i] == key) return true;
+            if (m_Slots[i] == 0) return false;
+        }
+    }
+    // True when the key was not in the set yet.
+    bool Insert(uint64_t key) {
+        if ((m_Count + 1) * 2 > m_Slots.size()) Grow();
+        for (size_t i = Slot(key);; i = (i + 1) & (m_Slots.size() - 1)) {
+            if (m_Slots[i] == key) return false;
+            if (m_Slots[i] == 0) {
+                m_Slots[i] = key;
+                ++m_Count;
+                return true;
+            }
+        }
+    }
+    void Clear() {
+        if (m_Count) std::fill(m_Slots.begin(), m_Slots.end(), 0);
+        m_Count = 0;
+    }
+    size_t Size() const { return m_Count; }
+    void Swap(PairSet& o) noexcept {
+        m_Slots.swap(o.m_Slots);
+        std::swap(m_Count, o.m_Count);
+    }
+
+private:
+    size_t Slot(uint64_t key) const {
+        key ^= key >> 33;
+        key *= 0xff51afd7ed558ccdull;
+        key ^= key >> 33;
+        return static_cast<size_t>(key) & (m_Slots.size() - 1);
+    }
+    void Grow() {
+        std::vector<uint64_t> old(std::max<size_t>(64, m_Slots.size() * 2), 0);
+        old.swap(m_Slots);
+        m_Count = 0;
+        for (uint64_t k : old)
+            if (k) Insert(k);
+    }
+    std::vector<uint64_t> m_Slots;  // a power of two long, at most half full
+    size_t m_Count = 0;
 };
 
 // What a simulation object's user index says its user pointer is.
@@ -131,6 +183,42 @@ struct BodyRec {
     bool Kinematic = false;  // as it is in the simulation
 };
 
+// How far apart two shapes may drift and still count as touching once they have touched; the
+// simulation keeps contact points within the same distance.
+inline constexpr float ContactMargin = 0.02f;
+
+inline float MinOf(glm::vec3 v) { return std::min(v.x, std::min(v.y, v.z)); }
+
+// Shapes.cpp. Builds the simulation shape of a collider at a lossy scale; null when it has no
+// volume to offer (a mesh collider without points). weight gets a volume estimate.
+// A hull is built around its own centre; offset says where that centre sits in the collider's
+// scaled coordinates, so that a single hull can stand for a body centred on its mass.
+std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, glm::vec3 scale, float& weight, glm::vec3& offset);
+// Where a collider's shape sits in the world.
+void WorldPose(const ColliderRec& c, glm::vec3& p, glm::quat& q);
+// Where a collider's shape sits in its body's frame (the body object's, unscaled), given the
+// body object's world position and inverse rotation.
+void PoseInBody(const ColliderRec& c, const BodyRec& b, glm::vec3 pos, glm::quat inv, glm::vec3& p, glm::quat& q);
+
+// Contacts.cpp. A convex piece of a simulation object, with the collider it stands for.
+struct Piece {
+    const btConvexShape* Shape;
+    btTransform World;
+    ColliderRec* Rec;
+};
+// The general overlap test of two pieces: their distance (<= 0 when they overlap); false when
+// it cannot tell.
+bool Separation(const Piece& a, const Piece& b, float& d);
+// What a pair of pieces comes to without the general test, where that is safe: Apart (farther
+// apart than the contact margin), Known (d is on the same side of 0 and of the contact margin
+// as the general test's distance), or Ask (only the general test can tell).
+enum class Verdict { Apart, Known, Ask };
+Verdict Judge(const Piece& a, const Piece& b, float& d);
+
+// Contacts.cpp. The dispatcher's near callback: solid pairs get the simulation's contacts and
+// ours (see there); pairs with a trigger get an overlap test of their own.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+
 }  // namespace engine::detail
 
 namespace engine {
@@ -149,6 +237,9 @@ struct PhysicsWorld::Impl {
 
     // Step side.
     void Flush();      // rebuild what changed and push moved Transforms
+    void ReturnWithdrawn();
+    void FlushColliders();
+    void FlushBodies();
     void WriteBack();  // dynamic bodies to Transforms
     void CollectAndDispatch();
 
@@ -160,6 +251,7 @@ struct PhysicsWorld::Impl {
     void PlaceOwn(detail::ColliderRec& c);
     detail::BodyRec* Resolve(const Collider& c) const;
     detail::ColliderRec* ColliderOf(const btCollisionObject* o, int childIndex) const;
+    static bool InSimulation(const Collider& c) { return c.m_Rec != nullptr; }
 
     PhysicsWorld& Owner;
     btDefaultCollisionConfiguration Config;
@@ -173,7 +265,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<detail::ColliderRec>> Colliders;
     uint32_t NextId = 1;
     bool Reresolve = false;  // a body came or went: every collider looks for its body again
-    std::unordered_set<uint64_t> Touching, TouchingNext;
+    detail::PairSet Touching, TouchingNext;  // pairs touching after the last step; during this one
     // Taken out at a destruction request; back in at the next step if the object escapes it.
     std::vector<Ref<Component>> Withdrawn;
 

@@ -1,0 +1,525 @@
+// Contacts: the contact reach of each manifold, the contacts of our own that the simulation's
+// narrow phase leaves out (face patches, corners, capsule ends), the overlap test of trigger
+// pairs, and the collection and delivery of the contacts that began in a step.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPolyhedralContactClipping.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsInternal.h"
+
+namespace engine {
+
+using namespace detail;
+
+namespace {
+
+// How far a simulation object can move within one step of dt, for the contact reach: its
+// speed, what this step's forces and gravity add to it, and its spin swinging its farthest point.
+float Travel(const btCollisionObject* o, float dt) {
+    const btRigidBody* b = btRigidBody::upcast(o);
+    if (!b || o->isStaticObject()) return 0;
+    const btVector3 accel = b->getTotalForce() * b->getInvMass() + b->getGravity();
+    return b->getLinearVelocity().length() * dt + accel.length() * dt * dt +
+           b->getAngularVelocity().length() * dt * o->getCollisionShape()->getAngularMotionDisc();
+}
+
+// A pair's contact reach: the contact margin, or as far as the two can close within the step.
+float Reach(const btCollisionObject* a, const btCollisionObject* b) {
+    constexpr float Longest = 10;  // a cap against runaway speeds; the swept test covers the rest
+    return std::min(Longest, std::max(ContactMargin, Travel(a, Time::FixedDeltaTime) + Travel(b, Time::FixedDeltaTime)));
+}
+
+// Adds the contacts found below to a pair's manifold, in the manifold's own order of its two
+// shapes. A new point takes the place of an old one only at the same spot (within a centimetre):
+// the simulation's own rule matches anything within the pair's reach, which for a fast pair
+// would fold distinct corners into one.
+struct ExtraContacts final : btManifoldResult {
+    using btManifoldResult::btManifoldResult;
+    void addContactPoint(const btVector3& normalOnB, const btVector3& onB, btScalar depth) override {
+        btPersistentManifold* m = getPersistentManifold();
+        if (depth > m->getContactBreakingThreshold()) return;
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        const btVector3 onA = onB + normalOnB * depth;
+        btManifoldPoint pt(a->getWorldTransform().invXform(onA), b->getWorldTransform().invXform(onB), normalOnB, depth);
+        pt.m_positionWorldOnA = onA;
+        pt.m_positionWorldOnB = onB;
+        pt.m_combinedFriction = calculateCombinedFriction(a, b);
+        pt.m_combinedRestitution = calculateCombinedRestitution(a, b);
+        pt.m_combinedRollingFriction = calculateCombinedRollingFriction(a, b);
+        pt.m_combinedSpinningFriction = calculateCombinedSpinningFriction(a, b);
+        int same = -1;
+        btScalar nearest = btScalar(0.01) * btScalar(0.01);
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btScalar d2 = (m->getContactPoint(k).m_localPointB - pt.m_localPointB).length2();
+            if (d2 < nearest) { nearest = d2; same = k; }
+        }
+        if (same >= 0) m->replaceContactPoint(pt, same);
+        else m->addManifoldPoint(pt);
+    }
+};
+
+// The faces of a shape that has them (hulls and boxes), or null.
+const btConvexPolyhedron* FacesOf(const btCollisionObject* o) {
+    const btCollisionShape* s = o->getCollisionShape();
+    return s->isPolyhedral() ? static_cast<const btPolyhedralConvexShape*>(s)->getConvexPolyhedron() : nullptr;
+}
+
+// A solid pair's one manifold, or null: a pair with none, or with one per child (a compound's),
+// gets no contacts of ours.
+btPersistentManifold* OnlyManifold(btBroadphasePair& pair) {
+    if (!pair.m_algorithm) return nullptr;
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    return manifolds.size() == 1 ? manifolds[0] : nullptr;
+}
+
+// What adding contacts of our own to a manifold needs: its two shapes as the simulation sees
+// them, and the adder over them.
+struct ManifoldAdder {
+    explicit ManifoldAdder(btPersistentManifold* m)
+        : W0(nullptr, m->getBody0()->getCollisionShape(), m->getBody0(), m->getBody0()->getWorldTransform(), -1, -1),
+          W1(nullptr, m->getBody1()->getCollisionShape(), m->getBody1(), m->getBody1()->getWorldTransform(), -1, -1),
+          Result(&W0, &W1) {
+        Result.setPersistentManifold(m);
+    }
+    btCollisionObjectWrapper W0, W1;
+    ExtraContacts Result;
+};
+
+// Two shapes with faces that are apart (or barely overlap), yet close enough to meet within the
+// step, get a patch of contacts between their nearest faces. The simulation clips face against
+// face only once they overlap deeper than their margins; short of that it finds the one closest
+// point, and a box landing flat on that one corner would tip about it and bury its other side.
+// The patch holds the whole face up.
+void AddFacePatch(btPersistentManifold* m) {
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    const btConvexPolyhedron* fa = FacesOf(a);
+    const btConvexPolyhedron* fb = FacesOf(b);
+    if (!fa || !fb || m->getNumContacts() == 0) return;
+    int closest = 0;
+    for (int k = 1; k < m->getNumContacts(); ++k)
+        if (m->getContactPoint(k).getDistance() < m->getContactPoint(closest).getDistance()) closest = k;
+    const btManifoldPoint& near = m->getContactPoint(closest);
+    // The simulation clips only once the shapes' cores (each its surface less its margin: a
+    // box's) overlap; until then the patch stands in.
+    const btScalar margins = a->getCollisionShape()->getMargin() + b->getCollisionShape()->getMargin();
+    if (near.getDistance() <= -margins) return;
+    ManifoldAdder add(m);
+    btVertexArray scratch1, scratch2;
+    const btScalar reach = m->getContactBreakingThreshold();
+    btPolyhedralContactClipping::clipHullAgainstHull(near.m_normalWorldOnB, *fa, *fb, a->getWorldTransform(),
+                                                     b->getWorldTransform(), near.getDistance() - reach, reach,
+                                                     scratch1, scratch2, add.Result);
+}
+
+// The height of p (in the frame of the shape the faces belong to) over the plane of face k.
+btScalar OverFace(const btConvexPolyhedron& faces, int k, const btVector3& p) {
+    const btScalar* pl = faces.m_faces[k].m_plane;
+    return pl[0] * p.x() + pl[1] * p.y() + pl[2] * p.z() + pl[3];
+}
+
+// Headroom for rounding when a cheaper sum stands in for the exact one in deciding that a
+// corner is out of reach: far above what single-precision rounding can make of these sums
+// at the distances from the origin involved.
+btScalar Slack(const btTransform& a, const btTransform& b, btScalar size) {
+    return btScalar(1e-3) + btScalar(1e-5) * (a.getOrigin().length() + b.getOrigin().length() + size);
+}
+
+// True when a face plane of the other shape has the whole mover (its bounding ball) farther
+// than reach beyond it: then every corner's height over the farthest plane is too.
+bool AllCornersOutOfReach(const btCollisionObject* mover, const btCollisionObject* other,
+                          const btConvexPolyhedron& faces, btScalar reach) {
+    btVector3 centre;
+    btScalar radius;
+    mover->getCollisionShape()->getBoundingSphere(centre, radius);
+    const btTransform& tf = other->getWorldTransform();
+    const btVector3 local = tf.invXform(mover->getWorldTransform() * centre);
+    const btScalar slack = Slack(mover->getWorldTransform(), tf, radius);
+    for (int k = 0; k < faces.m_faces.size(); ++k) {
+        const btScalar* pl = faces.m_faces[k].m_plane;
+        const btScalar normal = btVector3(pl[0], pl[1], pl[2]).length();
+        if (OverFace(faces, k, local) - radius * normal > reach + slack) return true;
+    }
+    return false;
+}
+
+// The corners of one shape (the mover) within reach of the other's faces, each a contact. A
+// corner is first tried against the face that put the corner before it out of reach, through a
+// cheaper transform with room for its rounding; only a corner that this leaves in doubt gets
+// the full test, which is what decides and places every contact.
+void AddCornersOf(const btCollisionObject* mover, const btConvexPolyhedron& corners, const btCollisionObject* other,
+                  const btConvexPolyhedron& faces, bool moverFirst, btScalar reach, ExtraContacts& result) {
+    if (AllCornersOutOfReach(mover, other, faces, reach)) return;
+    const btTransform& tv = mover->getWorldTransform();
+    const btTransform& tf = other->getWorldTransform();
+    const btTransform rel = tf.inverseTimes(tv);
+    const btScalar slack = Slack(tv, tf, 0);
+    int hint = -1;
+    for (int i = 0; i < corners.m_vertices.size(); ++i) {
+        if (hint >= 0 && OverFace(faces, hint, rel * corners.m_vertices[i]) > reach + slack) continue;
+        const btVector3 v = tv * corners.m_vertices[i];
+        const btVector3 local = tf.invXform(v);
+        btScalar best = -BT_LARGE_FLOAT;
+        int bestFace = -1;
+        for (int k = 0; k < faces.m_faces.size(); ++k) {
+            const btScalar d = OverFace(faces, k, local);
+            if (d > best) { best = d; bestFace = k; }
+            if (best > reach) break;  // out of reach already: no need for the rest
+        }
+        if (bestFace < 0) continue;
+        if (best > reach) {
+            hint = bestFace;
+            continue;
+        }
+        const btScalar* pl = faces.m_faces[bestFace].m_plane;
+        const btVector3 n = tf.getBasis() * btVector3(pl[0], pl[1], pl[2]);  // out of the face's shape
+        // The manifold's normal points from its second shape towards its first.
+        if (moverFirst) result.addContactPoint(n, v - n * best, best);  // corner of the first
+        else result.addContactPoint(-n, v, best);                       // corner of the second
+    }
+}
+
+// A tumbling hull swings corners of other faces than the one it touches with down onto what it
+// lies on; each corner of either shape that is within reach of the other's faces gets a contact
+// of its own, so the solver stops it where it meets the face. The distance of a corner is taken
+// as its height over the farthest of the other's face planes: exact over a face, a little short
+// beside an edge, which only makes such a contact take hold a little early.
+void AddCornerContacts(btPersistentManifold* m) {
+    const btCollisionObject* o[2] = {m->getBody0(), m->getBody1()};
+    const btConvexPolyhedron* f[2] = {FacesOf(o[0]), FacesOf(o[1])};
+    if (!f[0] || !f[1]) return;
+    const btScalar reach = m->getContactBreakingThreshold();
+    ManifoldAdder add(m);
+    for (int side = 0; side < 2; ++side) {
+        if (o[side]->isStaticObject()) continue;  // a static shape's corners do not move into anything
+        AddCornersOf(o[side], *f[side], o[1 - side], *f[1 - side], side == 0, reach, add.Result);
+    }
+}
+
+// A capsule lying along a faceted shape (a floor, a hull, a box) gets a contact under each end
+// cap. The simulation finds the one closest point a step between the two; a capsule landing
+// level would tip about that one end and bury the other.
+void AddCapsuleEnds(btPersistentManifold* m) {
+    const btCollisionObject* o[2] = {m->getBody0(), m->getBody1()};
+    int cap = -1;
+    for (int i = 0; i < 2; ++i)
+        if (o[i]->getCollisionShape()->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) cap = i;
+    if (cap < 0 || !FacesOf(o[1 - cap])) return;  // against a round shape one point is all there is
+    const auto* capsule = static_cast<const btCapsuleShape*>(o[cap]->getCollisionShape());
+    const btScalar reach = m->getContactBreakingThreshold();
+    ManifoldAdder add(m);
+    btSphereShape end(capsule->getRadius());
+    const auto* other = static_cast<const btConvexShape*>(o[1 - cap]->getCollisionShape());
+    for (float side : {-1.0f, 1.0f}) {
+        btVector3 axis(0, 0, 0);
+        axis[capsule->getUpAxis()] = side * capsule->getHalfHeight();
+        btTransform at = o[cap]->getWorldTransform();
+        at.setOrigin(at * axis);
+        btVoronoiSimplexSolver simplex;
+        btGjkEpaPenetrationDepthSolver depth;
+        const btConvexShape* a = cap == 0 ? static_cast<const btConvexShape*>(&end) : other;
+        const btConvexShape* b = cap == 0 ? other : static_cast<const btConvexShape*>(&end);
+        btGjkPairDetector gjk(a, b, &simplex, &depth);
+        btGjkPairDetector::ClosestPointInput in;
+        in.m_transformA = cap == 0 ? at : o[0]->getWorldTransform();
+        in.m_transformB = cap == 0 ? o[1]->getWorldTransform() : at;
+        const btScalar far = a->getMargin() + b->getMargin() + reach;
+        in.m_maximumDistanceSquared = far * far;
+        gjk.getClosestPoints(in, add.Result, nullptr);
+    }
+}
+
+}  // namespace
+
+// Contact points are worth their cost only between solid shapes; a pair with a trigger gets an
+// overlap test of our own.
+void detail::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (a->hasContactResponse() && b->hasContactResponse()) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        if (btPersistentManifold* m = OnlyManifold(pair)) {
+            AddFacePatch(m);
+            AddCornerContacts(m);
+            AddCapsuleEnds(m);
+        }
+        return;
+    }
+    static_cast<ReachingDispatcher&>(dispatcher).Owner->TestTriggerPair(a, b);
+}
+
+namespace {
+
+// The convex pieces of a simulation object (at most max), each with the collider it stands for.
+int PiecesOf(const btCollisionObject* o, Piece* out, int max) {
+    if (o->getUserIndex() == KindCollider) {
+        auto* c = static_cast<ColliderRec*>(o->getUserPointer());
+        if (!o->getCollisionShape()->isConvex() || max < 1) return 0;
+        out[0] = {static_cast<const btConvexShape*>(o->getCollisionShape()), o->getWorldTransform(), c};
+        return 1;
+    }
+    if (o->getUserIndex() != KindBody) return 0;
+    auto* b = static_cast<BodyRec*>(o->getUserPointer());
+    if (b->Compound) {
+        int n = std::min(b->Compound->getNumChildShapes(), std::min(max, static_cast<int>(b->Solids.size())));
+        for (int i = 0; i < n; ++i)
+            out[i] = {static_cast<const btConvexShape*>(b->Compound->getChildShape(i)),
+                      o->getWorldTransform() * b->Compound->getChildTransform(i), b->Solids[i]};
+        return n;
+    }
+    if (b->Solids.empty() || !o->getCollisionShape()->isConvex() || max < 1) return 0;
+    out[0] = {static_cast<const btConvexShape*>(o->getCollisionShape()), o->getWorldTransform(), b->Solids[0]};
+    return 1;
+}
+
+}  // namespace
+
+// The general overlap test of two pieces: their distance (<= 0 when they overlap); false when
+// the test cannot tell.
+bool detail::Separation(const Piece& a, const Piece& b, float& d) {
+    btGjkEpaSolver2::sResults r;
+    // Distance works on the shapes' cores; their margins (a sphere's or capsule's whole radius)
+    // are taken off here.
+    if (btGjkEpaSolver2::Distance(a.Shape, a.World, b.Shape, b.World, btVector3(1, 0, 0), r))
+        d = r.distance - a.Shape->getMargin() - b.Shape->getMargin();
+    else if (r.status == btGjkEpaSolver2::sResults::Penetrating)
+        d = -1;
+    else
+        return false;
+    return true;
+}
+
+namespace {
+
+// Bounds on the distance from p to the core of a piece (the shape less its margin), as the
+// general test measures it. A sphere's centre and a capsule's segment have closed forms, which
+// the general test finds exactly too (lo = hi). Around a box's inner box the general test may
+// stop short of the closest point, reporting more than the true distance, so only the lower
+// bound stands there: the exact distance to the inner box. False for any other shape.
+bool CoreDistance(const btVector3& p, const Piece& q, btScalar& lo, btScalar& hi) {
+    hi = BT_LARGE_FLOAT;
+    switch (q.Shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+        lo = hi = (p - q.World.getOrigin()).length();
+        return true;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto* c = static_cast<const btCapsuleShape*>(q.Shape);
+        const btVector3 axis = q.World.getBasis().getColumn(c->getUpAxis());
+        const btVector3 rel = p - q.World.getOrigin();
+        const btScalar h = c->getHalfHeight();
+        lo = hi = (rel - axis * btClamped(rel.dot(axis), -h, h)).length();
+        return true;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+        const btVector3 local = q.World.invXform(p);
+        const btVector3& h = static_cast<const btBoxShape*>(q.Shape)->getHalfExtentsWithoutMargin();
+        const btVector3 inside(btClamped(local.x(), -h.x(), h.x()), btClamped(local.y(), -h.y(), h.y()),
+                               btClamped(local.z(), -h.z(), h.z()));
+        lo = (local - inside).length();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+// What a pair of pieces comes to without the general test, where that is safe. The general
+// test never reports less than the true distance (its closest points lie on the shapes), so a
+// lower bound beyond the contact margin means Apart: for a sphere against a shape with bounds
+// above, otherwise the pieces' bounding balls. Where the bounds are exact (a sphere against a
+// sphere or capsule) and clear of both thresholds that count, overlap at 0 and touching at the
+// contact margin, by more than rounding, the answer is Known. Otherwise Ask, and the general
+// test decides as it always did.
+Verdict detail::Judge(const Piece& a, const Piece& b, float& d) {
+    const btScalar slack = btScalar(1e-3) + btScalar(1e-5) * (a.World.getOrigin().length() + b.World.getOrigin().length());
+    const bool aRound = a.Shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    const Piece* sphere = aRound ? &a : b.Shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE ? &b : nullptr;
+    btScalar lo = 0, hi = 0;
+    if (sphere && CoreDistance(sphere->World.getOrigin(), aRound ? b : a, lo, hi)) {
+        const btScalar margins = a.Shape->getMargin() + b.Shape->getMargin();
+        const btScalar doubt = slack + btScalar(1e-5) * (margins + lo);
+        if (lo - margins > ContactMargin + doubt) return Verdict::Apart;
+        if (hi - margins < -doubt) d = hi - margins;
+        else if (lo - margins > doubt && hi - margins < ContactMargin - doubt) d = lo - margins;
+        else return Verdict::Ask;
+        return Verdict::Known;
+    }
+    btVector3 ca, cb;
+    btScalar ra, rb;
+    a.Shape->getBoundingSphere(ca, ra);
+    b.Shape->getBoundingSphere(cb, rb);
+    const btScalar apart = (a.World * ca - b.World * cb).length() - ra - rb;
+    return apart > ContactMargin + slack + btScalar(1e-5) * (ra + rb) ? Verdict::Apart : Verdict::Ask;
+}
+
+void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
+    constexpr int MaxPieces = 16;
+    Piece pa[MaxPieces], pb[MaxPieces];
+    int na = PiecesOf(a, pa, MaxPieces), nb = PiecesOf(b, pb, MaxPieces);
+    for (int i = 0; i < na; ++i)
+        for (int j = 0; j < nb; ++j) {
+            float d = 0;
+            const Verdict v = Judge(pa[i], pb[j], d);
+            if (v == Verdict::Apart || (v == Verdict::Ask && !Separation(pa[i], pb[j], d))) continue;
+            if (d <= ContactMargin) TriggerHits.push_back({pa[i].Rec, pb[j].Rec, d});
+        }
+}
+
+btPersistentManifold* ReachingDispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
+    btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
+    m->setContactBreakingThreshold(Reach(b0, b1));
+    return m;
+}
+
+void ReachingDispatcher::UpdateReach() {
+    for (int i = 0, n = getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = getManifoldByIndexInternal(i);
+        m->setContactBreakingThreshold(Reach(m->getBody0(), m->getBody1()));
+    }
+}
+
+namespace {
+
+struct ContactEvent {
+    Ref<Collider> Self, Other;
+    Ref<Rigidbody> Body;  // the receiving side's body, whose object also hears it
+    bool Trigger = false;
+    std::vector<ContactPoint> Contacts;
+    glm::vec3 RelativeVelocity{0};
+};
+
+glm::vec3 VelocityOf(const ColliderRec& c) { return c.Body ? c.Body->PreStepVelocity : glm::vec3(0); }
+
+// A pair's key, the same whichever side comes first.
+uint64_t PairKey(const ColliderRec& a, const ColliderRec& b) {
+    return a.Id < b.Id ? (uint64_t(a.Id) << 32 | b.Id) : (uint64_t(b.Id) << 32 | a.Id);
+}
+
+// The two events of a pair that began, each seen from its own side.
+void BeginSides(const ColliderRec& a, const ColliderRec& b, ContactEvent& ea, ContactEvent& eb) {
+    ea.Self = eb.Other = Ref<Collider>(a.Owner);
+    ea.Other = eb.Self = Ref<Collider>(b.Owner);
+    ea.Body = Ref<Rigidbody>(a.Body ? a.Body->Owner : nullptr);
+    eb.Body = Ref<Rigidbody>(b.Body ? b.Body->Owner : nullptr);
+}
+
+// Solid pairs that began touching in this step, in the dispatcher's order of its manifolds.
+void CollectSolid(PhysicsWorld::Impl& w, std::vector<ContactEvent>& events) {
+    const int n = w.Dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = w.Dispatcher.getManifoldByIndexInternal(i);
+        // Manifolds also hold points farther apart, which only keep a fast pair from closing
+        // more than its gap within the step; touching is being within the contact margin.
+        const int np = m->getNumContacts();
+        int firstNear = -1;
+        for (int k = 0; k < np && firstNear < 0; ++k)
+            if (m->getContactPoint(k).getDistance() <= ContactMargin) firstNear = k;
+        if (firstNear < 0) continue;
+        const btManifoldPoint& first = m->getContactPoint(firstNear);
+        ColliderRec* a = w.ColliderOf(m->getBody0(), first.m_index0);
+        ColliderRec* b = w.ColliderOf(m->getBody1(), first.m_index1);
+        if (!a || !b || a == b) continue;
+        const uint64_t key = PairKey(*a, *b);
+        // A pair touches while the simulation keeps contact points for it, that is while the
+        // shapes are within its contact margin (0.02). Counting from there, rather than from
+        // the first overlap, reports the closing speed before the solver has eaten into it.
+        if (!w.TouchingNext.Insert(key)) continue;
+        if (w.Touching.Contains(key)) continue;
+
+        // Only solid pairs have manifolds (trigger pairs take the overlap test below).
+        ContactEvent ea, eb;
+        BeginSides(*a, *b, ea, eb);
+        for (int k = 0; k < np; ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            if (p.getDistance() > ContactMargin) continue;
+            glm::vec3 mid = (ToGlm(p.getPositionWorldOnA()) + ToGlm(p.getPositionWorldOnB())) * 0.5f;
+            glm::vec3 normalOnB = ToGlm(p.m_normalWorldOnB);  // from B towards A
+            ea.Contacts.push_back({mid, normalOnB, p.getDistance()});
+            eb.Contacts.push_back({mid, -normalOnB, p.getDistance()});
+        }
+        ea.RelativeVelocity = VelocityOf(*b) - VelocityOf(*a);
+        eb.RelativeVelocity = -ea.RelativeVelocity;
+        events.push_back(std::move(ea));
+        events.push_back(std::move(eb));
+    }
+}
+
+// A trigger begins when the shapes overlap and lasts until they are more than the contact
+// margin apart.
+void CollectTriggers(PhysicsWorld::Impl& w, std::vector<ContactEvent>& events) {
+    for (const PhysicsWorld::Impl::TriggerHit& h : w.TriggerHits) {
+        const uint64_t key = PairKey(*h.A, *h.B);
+        const bool was = w.Touching.Contains(key);
+        if (!was && h.Distance > 0) continue;
+        // Taken already in this step (another piece of the same two colliders), or still on.
+        if (!w.TouchingNext.Insert(key) || was) continue;
+        ContactEvent ea, eb;
+        BeginSides(*h.A, *h.B, ea, eb);
+        ea.Trigger = eb.Trigger = true;
+        events.push_back(std::move(ea));
+        events.push_back(std::move(eb));
+    }
+}
+
+// One side's event to every enabled component on its collider's object and, where different,
+// its body's object. Hooks may switch off, destroy or create anything, so each call re-checks.
+void Deliver(const ContactEvent& e, std::vector<Ref<Component>>& receivers) {
+    Collider* self = e.Self.Get();
+    if (!self || !e.Other) return;
+    receivers.clear();
+    SceneObject& own = self->GetSceneObject();
+    for (auto& comp : own.Components()) receivers.emplace_back(comp.get());
+    if (Rigidbody* body = e.Body.Get(); body && &body->GetSceneObject() != &own)
+        for (auto& comp : body->GetSceneObject().Components()) receivers.emplace_back(comp.get());
+    for (auto& r : receivers) {
+        Collider* me = e.Self.Get();
+        Collider* other = e.Other.Get();
+        // Gone, or taken out of the simulation (disabled, or its destruction requested) by
+        // an earlier hook: the contact no longer stands.
+        if (!me || !other || !PhysicsWorld::Impl::InSimulation(*me) || !PhysicsWorld::Impl::InSimulation(*other)) return;
+        Component* c = r.Get();
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        if (e.Trigger) {
+            c->OnTriggerEnter(*other);
+        } else {
+            Collision col;
+            col.Other = other;
+            col.ThisCollider = me;
+            col.OtherBody = other->AttachedRigidbody();
+            col.Contacts = e.Contacts;
+            col.RelativeVelocity = e.RelativeVelocity;
+            c->OnCollisionEnter(col);
+        }
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::CollectAndDispatch() {
+    std::vector<ContactEvent> events;
+    TouchingNext.Clear();
+    CollectSolid(*this, events);
+    CollectTriggers(*this, events);
+    TriggerHits.clear();
+    Touching.Swap(TouchingNext);
+
+    // Hooks run now; they may switch off, destroy or create anything, including records above.
+    std::vector<Ref<Component>> receivers;
+    for (const ContactEvent& e : events) Deliver(e, receivers);
+}
+
+}  // namespace engine
