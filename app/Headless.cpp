@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app/Options.h"
-#include "content/GameScene.h"
+#include "app/Run.h"
 #include "content/sounds/Sounds.h"
 #include "content/Layout.h"
 #include "game/autoplay/AutoPlayer.h"
@@ -17,14 +17,10 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
-#include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
-#include "game/core/StateDump.h"
 
 namespace app {
-
-bool ApplyEvent(const engine::ScriptEvent& e, engine::Scene& scene) { return engine::InputScript::Apply(e, scene); }
 
 void PrintFirstFrame(const Options& o, std::chrono::steady_clock::time_point done) {
     if (!o.Stats) return;
@@ -32,12 +28,6 @@ void PrintFirstFrame(const Options& o, std::chrono::steady_clock::time_point don
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(done.time_since_epoch()).count()),
                 std::chrono::duration<double, std::milli>(done - o.Started).count());
     std::fflush(stdout);
-}
-
-bool ApplyScriptedInput(const engine::InputScript& script, long long f, engine::Scene& scene) {
-    for (const auto& e : script.EventsAt(f))
-        if (ApplyEvent(e, scene)) return true;
-    return false;
 }
 
 namespace {
@@ -91,21 +81,17 @@ game::AutoPlaySettings AutoplaySettings(const Options& o, uint64_t seed) {
 }
 
 int RunHeadless(const Options& o, const std::string& scriptText) {
-    std::string error;
-    auto script = engine::InputScript::Parse(scriptText, error);
-    if (!script) {
-        std::fprintf(stderr, "buzzcut: %s: %s\n", (o.ReplayFile.empty() ? o.InputFile : o.ReplayFile).c_str(), error.c_str());
-        return 2;
-    }
+    const bool replay = !o.ReplayFile.empty();
+    auto script = ReadScript(scriptText, replay ? o.ReplayFile : o.InputFile);
+    if (!script) return 2;
     // A replay without --data-dir plays in a throw-away directory of its own (ReplayData).
-    if ((o.ReplayFile.empty() || !o.DataDir.empty()) && !PrepareDataDirectory()) return 2;
+    if ((!replay || !o.DataDir.empty()) && !PrepareDataDirectory()) return 2;
     ReplayData replayData;
-    if (!o.ReplayFile.empty() && !replayData.Prepare(o, *script)) return 2;
+    if (replay && !replayData.Prepare(o, *script)) return 2;
     content::Sounds::Prepare();  // synthesised while the rest of the scene is built
     engine::Application::SetHeadless(true);
     // A replay takes the recorded seed and screen; the command line cannot make it diverge.
-    const bool replay = !o.ReplayFile.empty();
-    uint64_t seed = o.Seed.value_or(20261222);
+    uint64_t seed = o.Seed.value_or(kScriptedSeed);
     glm::ivec2 screen(o.ScreenW, o.ScreenH);
     if (replay) {
         if (script->Seed()) seed = *script->Seed();
@@ -113,40 +99,25 @@ int RunHeadless(const Options& o, const std::string& scriptText) {
     }
     engine::Random::Seed(seed);
     engine::Input::SetScreenSize(glm::vec2(screen));
-
-    auto scene = std::make_unique<engine::Scene>();
-    content::BuildGameScene(*scene);
-    scene->Load();
+    auto scene = LoadGameScene();
 
     std::optional<game::AutoPlayer> autoplay;
     if (o.Autoplay) autoplay.emplace(AutoplaySettings(o, seed));
     // Wins are counted from the level the save file brought back.
     const game::LevelsSystem* levels = game::LevelsSystem::Instance();
     const int firstLevel = levels ? levels->CurrentLevelIndex : 0;
-
-    bool quit = false;
-    for (long long f = 0; (o.Frames < 0 || f < o.Frames) && !quit; ++f) {
-        quit = ApplyScriptedInput(*script, f, *scene);
-        if (quit) break;
+    ScriptedSteps steps(*script, o.Frames);
+    while (steps.Begin(*scene)) {
+        const long long f = steps.Frame();
         const float dt = replay ? script->DtAt(f).value_or(static_cast<float>(o.Dt)) : static_cast<float>(o.Dt);
         if (autoplay) autoplay->Step(*scene, dt);
         scene->Frame(dt);
         if (f == 0) PrintFirstFrame(o, std::chrono::steady_clock::now());
-        engine::Input::EndFrame();
-        if (engine::Application::QuitRequested()) quit = true;
-        if (o.UntilWins > 0 && levels && levels->CurrentLevelIndex - firstLevel >= o.UntilWins) quit = true;
+        steps.End();
+        if (o.UntilWins > 0 && levels && levels->CurrentLevelIndex - firstLevel >= o.UntilWins) steps.Stop();
     }
-    scene->Quit();
-    engine::Analytics::Shutdown();  // everything reported is on disk before the process ends
-
-    int code = 0;
-    if (!o.DumpFile.empty()) {
-        std::string text = game::StateDump::Build().dump(2) + "\n";
-        if (!engine::Files::WriteAtomic(o.DumpFile, text)) {
-            std::fprintf(stderr, "buzzcut: could not write the dump to %s\n", o.DumpFile.c_str());
-            code = 1;
-        }
-    }
+    EndRun(*scene);
+    const int code = WriteDump(o.DumpFile) ? 0 : 1;
     scene.reset();
     return code;
 }

@@ -4,17 +4,9 @@
 #include <optional>
 #include <string>
 
-namespace engine { class InputScript; class Scene; struct ScriptEvent; }
 namespace game { struct AutoPlaySettings; }
 
 namespace app {
-
-// Applies one input event (scripted, recorded or from the window); true for quit.
-bool ApplyEvent(const engine::ScriptEvent& e, engine::Scene& scene);
-
-// Feeds the scripted events of frame f to the input layer and the scene; true when the script
-// says quit at this frame (the frame is then not run).
-bool ApplyScriptedInput(const engine::InputScript& script, long long f, engine::Scene& scene);
 
 // Bounds of the command line's values. A hundred million frames is weeks of game time at any
 // step; larger counts are typing mistakes that would run for ever.

@@ -16,15 +16,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/Options.h"
+#include "app/Run.h"
+#include "app/SdlInput.h"
 #include "app/SdlKeys.h"
-#include "content/GameScene.h"
-#include "content/SceneLook.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -44,38 +43,23 @@ using app::Event;
 
 constexpr const char* SaveFolder = "/save";  // mounted on IndexedDB by the page
 
-// Touch fingers get ids from 1 up; 0 is the mouse.
-class FingerIds {
-public:
-    int Get(SDL_TouchID t, SDL_FingerID f) {
-        auto key = std::make_pair(t, f);
-        if (auto it = m_Ids.find(key); it != m_Ids.end()) return it->second;
-        int id = 1;
-        while (std::any_of(m_Ids.begin(), m_Ids.end(), [&](const auto& kv) { return kv.second == id; })) ++id;
-        m_Ids[key] = id;
-        return id;
-    }
-    void Drop(SDL_TouchID t, SDL_FingerID f) { m_Ids.erase(std::make_pair(t, f)); }
-
-private:
-    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> m_Ids;
-};
-
 struct WebRun {
     app::Options Opt;
     std::optional<engine::InputScript> Script;  // set in a scripted run
+    std::optional<app::ScriptedSteps> Steps;    // and its frames
     SDL_Window* Window = nullptr;
     SDL_GLContext Context = nullptr;
     engine::GlRenderer* Renderer = nullptr;  // the scene's, freed with it
     std::unique_ptr<engine::Scene> Scene;
-    FingerIds Fingers;
+    app::SdlInput Input;
     std::unique_ptr<engine::GamePads> Pads;  // play only
     std::vector<engine::ScriptEvent> Pending;  // input since the last frame
     glm::ivec2 Size{0, 0};
-    bool Paused = false, MouseDown = false, Finished = false, FirstFrameShown = false;
+    bool Paused = false, Finished = false, FirstFrameShown = false;
     long long Frame = 0;
     double Last = 0;
     double PixelRatio = 0;  // 0: the device's
+    long long Seed = -1;    // -1: a fresh one (scripted: the headless run's)
     std::vector<double> WorkMs;  // time spent in each frame, GL work included
 };
 
@@ -110,67 +94,18 @@ void FollowCanvas(WebRun& r) {
     if (!r.Script) engine::Input::SetScreenSize(glm::vec2(want));
 }
 
-glm::vec2 CanvasPoint(const WebRun& r, float fx, float fy) {  // fractions of the canvas, y down
-    return {fx * static_cast<float>(r.Size.x), (1.0f - fy) * static_cast<float>(r.Size.y)};
-}
-
 // The browser's input as the events a script holds, applied like the window's: touches with
 // every finger, the mouse as finger 0, the game's keys, game pads.
 void HandleEvents(WebRun& r) {
-    using K = engine::ScriptEvent::Kind;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (r.Script) continue;  // a scripted run hears only its script
         if (r.Pads && r.Pads->Handle(e, r.Pending)) continue;
-        switch (e.type) {
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_HIDDEN) SetPaused(r, true);
-                else if (e.window.event == SDL_WINDOWEVENT_SHOWN) SetPaused(r, false);
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (e.key.repeat) break;
-                if (auto k = app::KeyOf(e.key.keysym)) {
-                    engine::ScriptEvent ke = Event(e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp);
-                    ke.KeyCode = *k;
-                    r.Pending.push_back(ke);
-                } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_AC_BACK) {
-                    r.Pending.push_back(Event(K::Back));
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-            case SDL_MOUSEMOTION: {
-                if ((e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which) == SDL_TOUCH_MOUSEID) break;
-                int ww = 1, wh = 1;
-                SDL_GetWindowSize(r.Window, &ww, &wh);
-                const float x = static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x);
-                const float y = static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y);
-                const glm::vec2 p = CanvasPoint(r, x / static_cast<float>(std::max(ww, 1)), y / static_cast<float>(std::max(wh, 1)));
-                if (e.type == SDL_MOUSEMOTION) {
-                    if (r.MouseDown) r.Pending.push_back(Event(K::Move, p));
-                } else if (e.button.button == SDL_BUTTON_LEFT) {
-                    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                    if (down == r.MouseDown) break;
-                    r.MouseDown = down;
-                    r.Pending.push_back(Event(down ? K::Down : K::Up, down ? p : glm::vec2(0)));
-                }
-                break;
-            }
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                const glm::vec2 p = CanvasPoint(r, e.tfinger.x, e.tfinger.y);
-                const int id = r.Fingers.Get(e.tfinger.touchId, e.tfinger.fingerId);
-                if (e.type == SDL_FINGERDOWN) r.Pending.push_back(Event(K::Down, p, id));
-                else if (e.type == SDL_FINGERMOTION) r.Pending.push_back(Event(K::Move, p, id));
-                else {
-                    r.Pending.push_back(Event(K::Up, glm::vec2(0), id));
-                    r.Fingers.Drop(e.tfinger.touchId, e.tfinger.fingerId);
-                }
-                break;
-            }
-            default: break;
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_HIDDEN) SetPaused(r, true);
+            else if (e.window.event == SDL_WINDOWEVENT_SHOWN) SetPaused(r, false);
+        } else {
+            r.Input.Translate(e, r.Window, r.Size, r.Pending);
         }
     }
 }
@@ -180,7 +115,7 @@ bool ApplyPending(WebRun& r) {
     bool quit = false;
     for (auto& pe : r.Pending) {
         pe.Frame = r.Frame;
-        if (app::ApplyEvent(pe, *r.Scene)) quit = true;
+        if (engine::InputScript::Apply(pe, *r.Scene)) quit = true;
     }
     r.Pending.clear();
     return quit;
@@ -217,9 +152,8 @@ void Tick(void* arg) {
     if (r.Paused) return;
 
     float dt = static_cast<float>(r.Opt.Dt);
-    if (r.Script) {
-        // The same order as the headless loop: the frame count first, then the frame's events.
-        if ((r.Opt.Frames >= 0 && r.Frame >= r.Opt.Frames) || app::ApplyScriptedInput(*r.Script, r.Frame, *r.Scene)) {
+    if (r.Steps) {
+        if (!r.Steps->Begin(*r.Scene)) {  // the same frames as a headless run of the script
             Finish(r);
             return;
         }
@@ -237,7 +171,8 @@ void Tick(void* arg) {
     r.Scene->Frame(dt);
     if (r.Opt.Stats) glFinish();  // the frame's cost includes the rasteriser's work
     r.WorkMs.push_back(emscripten_get_now() - t0);
-    engine::Input::EndFrame();
+    if (r.Steps) r.Steps->End();
+    else engine::Input::EndFrame();
     ++r.Frame;
     if (!r.FirstFrameShown) {
         r.FirstFrameShown = true;
@@ -283,19 +218,20 @@ EMSCRIPTEN_KEEPALIVE void buzzcut_print_stats() {
 }
 }
 
-int main(int argc, char** argv) {
-    auto run = std::make_unique<WebRun>();
-    app::Options& o = run->Opt;
+namespace {
+
+// The page's options (the URL's, passed as arguments); an exit code when they are refused.
+std::optional<int> ParseArguments(WebRun& run, int argc, char** argv) {
+    app::Options& o = run.Opt;
     std::string screen = "1080x1920", input;
-    long long seed = -1;
     CLI::App cli{"buzzcut in the browser"};
     cli.add_option("--frames", o.Frames)->check(CLI::NonNegativeNumber);
     cli.add_option("--dt", o.Dt)->check(CLI::Range(1e-4, 1.0));
-    cli.add_option("--seed", seed)->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", run.Seed)->check(CLI::NonNegativeNumber);
     cli.add_option("--screen", screen);
     cli.add_option("--input-text", input, "scripted input, the --input file's lines");
     cli.add_flag("--stats", o.Stats);
-    cli.add_option("--pixel-ratio", run->PixelRatio, "canvas pixels per CSS pixel (default: the device's)")
+    cli.add_option("--pixel-ratio", run.PixelRatio, "canvas pixels per CSS pixel (default: the device's)")
         ->check(CLI::Range(0.05, 8.0));
     try {
         cli.parse(argc, argv);
@@ -308,13 +244,73 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!input.empty()) {
-        std::string error;
-        run->Script = engine::InputScript::Parse(input, error);
-        if (!run->Script) {
-            std::fprintf(stderr, "buzzcut: input: %s\n", error.c_str());
-            return 2;
-        }
+        run.Script = app::ReadScript(input, "input");
+        if (!run.Script) return 2;
+        run.Steps.emplace(*run.Script, o.Frames);
     }
+    return std::nullopt;
+}
+
+// A WebGL 2 context on the page's canvas; false after saying why.
+bool OpenCanvas(WebRun& run) {
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "buzzcut: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The page sizes the canvas with CSS; a resizable window follows it.
+    run.Window = SDL_CreateWindow("buzzcut", 0, 0, 540, 960, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!run.Window) {
+        std::fprintf(stderr, "buzzcut: %s\n", SDL_GetError());
+        return false;
+    }
+    run.Context = SDL_GL_CreateContext(run.Window);
+    if (!run.Context) {
+        std::fprintf(stderr, "buzzcut: no WebGL 2 context: %s\n", SDL_GetError());
+        EM_ASM({ if (Module.buzzcutNoGl) Module.buzzcutNoGl(); });
+        return false;
+    }
+    SDL_GL_MakeCurrent(run.Window, run.Context);
+    return true;
+}
+
+// The seed, the renderer and the scene; false after saying why.
+bool StartGame(WebRun& run) {
+    engine::Application::SetHeadless(false);
+    // Like the native game: a scripted run has the headless run's fixed seed, play a fresh one.
+    uint64_t fresh = static_cast<uint64_t>(emscripten_random() * 4294967296.0) ^ static_cast<uint64_t>(emscripten_get_now() * 1000.0);
+    engine::Random::Seed(run.Seed >= 0 ? static_cast<uint64_t>(run.Seed) : run.Script ? app::kScriptedSeed : fresh);
+    if (run.Script) engine::Input::SetScreenSize({static_cast<float>(run.Opt.ScreenW), static_cast<float>(run.Opt.ScreenH)});
+
+    auto renderer = std::make_unique<engine::GlRenderer>();
+    run.Renderer = renderer.get();
+    if (!renderer->Ready()) {
+        std::fprintf(stderr, "buzzcut: the renderer's shaders did not build on this WebGL\n");
+        EM_ASM({ if (Module.buzzcutNoGl) Module.buzzcutNoGl(); });
+        return false;
+    }
+    FollowCanvas(run);
+    run.Scene = app::LoadGameScene([&](engine::Scene& s) { s.AddSystem(std::move(renderer)); });
+    run.Last = emscripten_get_now();
+    // Game pads through the browser's Gamepad API; without them the game plays on as it is.
+    if (!run.Script && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        run.Pads = std::make_unique<engine::GamePads>();
+        engine::Haptics::SetBackend(run.Pads.get());
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto run = std::make_unique<WebRun>();
+    if (auto refused = ParseArguments(*run, argc, argv)) return *refused;
 
     engine::RunState::Reset();  // before the run is set up: seed, data directory, screen
     engine::Files::SetDataDirectory(SaveFolder);
@@ -324,58 +320,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "buzzcut: the save folder cannot be used: %s\n", why.c_str());
         return 2;
     }
-
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "buzzcut: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    // The page sizes the canvas with CSS; a resizable window follows it.
-    run->Window = SDL_CreateWindow("buzzcut", 0, 0, 540, 960, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!run->Window) {
-        std::fprintf(stderr, "buzzcut: %s\n", SDL_GetError());
-        return 1;
-    }
-    run->Context = SDL_GL_CreateContext(run->Window);
-    if (!run->Context) {
-        std::fprintf(stderr, "buzzcut: no WebGL 2 context: %s\n", SDL_GetError());
-        EM_ASM({ if (Module.buzzcutNoGl) Module.buzzcutNoGl(); });
-        return 1;
-    }
-    SDL_GL_MakeCurrent(run->Window, run->Context);
-
-    engine::Application::SetHeadless(false);
-    // Like the native game: a scripted run has the headless run's fixed seed, play a fresh one.
-    uint64_t fresh = static_cast<uint64_t>(emscripten_random() * 4294967296.0) ^ static_cast<uint64_t>(emscripten_get_now() * 1000.0);
-    engine::Random::Seed(seed >= 0 ? static_cast<uint64_t>(seed) : run->Script ? 20261222ull : fresh);
-    if (run->Script) engine::Input::SetScreenSize({static_cast<float>(o.ScreenW), static_cast<float>(o.ScreenH)});
-
-    auto renderer = std::make_unique<engine::GlRenderer>();
-    run->Renderer = renderer.get();
-    if (!renderer->Ready()) {
-        std::fprintf(stderr, "buzzcut: the renderer's shaders did not build on this WebGL\n");
-        EM_ASM({ if (Module.buzzcutNoGl) Module.buzzcutNoGl(); });
-        return 1;
-    }
-    FollowCanvas(*run);
-    run->Scene = std::make_unique<engine::Scene>();
-    content::BuildGameScene(*run->Scene);
-    content::AddSceneLook(*run->Scene);
-    run->Scene->AddSystem(std::move(renderer));
-    run->Scene->Load();
-    run->Last = emscripten_get_now();
-    // Game pads through the browser's Gamepad API; without them the game plays on as it is.
-    if (!run->Script && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-        run->Pads = std::make_unique<engine::GamePads>();
-        engine::Haptics::SetBackend(run->Pads.get());
-    }
-
+    if (!OpenCanvas(*run) || !StartGame(*run)) return 1;
     g_Run = run.release();  // lives as long as the page
     emscripten_set_main_loop_arg(Tick, g_Run, 0, false);
     return 0;

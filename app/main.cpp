@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <fcntl.h>
 #include <unistd.h>
@@ -74,19 +75,25 @@ bool PrepareDataDirectory() {
 
 }  // namespace app
 
-int main(int argc, char** argv) {
-    app::Options o;
-    CLI::App cli{"buzzcut: throw spinning saws, cut everything in two"};
-    std::string screen = "1080x1920", frames, dt, seed;
+namespace {
+
+// The command line's values as typed, for the checks that follow the parse.
+struct Typed {
+    std::string Screen = "1080x1920", Frames, Dt, Seed;
+    CLI::Option *FramesOpt = nullptr, *DtOpt = nullptr, *SeedOpt = nullptr, *DataOpt = nullptr, *ScreenOpt = nullptr,
+                *ShotOpt = nullptr;
+};
+
+void DeclareOptions(CLI::App& cli, app::Options& o, Typed& t) {
     cli.add_flag("--headless", o.Headless, "run with no window, audio or device, at a fixed time step");
-    auto* framesOpt = cli.add_option("--frames", frames, "number of frames to run (default: until quit)");
-    auto* dtOpt = cli.add_option("--dt", dt, "fixed time step in seconds (headless; default 1/60)");
-    auto* seedOpt = cli.add_option("--seed", seed, "seed of the random generator (default: fixed headless, fresh in the window)");
-    auto* dataOpt = cli.add_option("--data-dir", o.DataDir, "where the save file and preferences live");
-    auto* screenOpt = cli.add_option("--screen", screen, "screen size in pixels, WxH (default 1080x1920; the window 540x960)");
+    t.FramesOpt = cli.add_option("--frames", t.Frames, "number of frames to run (default: until quit)");
+    t.DtOpt = cli.add_option("--dt", t.Dt, "fixed time step in seconds (headless; default 1/60)");
+    t.SeedOpt = cli.add_option("--seed", t.Seed, "seed of the random generator (default: fixed headless, fresh in the window)");
+    t.DataOpt = cli.add_option("--data-dir", o.DataDir, "where the save file and preferences live");
+    t.ScreenOpt = cli.add_option("--screen", t.Screen, "screen size in pixels, WxH (default 1080x1920; the window 540x960)");
     cli.add_option("--input", o.InputFile, "scripted input file")->check(CLI::ExistingFile);
     cli.add_option("--dump", o.DumpFile, "write the game state as JSON here when the run ends");
-    auto* shotOpt = cli.add_option("--screenshot", o.Screenshot, "render the last frame and write it as a PNG, then exit");
+    t.ShotOpt = cli.add_option("--screenshot", o.Screenshot, "render the last frame and write it as a PNG, then exit");
     cli.add_option("--bots", o.Bots, "bots per level, on as many spawn points around the rim (default 4)")
         ->check(CLI::Range(0, content::Bots::MaxCount));
     cli.add_flag("--fullscreen", o.Fullscreen, "open the window full screen");
@@ -102,85 +109,94 @@ int main(int argc, char** argv) {
     cli.add_option("--attract-after", o.AttractAfter,
                    "window: seconds without input on the start screen before the game plays itself as a demo (0: never)")
         ->check(CLI::NonNegativeNumber);
+}
+
+// Each value is checked for what it means, not only for its type: every refusal comes with a
+// message and exit code 2 before anything is created or any frame runs.
+std::optional<int> CheckValues(const Typed& t, app::Options& o) {
+    if (t.FramesOpt->count() > 0 && (!ParseWhole(t.Frames, o.Frames) || o.Frames < 0 || o.Frames > app::kMaxFrames))
+        return Bad("--frames wants a whole number of frames from 0 to " + std::to_string(app::kMaxFrames) + ", not '" + t.Frames + "'");
+    if (t.DtOpt->count() > 0) {
+        char* end = nullptr;
+        errno = 0;
+        const double v = t.Dt.empty() ? NAN : std::strtod(t.Dt.c_str(), &end);
+        // NaN passes every range test by comparing false; it must be refused by name.
+        if (t.Dt.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v) || v < app::kMinDt || v > app::kMaxDt)
+            return Bad("--dt wants a time step in seconds from 0.0001 to 1, not '" + t.Dt + "'");
+        o.Dt = v;
+    }
+    if (t.SeedOpt->count() > 0) {
+        uint64_t v = 0;
+        if (!ParseWhole(t.Seed, v)) return Bad("--seed wants a whole number from 0 to 18446744073709551615, not '" + t.Seed + "'");
+        o.Seed = v;
+    }
+    std::smatch m;
+    static const std::regex wh(R"(^(\d{1,6})x(\d{1,6})$)");
+    if (!std::regex_match(t.Screen, m, wh)) return Bad("--screen wants WxH in pixels, e.g. 1080x1920, not '" + t.Screen + "'");
+    o.ScreenW = std::stoi(m[1]);
+    o.ScreenH = std::stoi(m[2]);
+    if (o.ScreenW < 1 || o.ScreenH < 1 || o.ScreenW > app::kMaxScreen || o.ScreenH > app::kMaxScreen)
+        return Bad("--screen wants each side from 1 to " + std::to_string(app::kMaxScreen) + " pixels, not '" + t.Screen + "'");
+    o.ScreenGiven = t.ScreenOpt->count() > 0;
+    if (t.DataOpt->count() > 0 && o.DataDir.empty())
+        return Bad("--data-dir wants a folder; an empty one would silently mean the player's own save");
+    return std::nullopt;
+}
+
+// The files the run will write, and the combinations of front ends, are checked before the run
+// begins; a replay is made headless here.
+std::optional<int> CheckFiles(const Typed& t, app::Options& o) {
+    std::string why;
+    // A replay without --data-dir plays in a throw-away directory of its own, never the player's.
+    // Checked here, created only when the run begins: a refused call leaves nothing behind.
+    const bool ownDataDir = o.ReplayFile.empty() || !o.DataDir.empty();
+    if (ownDataDir && !engine::Files::CheckDirectoryUsable(engine::Files::DataDirectory(), &why))
+        return Bad("data directory " + engine::Files::DataDirectory() + " cannot be used: " + why);
+    if (!o.DumpFile.empty() && !WritableFilePath(o.DumpFile, why)) return Bad("cannot write the dump to " + o.DumpFile + ": " + why);
+    if (t.ShotOpt->count() > 0 && !WritableFilePath(o.Screenshot, why))
+        return Bad("cannot write the screenshot to " + o.Screenshot + ": " + why);
+    if (!o.RecordFile.empty() && (o.Headless || !o.Screenshot.empty()))
+        return Bad("--record records a window session; a headless run is its own script already");
+    if (!o.RecordFile.empty() && !WritableFilePath(o.RecordFile, why))
+        return Bad("cannot write the recording to " + o.RecordFile + ": " + why);
+    if (!o.ReplayFile.empty()) {
+        if (!o.RecordFile.empty() || !o.Screenshot.empty())
+            return Bad("--replay runs headless; it cannot be combined with --record or --screenshot");
+        o.Headless = true;
+    }
+    return std::nullopt;
+}
+
+// The text of --input or --replay (empty for neither).
+std::optional<int> ReadScriptFile(const app::Options& o, std::string& script) {
+    const std::string& file = o.ReplayFile.empty() ? o.InputFile : o.ReplayFile;
+    if (file.empty()) return std::nullopt;
+    auto text = engine::Files::Read(file);
+    if (!text) return Bad("cannot read input file " + file);
+    script = *text;
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::Options o;
+    Typed typed;
+    CLI::App cli{"buzzcut: throw spinning saws, cut everything in two"};
+    DeclareOptions(cli, o, typed);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
-
-    // Each value is checked for what it means, not only for its type: every refusal comes with a
-    // message and exit code 2 before anything is created or any frame runs.
-    if (framesOpt->count() > 0 && (!ParseWhole(frames, o.Frames) || o.Frames < 0 || o.Frames > app::kMaxFrames))
-        return Bad("--frames wants a whole number of frames from 0 to " + std::to_string(app::kMaxFrames) + ", not '" + frames + "'");
-    if (dtOpt->count() > 0) {
-        char* end = nullptr;
-        errno = 0;
-        const double v = dt.empty() ? NAN : std::strtod(dt.c_str(), &end);
-        // NaN passes every range test by comparing false; it must be refused by name.
-        if (dt.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v) || v < app::kMinDt || v > app::kMaxDt)
-            return Bad("--dt wants a time step in seconds from 0.0001 to 1, not '" + dt + "'");
-        o.Dt = v;
-    }
-    if (seedOpt->count() > 0) {
-        uint64_t v = 0;
-        if (!ParseWhole(seed, v)) return Bad("--seed wants a whole number from 0 to 18446744073709551615, not '" + seed + "'");
-        o.Seed = v;
-    }
-    std::smatch m;
-    static const std::regex wh(R"(^(\d{1,6})x(\d{1,6})$)");
-    if (!std::regex_match(screen, m, wh)) return Bad("--screen wants WxH in pixels, e.g. 1080x1920, not '" + screen + "'");
-    o.ScreenW = std::stoi(m[1]);
-    o.ScreenH = std::stoi(m[2]);
-    if (o.ScreenW < 1 || o.ScreenH < 1 || o.ScreenW > app::kMaxScreen || o.ScreenH > app::kMaxScreen)
-        return Bad("--screen wants each side from 1 to " + std::to_string(app::kMaxScreen) + " pixels, not '" + screen + "'");
-    o.ScreenGiven = screenOpt->count() > 0;
-    if (dataOpt->count() > 0 && o.DataDir.empty())
-        return Bad("--data-dir wants a folder; an empty one would silently mean the player's own save");
+    if (auto refused = CheckValues(typed, o)) return *refused;
     content::Bots::SetCount(o.Bots);
 
     engine::RunState::Reset();  // before the run is set up: seed, data directory, screen
     if (!o.DataDir.empty()) engine::Files::SetDataDirectory(o.DataDir);
-    std::string why;
-    // A replay without --data-dir plays in a throw-away directory of its own, never the player's.
-    // Checked here, created only when the run begins: a refused call leaves nothing behind.
-    const bool ownDataDir = o.ReplayFile.empty() || !o.DataDir.empty();
-    if (ownDataDir && !engine::Files::CheckDirectoryUsable(engine::Files::DataDirectory(), &why)) {
-        std::fprintf(stderr, "buzzcut: data directory %s cannot be used: %s\n", engine::Files::DataDirectory().c_str(), why.c_str());
-        return 2;
-    }
-    if (!o.DumpFile.empty() && !WritableFilePath(o.DumpFile, why)) {
-        std::fprintf(stderr, "buzzcut: cannot write the dump to %s: %s\n", o.DumpFile.c_str(), why.c_str());
-        return 2;
-    }
-    if (shotOpt->count() > 0 && !WritableFilePath(o.Screenshot, why)) {
-        std::fprintf(stderr, "buzzcut: cannot write the screenshot to %s: %s\n", o.Screenshot.c_str(), why.c_str());
-        return 2;
-    }
-    if (!o.RecordFile.empty() && (o.Headless || !o.Screenshot.empty())) {
-        std::fprintf(stderr, "buzzcut: --record records a window session; a headless run is its own script already\n");
-        return 2;
-    }
-    if (!o.RecordFile.empty() && !WritableFilePath(o.RecordFile, why)) {
-        std::fprintf(stderr, "buzzcut: cannot write the recording to %s: %s\n", o.RecordFile.c_str(), why.c_str());
-        return 2;
-    }
-    if (!o.ReplayFile.empty()) {
-        if (!o.RecordFile.empty() || !o.Screenshot.empty()) {
-            std::fprintf(stderr, "buzzcut: --replay runs headless; it cannot be combined with --record or --screenshot\n");
-            return 2;
-        }
-        o.Headless = true;
-    }
+    if (auto refused = CheckFiles(typed, o)) return *refused;
     std::string script;
-    const std::string& scriptFile = o.ReplayFile.empty() ? o.InputFile : o.ReplayFile;
-    if (!scriptFile.empty()) {
-        auto text = engine::Files::Read(scriptFile);
-        if (!text) {
-            std::fprintf(stderr, "buzzcut: cannot read input file %s\n", scriptFile.c_str());
-            return 2;
-        }
-        script = *text;
-    }
+    if (auto refused = ReadScriptFile(o, script)) return *refused;
     if (!o.Headless || !o.Screenshot.empty()) return app::RunWindowed(o, script);
     return app::RunHeadless(o, script);
 }

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,95 +102,84 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-}  // namespace
+struct Settings {
+    int Levels = 1000;
+    uint64_t Seed = 1;
+    float Skill = 0.9f;
+    std::string CsvPath;
+};
 
-int main(int argc, char** argv) {
-    int levels = 1000;
-    uint64_t seed = 1;
-    float skill = 0.9f;
-    std::string csvPath;
+// The command line; an exit code when it is refused.
+std::optional<int> ReadArguments(int argc, char** argv, Settings& out) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* {
             if (i + 1 >= argc) { std::fprintf(stderr, "bench_soak: %s wants a value\n", a.c_str()); std::exit(2); }
             return argv[++i];
         };
-        if (a == "--levels") levels = std::atoi(next());
-        else if (a == "--seed") seed = std::strtoull(next(), nullptr, 10);
-        else if (a == "--skill") skill = std::strtof(next(), nullptr);
-        else if (a == "--csv") csvPath = next();
+        if (a == "--levels") out.Levels = std::atoi(next());
+        else if (a == "--seed") out.Seed = std::strtoull(next(), nullptr, 10);
+        else if (a == "--skill") out.Skill = std::strtof(next(), nullptr);
+        else if (a == "--csv") out.CsvPath = next();
         else { std::fprintf(stderr, "usage: bench_soak [--levels N] [--seed S] [--skill K] [--csv FILE]\n"); return 2; }
     }
-    if (levels < 20) { std::fprintf(stderr, "bench_soak: --levels must be at least 20\n"); return 2; }
+    if (out.Levels < 20) { std::fprintf(stderr, "bench_soak: --levels must be at least 20\n"); return 2; }
+    return std::nullopt;
+}
 
-    engine::RunState::Reset();  // before the run is set up, as every front end does
-    char tmpl[] = "/tmp/buzzcut-soak-XXXXXX";
-    if (!mkdtemp(tmpl)) { std::perror("bench_soak: mkdtemp"); return 2; }
-    const std::string dataDir = tmpl;
-    engine::Files::SetDataDirectory(dataDir);
-    engine::Log::SetQuiet(true);
-    // As in a long window session: the event log feeds only the headless dump, and it is off.
-    game::GameLog::SetKeeping(false);
-    engine::Application::SetHeadless(true);
-    engine::Random::Seed(seed);
-    engine::Input::SetScreenSize({1080, 1920});
+void WriteSample(FILE* csv, const Sample& s) {
+    std::fprintf(csv, "%d,%lld,%.2f,%zu,%zu,%zu,%zu,%zu,%zu,%zu,%zu,%.4f\n", s.Level, s.Frame, s.RssMb, s.Objects, s.Saws,
+                 s.SawsIdle, s.Particles, s.Markers, s.CoinIconsIdle, s.Sequences, s.LogEntries, s.FrameMs);
+    std::fflush(csv);
+}
 
-    FILE* csv = csvPath.empty() ? stdout : std::fopen(csvPath.c_str(), "w");
-    if (!csv) { std::perror("bench_soak: csv"); return 2; }
-    std::fprintf(csv, "level,frame,rss_mb,objects,saws,saws_idle,particles,markers,coin_icons_idle,sequences,log_entries,frame_ms\n");
-
+// Plays the levels in one scene, one sample at the start of each, each written as it is taken.
+std::vector<Sample> Play(const Settings& run, FILE* csv) {
     std::vector<Sample> samples;
-    {
-        auto scene = std::make_unique<engine::Scene>();
-        content::BuildGameScene(*scene);
-        scene->Load();
-        game::AutoPlaySettings settings;
-        settings.Skill = skill;
-        settings.Seed = seed;
-        settings.ArenaRadius = content::Arena::Radius;
-        game::AutoPlayer player(settings);
-        const float dt = 1.0f / 60;
-        const long long maxFrames = static_cast<long long>(levels) * 60 * 60;  // a minute a level at most
-        const long long stallFrames = 10 * 60 * 60;  // ten minutes of game time without a new level
-        long long lastStart = 0;
-        int started = game::LevelsSystem::Instance()->LevelCount;
-        double costSum = 0;
-        long long costFrames = 0;
-        for (long long f = 0; f < maxFrames && static_cast<int>(samples.size()) < levels; ++f) {
-            player.Step(*scene, dt);
-            const double t0 = ThreadCpuMs();
-            scene->Frame(dt);
-            const double t1 = ThreadCpuMs();
-            engine::Input::EndFrame();
-            costSum += t1 - t0;
-            ++costFrames;
-            const int now = game::LevelsSystem::Instance()->LevelCount;
-            if (now == started) {
-                if (f - lastStart < stallFrames) continue;
-                std::fprintf(stderr, "bench_soak: level %zu has not ended after ten minutes of game time (frame %lld)\n",
-                             samples.size(), f);
-                break;
-            }
-            started = now;
-            lastStart = f;
-            Sample s = Take(*scene, static_cast<int>(samples.size()) + 1, f, costFrames ? costSum / static_cast<double>(costFrames) : 0);
-            costSum = 0;
-            costFrames = 0;
-            std::fprintf(csv, "%d,%lld,%.2f,%zu,%zu,%zu,%zu,%zu,%zu,%zu,%zu,%.4f\n", s.Level, s.Frame, s.RssMb, s.Objects, s.Saws,
-                         s.SawsIdle, s.Particles, s.Markers, s.CoinIconsIdle, s.Sequences, s.LogEntries, s.FrameMs);
-            std::fflush(csv);
-            samples.push_back(s);
+    auto scene = std::make_unique<engine::Scene>();
+    content::BuildGameScene(*scene);
+    scene->Load();
+    game::AutoPlaySettings settings;
+    settings.Skill = run.Skill;
+    settings.Seed = run.Seed;
+    settings.ArenaRadius = content::Arena::Radius;
+    game::AutoPlayer player(settings);
+    const float dt = 1.0f / 60;
+    const long long maxFrames = static_cast<long long>(run.Levels) * 60 * 60;  // a minute a level at most
+    const long long stallFrames = 10 * 60 * 60;  // ten minutes of game time without a new level
+    long long lastStart = 0;
+    int started = game::LevelsSystem::Instance()->LevelCount;
+    double costSum = 0;
+    long long costFrames = 0;
+    for (long long f = 0; f < maxFrames && static_cast<int>(samples.size()) < run.Levels; ++f) {
+        player.Step(*scene, dt);
+        const double t0 = ThreadCpuMs();
+        scene->Frame(dt);
+        const double t1 = ThreadCpuMs();
+        engine::Input::EndFrame();
+        costSum += t1 - t0;
+        ++costFrames;
+        const int now = game::LevelsSystem::Instance()->LevelCount;
+        if (now == started) {
+            if (f - lastStart < stallFrames) continue;
+            std::fprintf(stderr, "bench_soak: level %zu has not ended after ten minutes of game time (frame %lld)\n",
+                         samples.size(), f);
+            break;
         }
-        scene->Quit();
+        started = now;
+        lastStart = f;
+        samples.push_back(Take(*scene, static_cast<int>(samples.size()) + 1, f, costFrames ? costSum / static_cast<double>(costFrames) : 0));
+        costSum = 0;
+        costFrames = 0;
+        WriteSample(csv, samples.back());
     }
-    if (csv != stdout) std::fclose(csv);
-    std::filesystem::remove_all(dataDir);
+    scene->Quit();
+    return samples;
+}
 
-    const bool complete = static_cast<int>(samples.size()) >= levels;
-    if (!complete) std::fprintf(stderr, "bench_soak: only %zu of %d levels were played\n", samples.size(), levels);
-    if (samples.size() < 20) return 2;  // too few to tell growth from filling up
-
-    // Level 10 is the reference: the pools and caches have filled by then.
+// Level 10 is the reference: the pools and caches have filled by then. True when memory or the
+// live objects grew past it.
+bool GrewPastLevel10(const std::vector<Sample>& samples) {
     const Sample& ref = samples[9];
     bool grew = false;
     auto report = [&](const char* what, double at10, double worst, double limit) {
@@ -204,7 +194,12 @@ int main(int argc, char** argv) {
     }
     report("resident memory (MB)", ref.RssMb, rssWorst, ref.RssMb * 1.05);
     report("live scene objects", static_cast<double>(ref.Objects), objWorst, static_cast<double>(ref.Objects) * 1.05);
+    return grew;
+}
 
+// True when a pool is still growing in the last tenth of the run.
+bool PoolsUnbounded(const std::vector<Sample>& samples) {
+    bool grew = false;
     auto pool = [&](const char* what, size_t Sample::*field) {
         double early = 0, late = 0;
         const size_t half = samples.size() / 2, lastTenth = samples.size() - samples.size() / 10;
@@ -220,23 +215,64 @@ int main(int argc, char** argv) {
     pool("markers", &Sample::Markers);
     pool("coin icons (idle)", &Sample::CoinIconsIdle);
     pool("frame sequences", &Sample::Sequences);
+    return grew;
+}
 
+// True when the last window of levels costs a quarter more a frame than the first after level 10.
+bool FramesSlower(const std::vector<Sample>& samples) {
     const size_t window = std::max<size_t>(10, samples.size() / 10);
     std::vector<double> first, last;
     for (size_t i = 10; i < 10 + window && i < samples.size(); ++i) first.push_back(samples[i].FrameMs);
     for (size_t i = samples.size() - window; i < samples.size(); ++i) last.push_back(samples[i].FrameMs);
     const double f0 = Median(first), f1 = Median(last);
     const bool slower = f1 > f0 * 1.25;
-    grew |= slower;
     std::printf("%-22s levels 11-%zu median: %.3f ms   last %zu median: %.3f ms   ratio %.3f   %s\n", "frame cost", 10 + window, f0,
                 window, f1, f0 > 0 ? f1 / f0 : 0.0, slower ? "GROWS" : "flat");
+    return slower;
+}
 
+void PrintMilestones(const std::vector<Sample>& samples) {
     auto at = [&](int level) -> const Sample& { return samples[static_cast<size_t>(std::min<int>(level, static_cast<int>(samples.size())) - 1)]; };
     for (int l : {10, 100, static_cast<int>(samples.size())}) {
         const Sample& s = at(l);
         std::printf("level %4d: rss %.1f MB, objects %zu, saws %zu (%zu idle), effects %zu, markers %zu, log entries %zu, frame %.3f ms\n",
                     s.Level, s.RssMb, s.Objects, s.Saws, s.SawsIdle, s.Particles, s.Markers, s.LogEntries, s.FrameMs);
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings run;
+    if (auto refused = ReadArguments(argc, argv, run)) return *refused;
+
+    engine::RunState::Reset();  // before the run is set up, as every front end does
+    char tmpl[] = "/tmp/buzzcut-soak-XXXXXX";
+    if (!mkdtemp(tmpl)) { std::perror("bench_soak: mkdtemp"); return 2; }
+    const std::string dataDir = tmpl;
+    engine::Files::SetDataDirectory(dataDir);
+    engine::Log::SetQuiet(true);
+    // As in a long window session: the event log feeds only the headless dump, and it is off.
+    game::GameLog::SetKeeping(false);
+    engine::Application::SetHeadless(true);
+    engine::Random::Seed(run.Seed);
+    engine::Input::SetScreenSize({1080, 1920});
+
+    FILE* csv = run.CsvPath.empty() ? stdout : std::fopen(run.CsvPath.c_str(), "w");
+    if (!csv) { std::perror("bench_soak: csv"); return 2; }
+    std::fprintf(csv, "level,frame,rss_mb,objects,saws,saws_idle,particles,markers,coin_icons_idle,sequences,log_entries,frame_ms\n");
+    const std::vector<Sample> samples = Play(run, csv);
+    if (csv != stdout) std::fclose(csv);
+    std::filesystem::remove_all(dataDir);
+
+    const bool complete = static_cast<int>(samples.size()) >= run.Levels;
+    if (!complete) std::fprintf(stderr, "bench_soak: only %zu of %d levels were played\n", samples.size(), run.Levels);
+    if (samples.size() < 20) return 2;  // too few to tell growth from filling up
+
+    bool grew = GrewPastLevel10(samples);
+    grew |= PoolsUnbounded(samples);
+    grew |= FramesSlower(samples);
+    PrintMilestones(samples);
     std::printf("soak: %s%s\n", grew ? "something grows" : "flat", complete ? "" : " (over the levels played)");
     if (!complete) return 2;
     return grew ? 1 : 0;

@@ -55,7 +55,7 @@ set(BUZZCUT_WEB_FONTS "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
 # The page: buzzcut.js, buzzcut.wasm and buzzcut.data (the font at the path the renderer looks
 # in), with index.html made from the shell.
 function(buzzcut_web_app)
-  add_executable(buzzcut app/WebMain.cpp app/Headless.cpp)
+  add_executable(buzzcut app/WebMain.cpp app/Headless.cpp app/Run.cpp app/SdlInput.cpp)
   target_link_libraries(buzzcut PRIVATE content engine_gl engine_pad PkgConfig::SDL2)
   buzzcut_warnings(buzzcut)
   set(_pre "")

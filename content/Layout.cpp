@@ -74,13 +74,16 @@ SpritePtr PixelSprite(const char* name, int w, int h, const std::function<glm::v
     s->Name = name;
     s->Kind = SpriteKind::Texture;
     s->Size = {static_cast<float>(w), static_cast<float>(h)};
-    s->Pixels.resize(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const glm::vec4 c = f({(x + 0.5f) / static_cast<float>(w), (y + 0.5f) / static_cast<float>(h)});
-            uint8_t* px = &s->Pixels[(static_cast<size_t>(y) * w + x) * 4];  // bottom row first
-            for (int i = 0; i < 4; ++i) px[i] = static_cast<uint8_t>(std::lround(glm::clamp(c[i], 0.0f, 1.0f) * 255));
-        }
+    s->Draw = [w, h, f] {  // when first shown: a run that never shows it never draws it
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const glm::vec4 c = f({(x + 0.5f) / static_cast<float>(w), (y + 0.5f) / static_cast<float>(h)});
+                uint8_t* px = &pixels[(static_cast<size_t>(y) * w + x) * 4];  // bottom row first
+                for (int i = 0; i < 4; ++i) px[i] = static_cast<uint8_t>(std::lround(glm::clamp(c[i], 0.0f, 1.0f) * 255));
+            }
+        return pixels;
+    };
     return s;
 }
 

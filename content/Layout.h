@@ -53,7 +53,8 @@ engine::SpritePtr Shape(const char* name, engine::SpriteKind kind, float param =
 engine::Image& Paint(engine::SceneObject& o, const engine::SpritePtr& sprite, glm::vec4 color, bool catchesTaps = false);
 // A rect stretched over its parent, moved by `offset` and smaller by `shrink` in each direction.
 inline RectLayout Inset(glm::vec2 offset, glm::vec2 shrink) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, offset, -shrink}; }
-// A picture drawn pixel by pixel from a colour function of the pixel's centre in [0, 1]^2.
+// A picture drawn pixel by pixel from a colour function of the pixel's centre in [0, 1]^2, when it is
+// first shown.
 engine::SpritePtr PixelSprite(const char* name, int width, int height, const std::function<glm::vec4(glm::vec2)>& color);
 // Distance-field pieces for such pictures: coverage of a signed distance d at a pixel of `px`,
 // a rounded box centred at 0 (half size b, corner radius r), a capsule from a to b.

@@ -62,14 +62,7 @@ struct ShopArt {
     });
     std::vector<SpritePtr> Icons;
     ShopArt() {
-        for (auto& icon : RenderSkinIcons(PlayerSkins(), IconPixels)) {
-            auto s = std::make_shared<Sprite>();
-            s->Name = "SkinIcon";
-            s->Kind = SpriteKind::Texture;
-            s->Size = {static_cast<float>(icon.Width), static_cast<float>(icon.Height)};
-            s->Pixels = std::move(icon.Rgba);
-            Icons.push_back(std::move(s));
-        }
+        for (const SkinDesc& skin : PlayerSkins()) Icons.push_back(SkinIconSprite(skin, IconPixels));
     }
     static const ShopArt& Get() {
         static const ShopArt art;

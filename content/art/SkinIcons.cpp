@@ -232,6 +232,15 @@ IconImage RenderSkinIcon(const SkinDesc& skin, int size) {
     return out;
 }
 
+engine::SpritePtr SkinIconSprite(const SkinDesc& skin, int size) {
+    auto s = std::make_shared<engine::Sprite>();
+    s->Name = "SkinIcon";
+    s->Kind = engine::SpriteKind::Texture;
+    s->Size = {static_cast<float>(size), static_cast<float>(size)};
+    s->Draw = [skin, size] { return RenderSkinIcon(skin, size).Rgba; };
+    return s;
+}
+
 std::vector<IconImage> RenderSkinIcons(const std::vector<SkinDesc>& skins, int size) {
     std::vector<IconImage> out;
     out.reserve(skins.size());

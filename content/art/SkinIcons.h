@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/art/Skins.h"
+#include "engine/ui/Sprite.h"
 
 namespace content {
 
@@ -22,5 +23,9 @@ struct IconImage {
 
 IconImage RenderSkinIcon(const SkinDesc& skin, int size);
 std::vector<IconImage> RenderSkinIcons(const std::vector<SkinDesc>& skins, int size);
+
+// The icon as a sprite that draws itself when it is first shown (a third of a headless start
+// went on drawing nine icons nobody sees). The skin is copied, so the sprite stands alone.
+engine::SpritePtr SkinIconSprite(const SkinDesc& skin, int size);
 
 }  // namespace content

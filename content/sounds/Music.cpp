@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <map>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -310,15 +313,40 @@ void MasterMusic(std::vector<float>& out, size_t loop) {
     }
 }
 
+// Runs `part` on a thread of its own where one can be had, else at once; either way the returned
+// future is done when the part is. A browser build without threads runs it at once: there a
+// thread may seem to start and never run, and waiting for it would hang the page.
+std::future<void> Beside(const std::function<void()>& part) {
+    auto now = [&] {
+        part();
+        std::promise<void> done;
+        done.set_value();
+        return done.get_future();
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return now();
+#else
+    try {
+        return std::async(std::launch::async, part);
+    } catch (const std::system_error&) {
+        return now();  // the process is out of threads
+    }
+#endif
+}
+
 }  // namespace
 
 std::vector<float> RenderMusic(int times) {
     const Arrangement song{Frames(MusicBars * Bar), times, times == 1};
     const size_t n = song.Length();
     MusicTracks t{{n, song.Wrap}, {n, song.Wrap}, {n, song.Wrap}, {n, song.Wrap}, {n, song.Wrap}, {n, song.Wrap}};
-    ArrangeDrums(song, t.Drums, t.Hats);
-    ArrangeHarmony(song, t.Bass, t.PadL, t.PadR);
+    // The parts are independent until the mix, and the music is most of a start-up's synthesis:
+    // the drums and the harmony are drawn beside the lead.
+    auto drums = Beside([&] { ArrangeDrums(song, t.Drums, t.Hats); });
+    auto harmony = Beside([&] { ArrangeHarmony(song, t.Bass, t.PadL, t.PadR); });
     ArrangeLead(song, t.Lead);
+    drums.get();
+    harmony.get();
     std::vector<float> out = MixMusic(song, t);
     MasterMusic(out, song.Loop);
     return out;

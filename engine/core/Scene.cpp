@@ -96,10 +96,17 @@ void Scene::Load() {
 
 // ---- lifecycle --------------------------------------------------------------------------
 
+uint8_t Scene::HookBit(int list) {
+    switch (list) {
+        case UpdateList: return Component::HookUpdate;
+        case LateUpdateList: return Component::HookLateUpdate;
+        default: return Component::HookFixedUpdate;
+    }
+}
+
 void Scene::Register(Component& c) {
-    for (int l = 0; l < 3; ++l) {
-        uint8_t bit = l == 0 ? Component::HookUpdate : l == 1 ? Component::HookLateUpdate : Component::HookFixedUpdate;
-        if ((c.m_Hooks & bit) && c.m_ListIndex[l] < 0) {
+    for (int l = 0; l < HookListCount; ++l) {
+        if ((c.m_Hooks & HookBit(l)) && c.m_ListIndex[l] < 0) {
             c.m_ListIndex[l] = static_cast<int32_t>(m_Lists[l].size());
             m_Lists[l].push_back(&c);
         }
@@ -108,7 +115,7 @@ void Scene::Register(Component& c) {
 }
 
 void Scene::Unregister(Component& c) {
-    for (int l = 0; l < 3; ++l)
+    for (int l = 0; l < HookListCount; ++l)
         if (c.m_ListIndex[l] >= 0) {
             m_Lists[l][c.m_ListIndex[l]] = nullptr;
             c.m_ListIndex[l] = -1;
@@ -370,13 +377,13 @@ void Scene::RunStarts() {
 
 void Scene::CallHookList(int l) {
     auto& list = m_Lists[l];
-    const uint8_t bit = l == 0 ? Component::HookUpdate : l == 1 ? Component::HookLateUpdate : Component::HookFixedUpdate;
+    const uint8_t bit = HookBit(l);
     size_t n = list.size();  // components added during the pass join next frame
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c || !c->m_Started || !c->m_Enabled || !c->m_Object->m_ActiveInHierarchy) continue;
-        if (l == 0) c->Update();
-        else if (l == 1) c->LateUpdate();
+        if (l == UpdateList) c->Update();
+        else if (l == LateUpdateList) c->LateUpdate();
         else c->FixedUpdate();
         if (!(c->m_Hooks & bit) && list[i] == c) {  // the type has no such hook: stop asking
             list[i] = nullptr;
@@ -389,7 +396,7 @@ void Scene::CallHookList(int l) {
 void Scene::Compact() {
     if (!m_ListsDirty) return;
     m_ListsDirty = false;
-    for (int l = 0; l < 3; ++l) {
+    for (int l = 0; l < HookListCount; ++l) {
         auto& list = m_Lists[l];
         size_t w = 0;
         for (size_t i = 0; i < list.size(); ++i)
@@ -417,14 +424,14 @@ void Scene::Frame(float dt) {
         m_FixedAccumulator -= Time::FixedDeltaTime;
         ++steps;
         Time::s_InFixedStep = true;
-        CallHookList(2);
+        CallHookList(FixedUpdateList);
         ForEachSystem([](SceneSystem& s) { s.PhysicsStep(Time::FixedDeltaTime); });
         Time::s_InFixedStep = false;
     }
     if (steps == 8) m_FixedAccumulator = 0;  // drop the backlog rather than spiral
 
-    CallHookList(0);
-    CallHookList(1);
+    CallHookList(UpdateList);
+    CallHookList(LateUpdateList);
     ForEachSystem([dt](SceneSystem& s) { s.Tweens(dt); });
     ForEachSystem([](SceneSystem& s) { s.Render(); });
     ProcessDestroyQueue();
@@ -441,20 +448,20 @@ void Scene::Frame(float dt) {
     m_Retired.clear();
 }
 
-void Scene::Pause(bool paused) {
+void Scene::SendApplicationEvent(const std::function<void(Component&)>& send) {
     std::vector<Ref<Component>> targets;
     Walk([&](SceneObject& o) {
         for (auto& c : o.Components()) if (c->m_Awoken && c->IsActiveAndEnabled()) targets.emplace_back(c.get());
     });
-    for (auto& r : targets) if (auto c = r.Get()) c->OnApplicationPause(paused);
+    for (auto& r : targets) if (auto c = r.Get()) send(*c);
+}
+
+void Scene::Pause(bool paused) {
+    SendApplicationEvent([paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Scene::Quit() {
-    std::vector<Ref<Component>> targets;
-    Walk([&](SceneObject& o) {
-        for (auto& c : o.Components()) if (c->m_Awoken && c->IsActiveAndEnabled()) targets.emplace_back(c.get());
-    });
-    for (auto& r : targets) if (auto c = r.Get()) c->OnApplicationQuit();
+    SendApplicationEvent([](Component& c) { c.OnApplicationQuit(); });
 }
 
 void Scene::RemoveSystem(SceneSystem* s) {

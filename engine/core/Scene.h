@@ -129,9 +129,6 @@ private:
     friend class SceneObject;
     friend class Component;
     friend class Transform;
-    friend struct NextFrame;
-    friend struct Seconds;
-    friend struct WaitUntil;
 
     struct Running {
         Sequence::Handle Handle;
@@ -153,7 +150,13 @@ private:
     void ResumeSequences();
     void Resume(size_t index);
     void RunStarts();
+    // The every-frame hook lists, one per hook a component may have.
+    enum HookList { UpdateList, LateUpdateList, FixedUpdateList, HookListCount };
+    static uint8_t HookBit(int list);
     void CallHookList(int list);
+    // Sends an application event to every enabled component on an active object (those taken
+    // away by an earlier one's handler are skipped).
+    void SendApplicationEvent(const std::function<void(Component&)>& send);
     void ProcessDestroyQueue();
     void ForEachSystem(const std::function<void(SceneSystem&)>& f);
     void Own(std::unique_ptr<SceneSystem> s, int slot);
@@ -167,7 +170,7 @@ private:
     double m_FixedAccumulator = 0;
     std::vector<std::unique_ptr<SceneObject>> m_Roots;
     std::vector<std::unique_ptr<SceneObject>> m_Templates;
-    std::vector<Component*> m_Lists[3];  // Update, LateUpdate, FixedUpdate; null = removed
+    std::vector<Component*> m_Lists[HookListCount];  // by HookList; null = removed
     bool m_ListsDirty = false;
     std::vector<Ref<Component>> m_PendingStart;
     std::vector<Running> m_Sequences;
@@ -178,7 +181,6 @@ private:
     std::vector<std::unique_ptr<SceneSystem>> m_Retired;  // removed, freed at the end of the frame
     std::vector<SceneSystem*> m_Slots;                    // by system type
     std::vector<int> m_SlotOf;                            // for each of m_Systems
-    Sequence::promise_type* m_Suspending = nullptr;
 };
 
 // The host's free functions, acting on the current scene.

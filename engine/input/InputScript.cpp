@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -30,128 +31,190 @@ std::string Exact(float v) {
 }
 }  // namespace
 
+namespace {
+
+// What a script says, line by line, before it becomes an InputScript.
+struct Parsed {
+    std::vector<ScriptEvent> Events;
+    std::map<long long, float> Dt;
+    std::optional<uint64_t> Seed;
+    std::optional<glm::ivec2> Screen;
+    std::vector<InputScript::File> Files;
+};
+
+// One line's words after the first two, and why it was refused.
+struct LineReader {
+    std::istringstream& In;
+    std::string Why;
+
+    bool Fail(std::string why) {
+        Why = std::move(why);
+        return false;
+    }
+    bool NothingMore() {
+        std::string extra;
+        return !(In >> extra) || Fail("unexpected '" + extra + "'");
+    }
+    bool XY(glm::vec2& out) {
+        float x, y;
+        if (!(In >> x >> y) || !std::isfinite(x) || !std::isfinite(y)) return false;
+        out = {x, y};
+        return true;
+    }
+    // An optional finger id (default 0); anything else after the event is reported as extra.
+    void Finger(ScriptEvent& e) {
+        const auto at = In.tellg();
+        std::string id;
+        if (!(In >> id)) return;
+        static const std::regex digits(R"(^\d{1,4}$)");
+        if (!std::regex_match(id, digits)) {
+            In.clear();
+            In.seekg(at);
+            return;
+        }
+        e.Finger = std::stoi(id);
+    }
+};
+
+bool ReadScreen(const std::string& text, glm::ivec2& out, LineReader& r) {
+    static const std::regex wh(R"(^(\d{2,5})x(\d{2,5})$)");
+    std::smatch m;
+    if (!std::regex_match(text, m, wh) || !SaneScreen(m)) return r.Fail("screen must be WxH pixels, 1 to 16384 each way");
+    out = glm::ivec2(std::stoi(m[1]), std::stoi(m[2]));
+    return true;
+}
+
+// The lines that describe the recording rather than a frame: seed, file and screen. False with
+// r.Why set for a bad one; `handled` says whether the line was one of them.
+bool ReadHeader(const std::string& word, const std::string& arg, LineReader& r, Parsed& p, bool& handled) {
+    handled = word == "seed" || word == "file" || word == "screen";
+    if (word == "seed") {
+        static const std::regex digits(R"(^\d{1,19}$)");
+        if (!std::regex_match(arg, digits)) return r.Fail("seed must be a whole number >= 0");
+        if (!r.NothingMore()) return false;
+        try {
+            p.Seed = std::stoull(arg);
+        } catch (...) {
+            return r.Fail("seed out of range");
+        }
+    } else if (word == "file") {
+        // The name comes from a file anyone can edit: it may name a file inside the replay's
+        // own data directory and nothing else.
+        std::string data;
+        r.In >> data;
+        if (!InputScript::PlainFileName(arg)) return r.Fail("file wants a plain file name");
+        auto bytes = Crypto::Base64Decode(data);
+        if (!bytes) return r.Fail("file contents must be Base64");
+        if (!r.NothingMore()) return false;
+        for (const auto& f : p.Files)
+            if (f.Name == arg) return r.Fail("file '" + arg + "' given twice");
+        p.Files.push_back({arg, *bytes});
+    } else if (word == "screen") {
+        glm::ivec2 size;
+        if (!ReadScreen(arg, size, r) || !r.NothingMore()) return false;
+        p.Screen = size;
+    }
+    return true;
+}
+
+bool ReadKey(LineReader& r, ScriptEvent& e) {
+    std::string name, state;
+    r.In >> name >> state;
+    auto k = Input::KeyFromName(name);
+    if (!k) return r.Fail(name.empty() ? "missing key name" : "unknown key '" + name + "'");
+    if (state != "down" && state != "up") return r.Fail("expected down or up after the key");
+    e.Type = state == "down" ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
+    e.KeyCode = *k;
+    return true;
+}
+
+// The event after a frame number; a time step line goes to p.Dt instead of the events.
+bool ReadEvent(const std::string& verb, LineReader& r, ScriptEvent& e, Parsed& p) {
+    using K = ScriptEvent::Kind;
+    static const std::map<std::string, K, std::less<>> bare = {
+        {"tap", K::Tap}, {"back", K::Back}, {"pause", K::Pause}, {"resume", K::Resume}, {"quit", K::Quit}};
+    if (verb == "down" || verb == "move") {
+        e.Type = verb == "down" ? K::Down : K::Move;
+        if (!r.XY(e.Position)) return r.Fail("expected X and Y pixels");
+        r.Finger(e);
+    } else if (verb == "up") {
+        e.Type = K::Up;
+        r.Finger(e);
+    } else if (verb == "key") {
+        if (!ReadKey(r, e)) return false;
+    } else if (verb == "pad") {
+        e.Type = K::Pad;
+        if (!r.XY(e.Position) || glm::length(e.Position) > 1.0001f) return r.Fail("expected the stick's X and Y, length at most 1");
+    } else if (verb == "dt") {
+        float dt;
+        if (!(r.In >> dt) || !std::isfinite(dt) || dt <= 0 || dt > 1) return r.Fail("expected a time step in seconds, 0 < S <= 1");
+        if (!r.NothingMore()) return false;
+        p.Dt[e.Frame] = dt;
+        return true;
+    } else if (verb == "screen") {
+        std::string text;
+        r.In >> text;
+        glm::ivec2 size;
+        if (!ReadScreen(text, size, r)) return false;
+        e.Type = K::Screen;
+        e.Position = glm::vec2(size);
+    } else if (auto it = bare.find(verb); it != bare.end()) {
+        e.Type = it->second;
+    } else {
+        return r.Fail(verb.empty() ? "missing event" : "unknown event '" + verb + "'");
+    }
+    if (!r.NothingMore()) return false;
+    p.Events.push_back(e);
+    return true;
+}
+
+bool ReadLine(const std::string& line, Parsed& p, std::string& why) {
+    std::istringstream in(line);
+    LineReader r{in, {}};
+    std::string frameText, verb;
+    in >> frameText >> verb;
+    bool header = false;
+    const bool ok = ReadHeader(frameText, verb, r, p, header);
+    if (header || !ok) {
+        why = r.Why;
+        return ok;
+    }
+    ScriptEvent e;
+    try {
+        size_t used = 0;
+        e.Frame = std::stoll(frameText, &used);
+        if (used != frameText.size() || e.Frame < 0) r.Fail("frame must be a whole number >= 0");
+    } catch (...) {
+        r.Fail("frame must be a whole number >= 0");
+    }
+    if (r.Why.empty()) ReadEvent(verb, r, e, p);
+    why = r.Why;
+    return why.empty();
+}
+
+}  // namespace
+
 std::optional<InputScript> InputScript::Parse(const std::string& text, std::string& error) {
-    InputScript s;
+    Parsed p;
     std::istringstream in(text);
     std::string line;
-    int number = 0;
-    auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(number) + ": " + why + ": " + line;
-        return std::nullopt;
-    };
-    while (std::getline(in, line)) {
-        ++number;
+    for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t first = line.find_first_not_of(" \t");
+        const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream ls(line);
-        std::string frameText, verb;
-        ls >> frameText >> verb;
-        std::string extra;
-        if (frameText == "seed") {
-            static const std::regex digits(R"(^\d{1,19}$)");
-            if (!std::regex_match(verb, digits)) return fail("seed must be a whole number >= 0");
-            if (ls >> extra) return fail("unexpected '" + extra + "'");
-            try {
-                s.m_Seed = std::stoull(verb);
-            } catch (...) {
-                return fail("seed out of range");
-            }
-            continue;
+        std::string why;
+        if (!ReadLine(line, p, why)) {
+            error = "line " + std::to_string(number) + ": " + why + ": " + line;
+            return std::nullopt;
         }
-        if (frameText == "file") {
-            // The name comes from a file anyone can edit: it may name a file inside the replay's
-            // own data directory and nothing else.
-            std::string data;
-            ls >> data;
-            if (!PlainFileName(verb)) return fail("file wants a plain file name");
-            auto bytes = Crypto::Base64Decode(data);
-            if (!bytes) return fail("file contents must be Base64");
-            if (ls >> extra) return fail("unexpected '" + extra + "'");
-            for (const auto& f : s.m_Files)
-                if (f.Name == verb) return fail("file '" + verb + "' given twice");
-            s.m_Files.push_back({verb, *bytes});
-            continue;
-        }
-        if (frameText == "screen") {
-            static const std::regex wh(R"(^(\d{2,5})x(\d{2,5})$)");
-            std::smatch m;
-            if (!std::regex_match(verb, m, wh) || !SaneScreen(m)) return fail("screen must be WxH pixels, 1 to 16384 each way");
-            if (ls >> extra) return fail("unexpected '" + extra + "'");
-            s.m_Screen = glm::ivec2(std::stoi(m[1]), std::stoi(m[2]));
-            continue;
-        }
-        ScriptEvent e;
-        try {
-            size_t used = 0;
-            e.Frame = std::stoll(frameText, &used);
-            if (used != frameText.size() || e.Frame < 0) return fail("frame must be a whole number >= 0");
-        } catch (...) {
-            return fail("frame must be a whole number >= 0");
-        }
-        auto readXY = [&](glm::vec2& out) {
-            float x, y;
-            if (!(ls >> x >> y) || !std::isfinite(x) || !std::isfinite(y)) return false;
-            out = {x, y};
-            return true;
-        };
-        // An optional finger id (default 0); anything else after the event is reported as extra.
-        auto readFinger = [&]() {
-            const auto at = ls.tellg();
-            std::string id;
-            if (!(ls >> id)) return true;
-            static const std::regex digits(R"(^\d{1,4}$)");
-            if (!std::regex_match(id, digits)) {
-                ls.clear();
-                ls.seekg(at);
-                return true;
-            }
-            e.Finger = std::stoi(id);
-            return true;
-        };
-        if (verb == "down" || verb == "move") {
-            e.Type = verb == "down" ? ScriptEvent::Kind::Down : ScriptEvent::Kind::Move;
-            if (!readXY(e.Position)) return fail("expected X and Y pixels");
-            readFinger();
-        } else if (verb == "up") {
-            e.Type = ScriptEvent::Kind::Up;
-            readFinger();
-        } else if (verb == "key") {
-            std::string name, state;
-            ls >> name >> state;
-            auto k = Input::KeyFromName(name);
-            if (!k) return fail(name.empty() ? "missing key name" : "unknown key '" + name + "'");
-            if (state != "down" && state != "up") return fail("expected down or up after the key");
-            e.Type = state == "down" ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
-            e.KeyCode = *k;
-        } else if (verb == "pad") {
-            e.Type = ScriptEvent::Kind::Pad;
-            if (!readXY(e.Position) || glm::length(e.Position) > 1.0001f) return fail("expected the stick's X and Y, length at most 1");
-        } else if (verb == "dt") {
-            float dt;
-            if (!(ls >> dt) || !std::isfinite(dt) || dt <= 0 || dt > 1) return fail("expected a time step in seconds, 0 < S <= 1");
-            if (ls >> extra) return fail("unexpected '" + extra + "'");
-            s.m_Dt[e.Frame] = dt;
-            continue;
-        } else if (verb == "screen") {
-            static const std::regex wh(R"(^(\d{2,5})x(\d{2,5})$)");
-            std::smatch m;
-            std::string size;
-            ls >> size;
-            if (!std::regex_match(size, m, wh) || !SaneScreen(m)) return fail("screen must be WxH pixels, 1 to 16384 each way");
-            e.Type = ScriptEvent::Kind::Screen;
-            e.Position = glm::vec2(std::stof(m[1]), std::stof(m[2]));
-        } else if (verb == "tap") e.Type = ScriptEvent::Kind::Tap;
-        else if (verb == "back") e.Type = ScriptEvent::Kind::Back;
-        else if (verb == "pause") e.Type = ScriptEvent::Kind::Pause;
-        else if (verb == "resume") e.Type = ScriptEvent::Kind::Resume;
-        else if (verb == "quit") e.Type = ScriptEvent::Kind::Quit;
-        else return fail(verb.empty() ? "missing event" : "unknown event '" + verb + "'");
-        if (ls >> extra) return fail("unexpected '" + extra + "'");
-        s.m_Events.push_back(e);
     }
-    std::stable_sort(s.m_Events.begin(), s.m_Events.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.Frame < b.Frame; });
+    std::stable_sort(p.Events.begin(), p.Events.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.Frame < b.Frame; });
+    InputScript s;
+    s.m_Events = std::move(p.Events);
+    s.m_Dt = std::move(p.Dt);
+    s.m_Seed = p.Seed;
+    s.m_Screen = p.Screen;
+    s.m_Files = std::move(p.Files);
     return s;
 }
 

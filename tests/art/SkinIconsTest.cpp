@@ -81,5 +81,27 @@ TEST(SkinIcons, AreDrawnFromTheSkinsMaterialsAndAccessories) {
     EXPECT_LT(bottom, top / 4);
 }
 
+// The shop's sprites draw their icon when first shown, from the skin as it was when the sprite
+// was made, and only once.
+TEST(SkinIcons, SpriteDrawsItsIconOnFirstUseOnly) {
+    SkinDesc skin = PlayerSkins()[1];
+    const IconImage expected = RenderSkinIcon(skin, Size);
+    engine::SpritePtr sprite = SkinIconSprite(skin, Size);
+    skin.Materials[static_cast<size_t>(FighterSlot::Shirt)].Color = {0, 1, 0, 1};  // after the sprite was made
+    skin.Accessories.clear();
+
+    EXPECT_EQ(sprite->Kind, engine::SpriteKind::Texture);
+    EXPECT_EQ(sprite->Size, glm::vec2(Size, Size));
+    EXPECT_TRUE(sprite->Pixels.empty()) << "nothing drawn before it is shown";
+    EXPECT_TRUE(sprite->HasPixels());
+
+    const std::vector<uint8_t>& first = sprite->PixelData();
+    EXPECT_EQ(first, expected.Rgba);
+    EXPECT_FALSE(sprite->Draw) << "drawn once, then kept";
+    const std::vector<uint8_t>& again = sprite->PixelData();
+    EXPECT_EQ(&again, &first);
+    EXPECT_EQ(again, expected.Rgba);
+}
+
 }  // namespace
 }  // namespace content

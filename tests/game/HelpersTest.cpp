@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "game/core/CollectionsExtensions.h"
+#include "game/core/Vector2Extensions.h"
 #include "game/core/Vector3Extensions.h"
 
 namespace game {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art/SkinIcons.h"
 #include "content/art/Skins.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
@@ -18,6 +19,7 @@
 #include "engine/render/Renderers.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/StateDump.h"
 #include "game/fighters/Player.h"
@@ -391,6 +393,26 @@ TEST_F(ShopTest, TheDumpShowsTheShop) {
         if (cell["highlighted"].get<bool>()) { EXPECT_EQ(j["preview"].get<int>(), i); }
     }
     EXPECT_EQ(highlighted, 1);
+}
+
+// Each cell shows the icon of its own skin, in the locked and the unlocked look alike; the
+// icon is drawn when it is first asked for, and is then the skin's picture.
+TEST_F(ShopTest, EachCellShowsItsOwnSkinsIcon) {
+    BootWith(0, {0}, 0);
+    OpenAndSettle();
+    const std::vector<content::SkinDesc> skins = content::PlayerSkins();
+    ASSERT_EQ(skins.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        ShopCell& cell = Cell(i);
+        ASSERT_TRUE(cell.m_LockedItem && cell.m_UnlockedItem);
+        const engine::SpritePtr& icon = cell.m_UnlockedItem->GetSprite();
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(cell.m_LockedItem->GetSprite(), icon);
+        EXPECT_EQ(icon->Kind, engine::SpriteKind::Texture);
+        ASSERT_GT(icon->Size.x, 0);
+        EXPECT_EQ(icon->PixelData(), content::RenderSkinIcon(skins[static_cast<size_t>(i)], static_cast<int>(icon->Size.x)).Rgba);
+    }
 }
 
 }  // namespace

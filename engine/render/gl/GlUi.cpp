@@ -91,7 +91,7 @@ bool Ui::Init() {
 
 GLuint Ui::SpriteTexture(const std::shared_ptr<const Sprite>& s) {
     if (s->RenderTarget) return s->RenderTarget->Handle;
-    if (s->Pixels.empty()) return s->Texture;
+    if (!s->HasPixels()) return s->Texture;
     auto it = m_Sprites.find(s.get());
     if (it != m_Sprites.end()) {
         if (!it->second.Source.expired()) return it->second.Texture;
@@ -99,13 +99,14 @@ GLuint Ui::SpriteTexture(const std::shared_ptr<const Sprite>& s) {
         m_Sprites.erase(it);
     }
     const int w = static_cast<int>(s->Size.x), h = static_cast<int>(s->Size.y);
-    if (w <= 0 || h <= 0 || s->Pixels.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return 0;
+    const std::vector<uint8_t>& pixels = s->PixelData();
+    if (w <= 0 || h <= 0 || pixels.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return 0;
     SpriteTex t;
     t.Source = s;
     glGenTextures(1, &t.Texture);
     glBindTexture(GL_TEXTURE_2D, t.Texture);
     // Pixels are bottom row first, which is also GL's order, so v = 0 is the bottom.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->Pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -1,0 +1,54 @@
+#pragma once
+// The window's live frame loop and its recorder. Real input (mouse, touch, keys, pads) and any
+// scripted input become the same events a script holds, applied at the start of the frame they
+// belong to and recorded as such; frames take the time that passed (capped), paced to the
+// target frame rate. Minimised or hidden, nothing is simulated or drawn until the window is back.
+#include <SDL2/SDL.h>
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace engine { class InputScript; class Scene; struct ScriptEvent; }
+
+namespace app {
+
+struct Options;
+
+// The session as a replayable script: the seed, the screen and the data directory's files as
+// the session found them, then per frame its input events and its time step, and a quit after
+// the last frame. Made before the scene loads, so the files are those the game starts from.
+// With no file it records nothing.
+class Recorder {
+public:
+    Recorder(std::string file, uint64_t seed, glm::ivec2 screen);
+    void Add(const engine::ScriptEvent& e);
+    void Step(long long frame, float dt);
+    bool Finish(long long frames);
+
+private:
+    static constexpr uintmax_t MaxFileBytes = 1 << 20;
+    std::string m_File;
+    std::string m_Text;
+};
+
+// What the live loop needs of the window's run.
+class LiveHost {
+public:
+    virtual ~LiveHost() = default;
+    virtual engine::Scene& CurrentScene() = 0;  // the built-in player's demo may replace it
+    virtual glm::ivec2 ScreenSize() const = 0;  // the framebuffer's size the game has now
+    virtual glm::ivec2 FollowWindowSize() = 0;  // the framebuffer's size, now handed to the game
+    virtual void TimedFrame(float dt) = 0;      // one frame, input's end of frame included
+    // A person's touch or key arrived: true when it only takes the game back from the
+    // built-in player (the event then does nothing else).
+    virtual bool TakeOver() = 0;
+    // Before each frame: the built-in player's touch, or the count towards the attract demo.
+    virtual void BeforeFrame(float dt, bool fingerDown) = 0;
+};
+
+// Runs until the window closes, the game or the script quits, or --frames have run; writes the
+// recording and returns the exit code.
+int RunLive(const Options& o, const engine::InputScript& script, SDL_Window* window, LiveHost& host, bool vsync, Recorder& rec);
+
+}  // namespace app

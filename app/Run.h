@@ -1,0 +1,58 @@
+#pragma once
+// What every front end does the same way around the frames: the scripted run's seed, reading
+// the script, building the game's scene, stepping a scripted run one fixed step at a time, and
+// writing the state dump when the run is over. The headless run, the window's screenshot run
+// and the browser's scripted page all go through these, so the same script gives them the same
+// frames.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine { class InputScript; class Scene; }
+
+namespace app {
+
+struct Options;
+
+// The seed of a run that must repeat (headless, a screenshot, the browser's scripted page)
+// when the command line gives none.
+constexpr uint64_t kScriptedSeed = 20261222;
+
+// Parses --input's (or --replay's) text; on a bad line says which, naming `source`, and
+// returns nothing.
+std::optional<engine::InputScript> ReadScript(const std::string& text, const std::string& source);
+
+// The game's scene, built and loaded. `addSystems` hands it what only the front end can make
+// (the renderer, once there is a GL context) before the load.
+std::unique_ptr<engine::Scene> LoadGameScene(const std::function<void(engine::Scene&)>& addSystems = nullptr);
+
+// A scripted run, one fixed step at a time: Begin applies the frame's scripted events and says
+// whether the frame runs (not past the frame count, not a frame at which the script quits, not
+// after the game quit); the front end then runs the frame and calls End.
+class ScriptedSteps {
+public:
+    // frames < 0: until the script or the game quits.
+    ScriptedSteps(const engine::InputScript& script, long long frames) : m_Script(script), m_Frames(frames) {}
+    bool Begin(engine::Scene& scene);
+    void End();
+    long long Frame() const { return m_Frame; }  // the frame that runs next (or ran last, before End)
+    void Stop() { m_Over = true; }
+
+private:
+    const engine::InputScript& m_Script;
+    long long m_Frames;
+    long long m_Frame = 0;
+    bool m_Over = false;
+};
+
+// The end of a run: the scene is told to quit (which saves) and every analytics event reported
+// reaches the disk before the process ends.
+void EndRun(engine::Scene& scene);
+
+// Writes the state dump to `file` (nothing when it is empty); false, after saying so, when it
+// could not be written.
+bool WriteDump(const std::string& file);
+
+}  // namespace app
