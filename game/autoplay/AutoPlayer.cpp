@@ -28,6 +28,11 @@ constexpr float FighterRadius = 0.35f;
 // ahead.
 constexpr float DangerMargin = 0.6f;
 constexpr float LookAhead = 1.4f;
+// Getting nowhere: less than this far in StuckTime while pushing; then sideways for SlideTime.
+constexpr float StuckDistance = 0.4f;
+constexpr double StuckTime = 1.0;
+constexpr double SlideTime = 0.8;
+constexpr float SlideTurn = 75;
 
 glm::vec2 Unit(glm::vec2 v) {
     float len = glm::length(v);
@@ -291,6 +296,24 @@ glm::vec2 AutoPlayer::KeepInside(const Sight& s, glm::vec2 dir) const {
     return Unit(dir * (1 - pull) - out * pull + (glm::length(dir) < 1e-3f ? -out : glm::vec2(0)));
 }
 
+glm::vec2 AutoPlayer::Unstick(const Sight& s, glm::vec2 dir) {
+    if (m_Slide && m_Now < m_SlideUntil) return *m_Slide;
+    m_Slide.reset();
+    if (glm::length(dir) < 1e-3f || glm::distance(s.Me.Position, m_StuckFrom) > StuckDistance) {
+        m_StuckFrom = s.Me.Position;
+        m_StuckSince = m_Now;
+        return dir;
+    }
+    if (m_Now - m_StuckSince < StuckTime) return dir;
+    // Always to the same hand: an obstacle is rounded on one side instead of being nudged from
+    // both in turn.
+    m_Slide = Turn(dir, SlideTurn);
+    m_SlideUntil = m_Now + SlideTime;
+    m_StuckFrom = s.Me.Position;
+    m_StuckSince = m_SlideUntil;
+    return *m_Slide;
+}
+
 void AutoPlayer::Steer(const Sight& s) {
     glm::vec2 dir{0};
     if (m_Dodge && m_Now < m_DodgeUntil) {
@@ -299,7 +322,7 @@ void AutoPlayer::Steer(const Sight& s) {
         m_Dodge.reset();
         if (m_Goal && glm::distance(*m_Goal, s.Me.Position) > 0.3f) dir = Unit(*m_Goal - s.Me.Position);
     }
-    dir = KeepInside(s, dir);
+    dir = KeepInside(s, Unstick(s, dir));
     glm::vec2 at = StickPoint(s, dir);
     if (!m_Down) {
         // Thumb down where the stick is to be; the push follows on the next frame.

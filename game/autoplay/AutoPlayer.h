@@ -64,6 +64,7 @@ private:
     std::optional<glm::vec2> AimAt(const Sight& s) const;
     glm::vec2 PickGoal(const Sight& s) const;
     glm::vec2 KeepInside(const Sight& s, glm::vec2 direction) const;
+    glm::vec2 Unstick(const Sight& s, glm::vec2 direction);
     glm::vec2 StickPoint(const Sight& s, glm::vec2 direction) const;
     glm::vec2 Anchor(const Sight& s) const;
 
@@ -80,6 +81,12 @@ private:
     std::optional<glm::vec2> m_Goal;
     std::optional<glm::vec2> m_Dodge;
     double m_DodgeUntil = 0;
+    // Pushing into something that does not give (a prop between me and the goal): after a second
+    // without getting anywhere, run sideways for a moment, then try the straight way again.
+    glm::vec2 m_StuckFrom{0};
+    double m_StuckSince = 0;
+    std::optional<glm::vec2> m_Slide;
+    double m_SlideUntil = 0;
     int m_Taps = 0;
     int m_Throws = 0;
 };

@@ -5,6 +5,8 @@
 #include "content/Layout.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/autoplay/Sight.h"
+#include "engine/physics/Collider.h"
+#include "game/fighters/Enemy.h"
 #include "game/fighters/Joystick.h"
 #include "game/fighters/Player.h"
 #include "game/saws/Saw.h"
@@ -131,6 +133,39 @@ TEST_F(AutoPlay, ASeedAndASkillGiveTheSameRun) {
     EXPECT_EQ(a.at, b.at);
     Run c = run(0.5f, 12);
     EXPECT_NE(a.log, c.log) << "another seed of the autoplay plays another game";
+}
+
+// A wall between the player and the one saw left on the arena, square across the way: pushing
+// straight on gets nowhere, so the autoplay has to go round it.
+TEST_F(AutoPlay, GoesRoundAPropInTheWay) {
+    Boot();
+    AutoPlayer ap = Make(1, 5);
+    Play(ap, 300, [&] { return Sight::Look(*scene).Playing; });
+    Sight s = Sight::Look(*scene);
+    ASSERT_TRUE(s.Playing);
+    ASSERT_FALSE(s.FreeSaws.empty());
+    glm::vec2 target = s.FreeSaws[0];
+    for (glm::vec2 f : s.FreeSaws)
+        if (glm::distance(f, s.Me.Position) < glm::distance(target, s.Me.Position)) target = f;
+    // Only that saw stays, and the bots stand still where they are.
+    scene->Walk([&](engine::SceneObject& o) {
+        if (auto* saw = o.GetComponent<Saw>(); saw && saw->CurrentRole() == Saw::Role::Pickup) {
+            glm::vec3 p = o.GetTransform().Position();
+            if (glm::distance(glm::vec2(p.x, p.z), target) > 0.01f) o.SetActive(false);
+        }
+        if (auto* e = o.GetComponent<Enemy>()) e->SetEnabled(false);
+    });
+    glm::vec2 way = target - s.Me.Position;
+    ASSERT_GT(glm::length(way), 2.0f) << "room for a wall between them";
+    glm::vec2 mid = s.Me.Position + way * 0.5f;
+    engine::SceneObject& wall = scene->CreateObject("Wall");
+    wall.GetTransform().SetPosition({mid.x, 0.9f, mid.y});
+    wall.GetTransform().SetRotation(engine::Transform::FromEuler({0, glm::degrees(std::atan2(way.x, way.y)), 0}));
+    wall.AddComponent<engine::BoxCollider>().SetSize({2.4f, 1.8f, 0.3f});
+
+    const int collected = Count("Collected", "Player");
+    int frames = Play(ap, 8 * 60, [&] { return Count("Collected", "Player") > collected; });
+    EXPECT_GT(Count("Collected", "Player"), collected) << "still behind the wall after " << frames << " frames";
 }
 
 TEST_F(AutoPlay, SkillSetsReactionAndAim) {
