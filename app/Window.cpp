@@ -93,7 +93,11 @@ public:
         // The log feeds the dump; a long session that writes none would only grow it.
         game::GameLog::SetKeeping(m_Capture || !m_O.DumpFile.empty());
         MakeScene();
-        if (m_Capture) return true;
+        if (m_Capture) {
+            // A screenshot plays the frames a headless run plays, the built-in player's touches too.
+            if (m_O.Autoplay) m_Autoplay.emplace(AutoplaySettings(m_O, seed));
+            return true;
+        }
         engine::AudioDevice::Open();
         if (m_O.Autoplay) m_Autoplay.emplace(AutoplaySettings(m_O, AutoSeed()));
         return true;
@@ -103,6 +107,7 @@ public:
     int Capture(const engine::InputScript& script) {
         ScriptedSteps steps(script, m_O.Frames < 0 ? 60 : std::max(1LL, m_O.Frames));
         while (steps.Begin(*m_Scene)) {
+            if (m_Autoplay) m_Autoplay->Step(*m_Scene, static_cast<float>(m_O.Dt));
             Frame(static_cast<float>(m_O.Dt));
             if (m_Times.Ms.size() == 1) PrintFirstFrame(m_O, Clock::now());
             steps.End();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end through the command line: the built-in player wins two levels from a fresh save and
-# the run stops there; a skill outside 0..1 is refused before any frame runs.
+# the run stops there; a screenshot run plays it too; a skill outside 0..1 is refused before any
+# frame runs.
 set -euo pipefail
 BIN=$1
 tmp=$(mktemp -d)
@@ -19,6 +20,18 @@ assert [e["detail"] for e in d["events"] if e["name"] == "Coins"] == ["50", "100
 assert d["economy"]["Coins"] == 100, d["economy"]
 kills = [e for e in d["events"] if e["name"] == "Kill" and e["detail"].startswith("Player > ")]
 assert kills, "the player cut bots with its own saws"
+PY
+
+# A screenshot plays what a headless run plays, the built-in player included: by frame 120 it has
+# started the level, as the headless run of the same seed did.
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$BIN" --headless --autoplay --seed 7 --frames 120 \
+  --data-dir "$tmp/shot-data" --dump "$tmp/shot.json" --screenshot "$tmp/shot.png" 2>"$tmp/err3"
+"$BIN" --headless --autoplay --seed 7 --frames 120 --data-dir "$tmp/head-data" --dump "$tmp/head.json" 2>>"$tmp/err3"
+python3 - "$tmp/shot.json" "$tmp/head.json" <<'PY'
+import json, sys
+shot, head = (json.load(open(f)) for f in sys.argv[1:])
+assert "LevelStarted" in [e["name"] for e in shot["events"]], shot["events"]
+assert shot["events"] == head["events"], (shot["events"], head["events"])
 PY
 
 if "$BIN" --headless --autoplay --autoplay-skill 2 --frames 1 --data-dir "$tmp/data" 2>"$tmp/err2"; then
