@@ -19,6 +19,7 @@
 #include "app/LiveLoop.h"
 #include "app/Options.h"
 #include "app/Run.h"
+#include "content/ShopContent.h"
 #include "content/sounds/Sounds.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Random.h"
@@ -139,6 +140,7 @@ public:
     void TimedFrame(float dt) override {
         Frame(dt);
         engine::Input::EndFrame();
+        if (m_Times.Ms.size() == 1) content::DrawShopIconsAhead();  // the first frame is up
     }
     bool TakeOver() override {
         m_Idle = 0;

@@ -282,6 +282,8 @@ void BuildSkinsButton(SceneObject& startScreen, SceneObject& shopScreen) {
 
 }  // namespace
 
+void DrawShopIconsAhead() { DrawSkinIconsAhead(ShopArt::Get().Icons); }
+
 void BuildShopContent(Scene& scene, SceneObject& canvas, SceneObject& startScreen) {
     const ShopArt& art = ShopArt::Get();
     // The icons are scene configuration of the wardrobe: cell i shows icon i.

@@ -16,4 +16,8 @@ inline constexpr int PreviewLayer = 8;
 // "scale"}], "preview": skin shown or -1, "unlockInteractable", "inputBlocked", "roulette"}.
 void BuildShopContent(engine::Scene& scene, engine::SceneObject& canvas, engine::SceneObject& startScreen);
 
+// Starts drawing the shop's skin icons on a worker thread (see DrawSkinIconsAhead); the window
+// calls it once its first frame is up, so neither the start nor the shop's opening waits for them.
+void DrawShopIconsAhead();
+
 }  // namespace content

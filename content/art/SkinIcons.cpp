@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <limits>
 
 #include "content/art/CpuSkinning.h"
@@ -239,6 +241,28 @@ engine::SpritePtr SkinIconSprite(const SkinDesc& skin, int size) {
     s->Size = {static_cast<float>(size), static_cast<float>(size)};
     s->Draw = [skin, size] { return RenderSkinIcon(skin, size).Rgba; };
     return s;
+}
+
+void DrawSkinIconsAhead(const std::vector<engine::SpritePtr>& icons) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    (void)icons;
+#else
+    using Drawn = std::vector<std::vector<uint8_t>>;
+    std::vector<std::function<std::vector<uint8_t>()>> jobs;
+    std::vector<const engine::Sprite*> waiting;  // Draw is mutable: a sprite draws itself once
+    for (const engine::SpritePtr& s : icons) {
+        if (!s || !s->Draw) continue;
+        jobs.push_back(std::move(s->Draw));
+        waiting.push_back(s.get());
+    }
+    if (jobs.empty()) return;
+    std::shared_future<Drawn> drawn = std::async(std::launch::async, [jobs = std::move(jobs)] {
+        Drawn out;
+        for (const auto& job : jobs) out.push_back(job());
+        return out;
+    }).share();
+    for (size_t i = 0; i < waiting.size(); ++i) waiting[i]->Draw = [drawn, i] { return drawn.get()[i]; };
+#endif
 }
 
 std::vector<IconImage> RenderSkinIcons(const std::vector<SkinDesc>& skins, int size) {

@@ -28,4 +28,11 @@ std::vector<IconImage> RenderSkinIcons(const std::vector<SkinDesc>& skins, int s
 // went on drawing nine icons nobody sees). The skin is copied, so the sprite stands alone.
 engine::SpritePtr SkinIconSprite(const SkinDesc& skin, int size);
 
+// Draws the icons among `icons` that are not drawn yet on a worker thread, one after the other,
+// so that the shop finds them ready when it first opens instead of stalling a frame for about
+// 90 ms; a sprite shown before its turn waits for it. Call it on the thread that shows the
+// sprites, before that thread could ask for them. Where there are no threads it does nothing and
+// the icons stay drawn when first shown.
+void DrawSkinIconsAhead(const std::vector<engine::SpritePtr>& icons);
+
 }  // namespace content

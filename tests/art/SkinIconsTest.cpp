@@ -103,5 +103,23 @@ TEST(SkinIcons, SpriteDrawsItsIconOnFirstUseOnly) {
     EXPECT_EQ(again, expected.Rgba);
 }
 
+// Drawn ahead on a worker: each sprite still shows its own skin's icon, whether it is asked for
+// before the worker is done or after; a sprite already drawn and a null one are left alone.
+TEST(SkinIcons, DrawnAheadEachSpriteKeepsItsOwnIcon) {
+    const std::vector<SkinDesc>& skins = PlayerSkins();
+    ASSERT_GE(skins.size(), 3u);
+    std::vector<engine::SpritePtr> sprites;
+    for (size_t i = 0; i < 3; ++i) sprites.push_back(SkinIconSprite(skins[i], Size));
+    const std::vector<uint8_t>& already = sprites[2]->PixelData();
+    sprites.push_back(nullptr);
+
+    DrawSkinIconsAhead(sprites);
+    EXPECT_EQ(sprites[0]->PixelData(), RenderSkinIcon(skins[0], Size).Rgba);  // likely still drawing
+    EXPECT_EQ(sprites[1]->PixelData(), RenderSkinIcon(skins[1], Size).Rgba);
+    EXPECT_EQ(&sprites[2]->PixelData(), &already) << "a drawn sprite is not drawn again";
+    EXPECT_FALSE(sprites[0]->Draw);
+    EXPECT_NE(sprites[0]->PixelData(), sprites[1]->PixelData());
+}
+
 }  // namespace
 }  // namespace content
