@@ -71,6 +71,8 @@ public:
           m_OwnDataDir(engine::Files::DataDirectory()) {}
 
     ~WindowSession() override {
+        // The icon worker reads meshes that live until the program's end: it is done before we are.
+        if (m_IconsAhead.valid()) m_IconsAhead.wait();
         engine::AudioDevice::Close();
         m_Scene.reset();  // frees its renderer while the context is still current
         if (m_DemoDir.empty()) return;
@@ -140,7 +142,7 @@ public:
     void TimedFrame(float dt) override {
         Frame(dt);
         engine::Input::EndFrame();
-        if (m_Times.Ms.size() == 1) content::DrawShopIconsAhead();  // the first frame is up
+        if (m_Times.Ms.size() == 1) m_IconsAhead = content::DrawShopIconsAhead();  // the first frame is up
     }
     bool TakeOver() override {
         m_Idle = 0;
@@ -231,6 +233,7 @@ private:
     std::unique_ptr<engine::Scene> m_Scene;
     std::unique_ptr<Recorder> m_Recorder;
     std::optional<game::AutoPlayer> m_Autoplay;
+    content::IconsDrawing m_IconsAhead;
     std::string m_DemoDir;
     double m_Idle = 0;
     glm::ivec2 m_Size{0};

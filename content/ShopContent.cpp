@@ -282,7 +282,7 @@ void BuildSkinsButton(SceneObject& startScreen, SceneObject& shopScreen) {
 
 }  // namespace
 
-void DrawShopIconsAhead() { DrawSkinIconsAhead(ShopArt::Get().Icons); }
+IconsDrawing DrawShopIconsAhead() { return DrawSkinIconsAhead(ShopArt::Get().Icons); }
 
 void BuildShopContent(Scene& scene, SceneObject& canvas, SceneObject& startScreen) {
     const ShopArt& art = ShopArt::Get();

@@ -6,6 +6,7 @@
 // The nine icons go into ShopData.SkinIcons. Build after the other screens and the shell, so the
 // shop lies over everything while it is open.
 #include "content/Layout.h"
+#include "content/art/SkinIcons.h"
 
 namespace content {
 
@@ -16,8 +17,9 @@ inline constexpr int PreviewLayer = 8;
 // "scale"}], "preview": skin shown or -1, "unlockInteractable", "inputBlocked", "roulette"}.
 void BuildShopContent(engine::Scene& scene, engine::SceneObject& canvas, engine::SceneObject& startScreen);
 
-// Starts drawing the shop's skin icons on a worker thread (see DrawSkinIconsAhead); the window
-// calls it once its first frame is up, so neither the start nor the shop's opening waits for them.
-void DrawShopIconsAhead();
+// Starts drawing the shop's skin icons on a worker thread (see DrawSkinIconsAhead, and wait for
+// the drawing before main returns); the window calls it once its first frame is up, so neither
+// the start nor the shop's opening waits for them.
+[[nodiscard]] IconsDrawing DrawShopIconsAhead();
 
 }  // namespace content

@@ -243,9 +243,10 @@ engine::SpritePtr SkinIconSprite(const SkinDesc& skin, int size) {
     return s;
 }
 
-void DrawSkinIconsAhead(const std::vector<engine::SpritePtr>& icons) {
+IconsDrawing DrawSkinIconsAhead(const std::vector<engine::SpritePtr>& icons) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     (void)icons;
+    return {};
 #else
     using Drawn = std::vector<std::vector<uint8_t>>;
     std::vector<std::function<std::vector<uint8_t>()>> jobs;
@@ -255,13 +256,14 @@ void DrawSkinIconsAhead(const std::vector<engine::SpritePtr>& icons) {
         jobs.push_back(std::move(s->Draw));
         waiting.push_back(s.get());
     }
-    if (jobs.empty()) return;
-    std::shared_future<Drawn> drawn = std::async(std::launch::async, [jobs = std::move(jobs)] {
+    if (jobs.empty()) return {};
+    IconsDrawing drawn = std::async(std::launch::async, [jobs = std::move(jobs)] {
         Drawn out;
         for (const auto& job : jobs) out.push_back(job());
         return out;
     }).share();
     for (size_t i = 0; i < waiting.size(); ++i) waiting[i]->Draw = [drawn, i] { return drawn.get()[i]; };
+    return drawn;
 #endif
 }
 

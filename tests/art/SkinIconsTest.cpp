@@ -113,12 +113,15 @@ TEST(SkinIcons, DrawnAheadEachSpriteKeepsItsOwnIcon) {
     const std::vector<uint8_t>& already = sprites[2]->PixelData();
     sprites.push_back(nullptr);
 
-    DrawSkinIconsAhead(sprites);
+    const IconsDrawing drawing = DrawSkinIconsAhead(sprites);
+    ASSERT_TRUE(drawing.valid());
     EXPECT_EQ(sprites[0]->PixelData(), RenderSkinIcon(skins[0], Size).Rgba);  // likely still drawing
     EXPECT_EQ(sprites[1]->PixelData(), RenderSkinIcon(skins[1], Size).Rgba);
     EXPECT_EQ(&sprites[2]->PixelData(), &already) << "a drawn sprite is not drawn again";
     EXPECT_FALSE(sprites[0]->Draw);
     EXPECT_NE(sprites[0]->PixelData(), sprites[1]->PixelData());
+    EXPECT_EQ(drawing.get().size(), 2u) << "only the two sprites still to draw went to the worker";
+    EXPECT_FALSE(DrawSkinIconsAhead(sprites).valid()) << "nothing left to draw: no worker";
 }
 
 }  // namespace
