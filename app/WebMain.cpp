@@ -55,8 +55,7 @@ struct WebRun {
     std::unique_ptr<engine::GamePads> Pads;  // play only
     std::vector<engine::ScriptEvent> Pending;  // input since the last frame
     glm::ivec2 Size{0, 0};
-    bool Paused = false, Finished = false, FirstFrameShown = false;
-    long long Frame = 0;
+    bool Paused = false, Finished = false;
     double Last = 0;
     double PixelRatio = 0;  // 0: the device's
     long long Seed = -1;    // -1: a fresh one (scripted: the headless run's)
@@ -113,10 +112,8 @@ void HandleEvents(WebRun& r) {
 // Everything that happened since the last frame belongs to the next one; true on quit.
 bool ApplyPending(WebRun& r) {
     bool quit = false;
-    for (auto& pe : r.Pending) {
-        pe.Frame = r.Frame;
+    for (auto& pe : r.Pending)
         if (engine::InputScript::Apply(pe, *r.Scene)) quit = true;
-    }
     r.Pending.clear();
     return quit;
 }
@@ -173,9 +170,7 @@ void Tick(void* arg) {
     r.WorkMs.push_back(emscripten_get_now() - t0);
     if (r.Steps) r.Steps->End();
     else engine::Input::EndFrame();
-    ++r.Frame;
-    if (!r.FirstFrameShown) {
-        r.FirstFrameShown = true;
+    if (r.WorkMs.size() == 1) {  // the first frame is shown
         EM_ASM({ if (Module.buzzcutFirstFrame) Module.buzzcutFirstFrame(); });
     }
     if (engine::Application::QuitRequested()) {
@@ -226,7 +221,7 @@ std::optional<int> ParseArguments(WebRun& run, int argc, char** argv) {
     std::string screen = "1080x1920", input;
     CLI::App cli{"buzzcut in the browser"};
     cli.add_option("--frames", o.Frames)->check(CLI::NonNegativeNumber);
-    cli.add_option("--dt", o.Dt)->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--dt", o.Dt)->check(CLI::Range(app::kMinDt, app::kMaxDt));
     cli.add_option("--seed", run.Seed)->check(CLI::NonNegativeNumber);
     cli.add_option("--screen", screen);
     cli.add_option("--input-text", input, "scripted input, the --input file's lines");

@@ -209,11 +209,10 @@ private:
         m_Autoplay.emplace(AutoplaySettings(m_O, AutoSeed() + 1));
     }
 
+    // Only with the autoplay playing (TakeOver checks).
     void HandBack() {
-        if (!m_Autoplay) return;
         m_Autoplay->Release();
         m_Autoplay.reset();
-        m_Idle = 0;
         if (m_DemoDir.empty()) return;  // --autoplay played the person's own game: it goes on
         m_Scene->Quit();  // the demo saves into its copy, never into the person's directory
         engine::Files::SetDataDirectory(m_OwnDataDir);

@@ -23,10 +23,10 @@ const std::vector<glm::vec4>& WowColors() {
     return colors;
 }
 
-// The HUD's own shapes: its pill, disc and badge ring.
+// The HUD's shapes: the kit's pill and disc, and its own badge ring.
 struct HudArt {
-    SpritePtr Pill = Shape("HudPill", SpriteKind::RoundedRect, 85);
-    SpritePtr Disc = Shape("HudDisc", SpriteKind::Circle);
+    SpritePtr Pill = UiShapes::Get().Pill;
+    SpritePtr Disc = UiShapes::Get().Disc;
     SpritePtr Ring = Shape("HudRing", SpriteKind::Ring, 12);
     static const HudArt& Get() {
         static const HudArt art;

@@ -47,8 +47,7 @@ game::WinScreen& BuildWinScreen(SceneObject& canvas, Screens& out) {
     // The reward: a big coin in a soft glow between the title and the button.
     SceneObject& hero = MakeRect(card, "Reward", Anchored({0.5f, 0.5f}, {260, 260}, {0, -40}));
     Paint(MakeRect(hero, "Glow", Inset({0, 0}, {-150, -150})), art.Disc, Palette::Glow);
-    static const SpritePtr halo = Shape("FatRing", SpriteKind::Ring, 14);
-    Paint(MakeRect(hero, "Halo", Inset({0, 0}, {-70, -70})), halo, glm::vec4(1, 0.86f, 0.3f, 0.55f));
+    Paint(MakeRect(hero, "Halo", Inset({0, 0}, {-70, -70})), UiShapes::Get().Halo, glm::vec4(1, 0.86f, 0.3f, 0.55f));
     CoinFace(MakeRect(hero, "Coin", Stretch()));
 
     SceneObject* collectObj = nullptr;

@@ -196,14 +196,12 @@ game::ScalableButton& BuildBackButton(SceneObject& root) {
 game::ScalableButton& BuildUnlockButton(SceneObject& root) {
     const ShopArt& art = ShopArt::Get();
     RectLayout at{{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 130}, {640, 160}};
-    RectLayout lipAt = at;
-    lipAt.Position.y -= 12;
     // The face is white and its tint is its colour, so a disabled button turns grey rather than
     // dark green; the lip under it is a plain shadow that suits both.
-    Paint(MakeRect(root, "UnlockLip", lipAt), art.Pill, Palette::Shadow);
-    SceneObject& unlockObj = MakeRect(root, "Unlock", at);
-    Image& face = Paint(unlockObj, art.Pill, {1, 1, 1, 1}, true);
-    auto& unlock = unlockObj.AddComponent<game::ScalableButton>();
+    SceneObject* faceObj = nullptr;
+    auto& unlock = ChunkyButton(root, "Unlock", at, art.Pill, {1, 1, 1, 1}, Palette::Shadow, faceObj);
+    SceneObject& unlockObj = *faceObj;
+    Image& face = *unlockObj.GetComponent<Image>();
     unlock.SetTransition(ButtonTransition::ColorTint);
     ColorBlock tint;
     tint.NormalColor = Palette::Green;

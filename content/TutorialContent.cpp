@@ -49,9 +49,9 @@ const glm::vec2 LoopCentre{540, 520};
 
 void BuildTutorialContent(SceneObject& canvas, game::Joystick& stick) {
     static const SpritePtr hand = HandSprite();
-    static const SpritePtr ring = Shape("TutorialRing", SpriteKind::Ring, 14);
-    static const SpritePtr disc = Shape("TutorialDisc", SpriteKind::Circle);
-    static const SpritePtr pill = Shape("TutorialPill", SpriteKind::RoundedRect, 85);
+    const SpritePtr& ring = UiShapes::Get().Halo;
+    const SpritePtr& disc = UiShapes::Get().Disc;
+    const SpritePtr& pill = UiShapes::Get().Pill;
 
     // Drawn under the screens and over the stick; it never takes a touch, so the thumb it asks
     // for lands on the stick below it.

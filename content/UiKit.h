@@ -75,6 +75,7 @@ struct UiShapes {
     engine::SpritePtr Chip = Shape("Chip", engine::SpriteKind::RoundedRect, 6);
     engine::SpritePtr CoinRim = Shape("CoinRim", engine::SpriteKind::Ring, 7);
     engine::SpritePtr ThinRing = Shape("ThinRing", engine::SpriteKind::Ring, 5);
+    engine::SpritePtr Halo = Shape("Halo", engine::SpriteKind::Ring, 14);  // the reward's glow, the tutorial's stick
     static const UiShapes& Get();
 };
 
