@@ -42,7 +42,6 @@ void BM_OutboxReport(benchmark::State& state) {
         if (++n % 256 == 0) {
             state.PauseTiming();
             engine::Analytics::WaitWritten();
-            engine::Analytics::Reset();  // keeps the run's record from growing
             state.ResumeTiming();
         }
     }

@@ -78,7 +78,7 @@ public:
     explicit Driver(engine::Scene& s) : m_Win(FindAny<game::WinScreen>(s)), m_Lose(FindAny<game::LoseScreen>(s)) {}
 
     // Applies this frame's input; returns true on a frame that restarted a lost level.
-    bool Input(long long f) {
+    bool Input() {
         using engine::Input;
         if (m_Release) {  // the second half of a tap
             Input::FingerUp(0);
@@ -119,7 +119,6 @@ public:
         }
         const float a = static_cast<float>(m_Held) * 0.06f;
         Input::FingerMove(0, {540 + 240 * std::sin(a), 600 + 240 * std::cos(a)});
-        (void)f;
         return false;
     }
 
@@ -219,7 +218,7 @@ Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesyst
     out.Times.reserve(static_cast<size_t>(frames));
     out.CpuTimes.reserve(static_cast<size_t>(frames));
     for (long long f = 0; static_cast<long long>(out.Times.size()) < frames; ++f) {
-        if (driver.Input(f)) ++out.Restarts;
+        if (driver.Input()) ++out.Restarts;
         bool untimed = halves.Before(*scene, f);
         const double c0 = CpuMs();
         auto t0 = Clock::now();

@@ -1,5 +1,5 @@
-// The shop's start-up work: drawing the nine skin icons on the CPU (done once per process, when
-// the scene is first built).
+// The shop's icons: drawing the nine skins on the CPU. The window draws them once per process, on
+// a worker thread after its first frame; this is that work on one thread.
 #include <benchmark/benchmark.h>
 
 #include "content/art/SkinIcons.h"

@@ -345,7 +345,7 @@ bool CoreDistance(const btVector3& p, const Piece& q, btScalar& lo, btScalar& hi
 // contact margin, by more than rounding, the answer is Known. Otherwise Ask, and the general
 // test decides as it always did.
 Verdict detail::Judge(const Piece& a, const Piece& b, float& d) {
-    const btScalar slack = btScalar(1e-3) + btScalar(1e-5) * (a.World.getOrigin().length() + b.World.getOrigin().length());
+    const btScalar slack = Slack(a.World, b.World, 0);
     const bool aRound = a.Shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
     const Piece* sphere = aRound ? &a : b.Shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE ? &b : nullptr;
     btScalar lo = 0, hi = 0;

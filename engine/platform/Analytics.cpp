@@ -179,12 +179,7 @@ private:
         }
         if (!existed && slash != std::string::npos) {
             // A new file's name is durable only once its directory is synced too.
-            const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-            const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (dfd >= 0) {
-                fsync(dfd);
-                close(dfd);
-            }
+            Files::SyncDirectory(slash == 0 ? "/" : path.substr(0, slash));
         }
         m_Fd = fd;
         m_OpenPath = path;

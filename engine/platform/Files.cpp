@@ -47,15 +47,6 @@ bool NamesFit(const fs::path& p, std::string* why) {
 
 fs::path ParentOf(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
 
-// The directory entry of a renamed file reaches the disk only when the directory itself is
-// synced. File systems that cannot sync a directory say EINVAL; the rename has happened anyway.
-void SyncDirectory(const fs::path& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 bool WriteAll(int fd, const std::string& data) {
     const char* p = data.data();
     size_t left = data.size();
@@ -86,6 +77,13 @@ std::string UtcStamp() {
 }
 
 }  // namespace
+
+void Files::SyncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 std::string Files::DataDirectory() {
     if (!s_Override.empty()) return s_Override;
@@ -230,7 +228,7 @@ bool Files::WriteAtomic(const std::string& path, const std::string& data, std::s
         if (why) *why = "cannot rename " + tmp + " to " + path + ": " + Errno(e);
         return false;
     }
-    SyncDirectory(dir);
+    SyncDirectory(dir.string());
     Changed();
     return true;
 }
@@ -292,7 +290,8 @@ std::optional<std::string> Files::KeepAside(const std::string& path, const std::
     // replaced it) is already kept: one copy per bad file.
     struct stat self {};
     const bool haveSelf = ::stat(path.c_str(), &self) == 0;
-    for (const std::string& old : KeptAside(path)) {
+    const std::vector<std::string> keptBefore = KeptAside(path);
+    for (const std::string& old : keptBefore) {
         struct stat st {};
         if (::stat(old.c_str(), &st) != 0) continue;
         if (haveSelf && st.st_dev == self.st_dev && st.st_ino == self.st_ino) return old;
@@ -302,7 +301,7 @@ std::optional<std::string> Files::KeepAside(const std::string& path, const std::
     // Numbers go up within a second, never back into a gap left by pruning, so names keep
     // sorting by age.
     int first = 1;
-    for (const std::string& old : KeptAside(path))
+    for (const std::string& old : keptBefore)
         if (old.rfind(stem, 0) == 0) first = std::max(first, std::atoi(old.c_str() + stem.size()) + 1);
     std::string copy;
     std::string reason = "no free name";
@@ -336,7 +335,7 @@ std::optional<std::string> Files::KeepAside(const std::string& path, const std::
         if (why) *why = reason;
         return std::nullopt;
     }
-    SyncDirectory(ParentOf(fs::path(path)));
+    SyncDirectory(ParentOf(fs::path(path)).string());
     auto all = KeptAside(path);
     for (size_t i = 0; keep >= 0 && all.size() - i > static_cast<size_t>(keep); ++i)
         if (all[i] != copy) Remove(all[i]);

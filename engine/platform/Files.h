@@ -32,6 +32,9 @@ public:
 
     static std::optional<std::string> Read(const std::string& path, std::string* why = nullptr);
     static bool WriteAtomic(const std::string& path, const std::string& data, std::string* why = nullptr);
+    // A new or renamed entry of `dir` reaches the disk only when the directory itself is synced.
+    // File systems that cannot sync a directory say EINVAL; the entry is there anyway.
+    static void SyncDirectory(const std::string& dir);
     static bool Exists(const std::string& path);
     static bool Remove(const std::string& path);
 

@@ -80,7 +80,10 @@ TEST_F(FilesTest, BadDataDirectoriesAreRefusedWithAReason) {
         EXPECT_NO_THROW(EXPECT_FALSE(Files::EnsureWritableDirectory(c.path, &why)));
         EXPECT_THAT(why, ::testing::HasSubstr(c.reason));
     }
-    EXPECT_FALSE(fs::exists(dir + "/" + std::string(3, 'n')));
+    // Nothing was made beside the two entries put there above.
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    EXPECT_THAT(names, ::testing::UnorderedElementsAre("loop", "plain"));
     // And a good one: checked without being made, then made.
     std::string why;
     EXPECT_TRUE(Files::CheckDirectoryUsable(dir + "/a/b/c", &why)) << why;

@@ -85,14 +85,13 @@ class KeysSteer : public KeysTest, public ::testing::WithParamInterface<SteerCas
 TEST_P(KeysSteer, AHeldDirectionIsAFullPushOnTheStick) {
     const SteerCase& c = GetParam();
     Play();
-    std::string down, up;
+    std::string down;
     std::string keys = c.keys;
     for (size_t at = 0; at < keys.size();) {
         size_t end = keys.find(' ', at);
         if (end == std::string::npos) end = keys.size();
         std::string k = keys.substr(at, end - at);
         down += "0 key " + k + " down\n";
-        up += "20 key " + k + " up\n";
         at = end + 1;
     }
     Run(down, 6);

@@ -2,7 +2,8 @@
 // last child), then saves a rising balance and preference as fast as it can, telling the parent
 // after each save. The parent kills it at a random moment and checks that the file holds either
 // the last state the child confirmed or the one it was writing: never an empty, torn or older
-// file. The next child's read then removes the dead writer's temporary file.
+// file, and that the next child reads exactly what the file held. (That a boot removes a dead
+// writer's temporary file is tested in PersistenceTest.StaleTemporaryFilesAreRemovedAtStart.)
 //
 // BUZZCUT_KILL_ROUNDS sets the number of kills (bench/kill_saves.sh runs thousands).
 #include <gtest/gtest.h>
@@ -167,7 +168,7 @@ TEST(SaveKill, EveryKillLeavesTheOldOrTheNewState) {
             if (e.path().filename().string().find(".tmp-") != std::string::npos) ++leftTemporaries;
         previous = s.present ? s.coins : 0;
     }
-    // A last boot cleans what the last kill left behind.
+    // A last boot reads what the last kill left behind.
     {
         const Saver child = StartSaver(dir);
         ASSERT_GE(child.pid, 0);
