@@ -25,6 +25,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
+#include "game/persistence/ShopData.h"
 
 namespace engine { class Button; class Camera; class CanvasGroup; }
 
@@ -37,7 +38,7 @@ class Skins;
 class ShopScreen : public engine::ComponentT<ShopScreen> {
 public:
     static constexpr int Price = 250;
-    static constexpr int SkinsInShop = 9;
+    static constexpr int SkinsInShop = ShopData::SkinCount;  // one cell a skin
     static constexpr float CellInterval = 0.01f;
     static constexpr float ShowSettle = 0.25f;
     static constexpr int RouletteSteps = 9;
