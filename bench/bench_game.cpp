@@ -192,6 +192,7 @@ struct Chunk {
     std::vector<double> Times;
     std::vector<double> CpuTimes;  // the same frames on this thread's CPU clock
     double LiveSum = 0;
+    int LiveSamples = 0;
     int Levels = 0, Restarts = 0;
 };
 
@@ -229,7 +230,12 @@ Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesyst
         if (f < warmup || untimed) continue;
         out.Times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         out.CpuTimes.push_back(c1 - c0);
-        out.LiveSum += game::SlicedObject::LiveHalves();
+        // Counting the halves walks the whole scene, which at 100 bots costs more than the frame
+        // itself; every 32nd timed frame is sample enough for the mean.
+        if (out.Times.size() % 32 == 1) {
+            out.LiveSum += game::SlicedObject::LiveHalves();
+            ++out.LiveSamples;
+        }
     }
     for (auto& e : game::GameLog::Entries()) out.Levels += e.Name == "LevelStarted";
     scene->Quit();
@@ -248,7 +254,8 @@ bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::f
     if (pid == 0) {
         close(fd[0]);
         Chunk ch = Play(c, frames, seed, dir);
-        double head[3] = {ch.LiveSum, static_cast<double>(ch.Levels), static_cast<double>(ch.Restarts)};
+        double head[4] = {ch.LiveSum, static_cast<double>(ch.Levels), static_cast<double>(ch.Restarts),
+                          static_cast<double>(ch.LiveSamples)};
         size_t n = ch.Times.size();
         bool ok = write(fd[1], &n, sizeof n) == sizeof n && write(fd[1], head, sizeof head) == sizeof head &&
                   write(fd[1], ch.Times.data(), n * sizeof(double)) == static_cast<ssize_t>(n * sizeof(double)) &&
@@ -267,7 +274,7 @@ bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::f
         return true;
     };
     size_t n = 0;
-    double head[3];
+    double head[4];
     bool ok = readAll(&n, sizeof n) && readAll(head, sizeof head);
     if (ok) {
         out.Times.resize(n);
@@ -281,13 +288,14 @@ bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::f
     out.LiveSum = head[0];
     out.Levels = static_cast<int>(head[1]);
     out.Restarts = static_cast<int>(head[2]);
+    out.LiveSamples = static_cast<int>(head[3]);
     return true;
 }
 
 struct Result {
     double Median = 0, P99 = 0, Mean = 0;
     double CpuMedian = 0;
-    double LiveHalves = 0;  // mean over the timed frames
+    double LiveHalves = 0;  // mean over the sampled timed frames
     int Levels = 0, Restarts = 0, Crashed = 0;
 };
 
@@ -297,6 +305,7 @@ Result Run(const Config& c, long long frames, long long chunk, const std::filesy
     std::vector<double> times, cpu;
     Result res;
     double live = 0;
+    int samples = 0;
     for (uint64_t seed = 20261222; static_cast<long long>(times.size()) < frames && res.Crashed < 50; ++seed) {
         Chunk ch;
         if (!PlayIsolated(c, std::min(chunk, frames - static_cast<long long>(times.size())), seed, dir, ch)) {
@@ -306,6 +315,7 @@ Result Run(const Config& c, long long frames, long long chunk, const std::filesy
         times.insert(times.end(), ch.Times.begin(), ch.Times.end());
         cpu.insert(cpu.end(), ch.CpuTimes.begin(), ch.CpuTimes.end());
         live += ch.LiveSum;
+        samples += ch.LiveSamples;
         res.Levels += ch.Levels;
         res.Restarts += ch.Restarts;
     }
@@ -318,7 +328,7 @@ Result Run(const Config& c, long long frames, long long chunk, const std::filesy
     res.P99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
     for (double t : times) res.Mean += t;
     res.Mean /= static_cast<double>(times.size());
-    res.LiveHalves = live / static_cast<double>(times.size());
+    res.LiveHalves = samples ? live / samples : 0;
     return res;
 }
 
