@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/Layout.h"
+#include "content/PhysicsLayers.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "game/fighters/ArenaBorders.h"
@@ -30,6 +31,7 @@ void BuildBorders(Scene& scene) {
         auto& piece = border.AddComponent<MeshCollider>();
         piece.SetConvexPoints(points);
         piece.SetTrigger(true);
+        piece.SetLayer(PhysicsLayers::Arena);
     }
     border.AddComponent<game::ArenaBorders>();
 }

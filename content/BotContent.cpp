@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/FighterContent.h"
+#include "content/PhysicsLayers.h"
 #include "content/SlicingContent.h"
 #include "content/art/EngineAdapters.h"
 #include "engine/physics/Collider.h"
@@ -91,6 +92,7 @@ game::Enemy& BuildBotTemplate(Scene& scene) {
     auto& volume = sight.AddComponent<SphereCollider>();
     volume.SetTrigger(true);
     volume.SetRadius(Bots::VisionRadius);
+    volume.SetLayer(PhysicsLayers::Sight);
     volume.SetCenter({0, kFighterHeight / 2, 0});
     auto& vision = sight.AddComponent<game::EnemyVision>();
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "content/PhysicsLayers.h"
 #include "content/SlicingContent.h"
 #include "content/art/EngineAdapters.h"
 #include "content/art/Fighter.h"
@@ -221,8 +222,10 @@ game::Saw& BuildSawTemplate(Scene& scene) {
     auto& pickup = t.AddComponent<SphereCollider>();
     pickup.SetTrigger(true);
     pickup.SetRadius(kSawRadius);
+    pickup.SetLayer(PhysicsLayers::Saws);
     auto& cutter = t.AddComponent<BoxCollider>();
     cutter.SetSize({2 * kSawRadius, 0.3f, 2 * kSawRadius});
+    cutter.SetLayer(PhysicsLayers::Saws);
     cutter.SetEnabled(false);
 
     SceneObject& blade = t.AddChild("Blade");

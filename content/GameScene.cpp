@@ -10,6 +10,7 @@
 #include "content/FighterContent.h"
 #include "content/HudContent.h"
 #include "content/Layout.h"
+#include "content/PhysicsLayers.h"
 #include "content/SceneLook.h"
 #include "content/ShellContent.h"
 #include "content/ShopContent.h"
@@ -150,6 +151,7 @@ void BuildServices(Scene& scene, const Built& b, const SceneArt& art) {
 
 void BuildGameScene(Scene& scene) {
     const SceneArt& art = SceneArt::Get();
+    PhysicsLayers::Configure(*scene.System<engine::PhysicsWorld>());
     AddSceneLook(scene);  // sun, sky and clouds: the same in the window and headless
     Built b;
     BuildUi(scene, b);

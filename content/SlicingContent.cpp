@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "content/PhysicsLayers.h"
 #include "content/art/EngineAdapters.h"
 #include "content/art/Palette.h"
 #include "content/art/Props.h"
@@ -166,7 +167,9 @@ void BuildFloor(Scene& scene) {
         points.push_back(d);
         points.push_back(d - glm::vec3(0, ArenaFloor::Depth, 0));
     }
-    floor.AddComponent<MeshCollider>().SetConvexPoints(points);
+    auto& ground = floor.AddComponent<MeshCollider>();
+    ground.SetConvexPoints(points);
+    ground.SetLayer(PhysicsLayers::Arena);
 }
 
 }  // namespace

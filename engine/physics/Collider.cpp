@@ -4,6 +4,8 @@
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "engine/assets/Mesh.h"
 #include "engine/core/SceneObject.h"
@@ -13,7 +15,8 @@ namespace engine {
 
 using namespace detail;
 
-Collider::Collider(const Collider& o) : Component(o), m_Trigger(o.m_Trigger), m_Center(o.m_Center) {}
+Collider::Collider(const Collider& o)
+    : Component(o), m_Trigger(o.m_Trigger), m_Layer(o.m_Layer), m_Center(o.m_Center) {}
 
 Collider::~Collider() {
     if (m_Rec) CurrentImpl()->RemoveCollider(*this);
@@ -42,6 +45,15 @@ void Collider::SetTrigger(bool trigger) {
     if (m_Trigger == trigger) return;
     m_Trigger = trigger;
     ShapeChanged();
+}
+
+void Collider::SetLayer(int layer) {
+    if (layer < 0 || layer >= Layers)
+        throw std::out_of_range("collider layer " + std::to_string(layer) + " is outside 0.." + std::to_string(Layers - 1));
+    if (m_Layer == layer) return;
+    m_Layer = layer;
+    // The shape stays; only the pairs it may take part in change, which re-entering settles.
+    if (m_Rec) CurrentImpl()->LayerChanged(*this);
 }
 
 void Collider::SetCenter(glm::vec3 c) {

@@ -7,6 +7,10 @@
 // collider, or one on an inactive object, takes part in nothing: no contact, no raycast.
 // Which pairs report is written above PhysicsWorld::PhysicsStep.
 //
+// Layers: every collider is in one of 32 layers (0 by default). Two colliders whose layers the
+// world has been told to ignore (PhysicsWorld::IgnoreLayerCollision) never meet: no contact, no
+// trigger, and no cost, since the pair is refused before any test. Raycasts see every layer.
+//
 // Shapes: SphereCollider, BoxCollider, CapsuleCollider, MeshCollider (convex: the hull of whatever
 // points it is given, with every corner while it has at most MaxPoints, else sampled down to
 // about 42). Every shape collides where its surface is: no margin swells or shrinks it (a flat
@@ -35,6 +39,9 @@ public:
     virtual Shape Kind() const = 0;
     bool IsTrigger() const { return m_Trigger; }
     void SetTrigger(bool trigger);
+    static constexpr int Layers = 32;
+    int Layer() const { return m_Layer; }
+    void SetLayer(int layer);  // throws std::out_of_range outside 0..Layers-1
     // Offset of the shape in the object's own (scaled) coordinates.
     glm::vec3 Center() const { return m_Center; }
     void SetCenter(glm::vec3 c);
@@ -53,6 +60,7 @@ private:
     friend struct detail::ColliderRec;
     friend class PhysicsWorld;
     bool m_Trigger = false;
+    int m_Layer = 0;
     glm::vec3 m_Center{0};
     detail::ColliderRec* m_Rec = nullptr;  // owned by the world while in the simulation
 };

@@ -402,6 +402,12 @@ struct ContactEvent {
     glm::vec3 RelativeVelocity{0};
 };
 
+// A pair that began in this step: its key, and its two events, each seen from its own side.
+struct BeginPair {
+    uint64_t Key;
+    ContactEvent A, B;
+};
+
 glm::vec3 VelocityOf(const ColliderRec& c) { return c.Body ? c.Body->PreStepVelocity : glm::vec3(0); }
 
 // A pair's key, the same whichever side comes first.
@@ -417,8 +423,8 @@ void BeginSides(const ColliderRec& a, const ColliderRec& b, ContactEvent& ea, Co
     eb.Body = Ref<Rigidbody>(b.Body ? b.Body->Owner : nullptr);
 }
 
-// Solid pairs that began touching in this step, in the dispatcher's order of its manifolds.
-void CollectSolid(PhysicsWorld::Impl& w, std::vector<ContactEvent>& events) {
+// Solid pairs that began touching in this step.
+void CollectSolid(PhysicsWorld::Impl& w, std::vector<BeginPair>& pairs) {
     const int n = w.Dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = w.Dispatcher.getManifoldByIndexInternal(i);
@@ -441,7 +447,10 @@ void CollectSolid(PhysicsWorld::Impl& w, std::vector<ContactEvent>& events) {
         if (w.Touching.Contains(key)) continue;
 
         // Only solid pairs have manifolds (trigger pairs take the overlap test below).
-        ContactEvent ea, eb;
+        BeginPair& bp = pairs.emplace_back();
+        bp.Key = key;
+        ContactEvent& ea = bp.A;
+        ContactEvent& eb = bp.B;
         BeginSides(*a, *b, ea, eb);
         for (int k = 0; k < np; ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);
@@ -453,25 +462,22 @@ void CollectSolid(PhysicsWorld::Impl& w, std::vector<ContactEvent>& events) {
         }
         ea.RelativeVelocity = VelocityOf(*b) - VelocityOf(*a);
         eb.RelativeVelocity = -ea.RelativeVelocity;
-        events.push_back(std::move(ea));
-        events.push_back(std::move(eb));
     }
 }
 
 // A trigger begins when the shapes overlap and lasts until they are more than the contact
 // margin apart.
-void CollectTriggers(PhysicsWorld::Impl& w, std::vector<ContactEvent>& events) {
+void CollectTriggers(PhysicsWorld::Impl& w, std::vector<BeginPair>& pairs) {
     for (const PhysicsWorld::Impl::TriggerHit& h : w.TriggerHits) {
         const uint64_t key = PairKey(*h.A, *h.B);
         const bool was = w.Touching.Contains(key);
         if (!was && h.Distance > 0) continue;
         // Taken already in this step (another piece of the same two colliders), or still on.
         if (!w.TouchingNext.Insert(key) || was) continue;
-        ContactEvent ea, eb;
-        BeginSides(*h.A, *h.B, ea, eb);
-        ea.Trigger = eb.Trigger = true;
-        events.push_back(std::move(ea));
-        events.push_back(std::move(eb));
+        BeginPair& bp = pairs.emplace_back();
+        bp.Key = key;
+        BeginSides(*h.A, *h.B, bp.A, bp.B);
+        bp.A.Trigger = bp.B.Trigger = true;
     }
 }
 
@@ -510,16 +516,27 @@ void Deliver(const ContactEvent& e, std::vector<Ref<Component>>& receivers) {
 }  // namespace
 
 void PhysicsWorld::Impl::CollectAndDispatch() {
-    std::vector<ContactEvent> events;
+    std::vector<BeginPair> solid, triggers;
     TouchingNext.Clear();
-    CollectSolid(*this, events);
-    CollectTriggers(*this, events);
+    CollectSolid(*this, solid);
+    CollectTriggers(*this, triggers);
     TriggerHits.clear();
     Touching.Swap(TouchingNext);
 
+    // In the order of the colliders' entries (a key is the pair's two entry numbers, the
+    // earlier high), never in the order the simulation happens to keep its pairs. Keys are
+    // unique within the step, so the order is total.
+    auto byKey = [](const BeginPair& x, const BeginPair& y) { return x.Key < y.Key; };
+    std::sort(solid.begin(), solid.end(), byKey);
+    std::sort(triggers.begin(), triggers.end(), byKey);
+
     // Hooks run now; they may switch off, destroy or create anything, including records above.
     std::vector<Ref<Component>> receivers;
-    for (const ContactEvent& e : events) Deliver(e, receivers);
+    for (const std::vector<BeginPair>* group : {&solid, &triggers})
+        for (const BeginPair& p : *group) {
+            Deliver(p.A, receivers);
+            Deliver(p.B, receivers);
+        }
 }
 
 }  // namespace engine

@@ -219,6 +219,9 @@ Verdict Judge(const Piece& a, const Piece& b, float& d);
 // ours (see there); pairs with a trigger get an overlap test of their own.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
+// Layers.cpp. The broadphase's pair filter: bodies, and layers (see there).
+std::unique_ptr<btOverlapFilterCallback> MakePairFilter();
+
 }  // namespace engine::detail
 
 namespace engine {
@@ -234,6 +237,17 @@ struct PhysicsWorld::Impl {
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
     void ColliderChanged(Collider& c);
+    void LayerChanged(Collider& c);
+
+    // Layers.cpp. A simulation object's broadphase filter: the layers it is in and those it meets.
+    struct LayerFilter {
+        int Group, Mask;
+    };
+    LayerFilter FilterOf(const detail::ColliderRec& c) const;
+    LayerFilter FilterOf(const detail::BodyRec& b) const;
+    void RefreshFilters();  // after the layer matrix changed
+    // False (and an error, once) when the broadphase is full; the object then stays out.
+    bool HasRoom(const Collider* c);
 
     // Step side.
     void Flush();      // rebuild what changed and push moved Transforms
@@ -256,7 +270,11 @@ struct PhysicsWorld::Impl {
     PhysicsWorld& Owner;
     btDefaultCollisionConfiguration Config;
     detail::ReachingDispatcher Dispatcher{&Config};
-    btDbvtBroadphase Broadphase;
+    // Sweep and prune: a moving object pays for the neighbours it passes, not for every object
+    // its bounds overlap, which with large trigger volumes (a bot's sight) is most of a crowd.
+    // Its capacity (MaxObjects) is fixed; HasRoom() keeps it from overflowing. The bounds hold the arena
+    // with a wide margin; anything beyond is clamped to them and still tested exactly.
+    bt32BitAxisSweep3 Broadphase{btVector3(-2000, -2000, -2000), btVector3(2000, 2000, 2000), MaxObjects + 1};
     btSequentialImpulseConstraintSolver Solver;
     detail::SpinCappedWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
     btEmptyShape Empty;
@@ -264,6 +282,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<detail::BodyRec>> Bodies;
     std::vector<std::unique_ptr<detail::ColliderRec>> Colliders;
     uint32_t NextId = 1;
+    uint32_t LayerMasks[Collider::Layers];  // the layers each layer meets
+    int Capacity = MaxObjects;
     bool Reresolve = false;  // a body came or went: every collider looks for its body again
     detail::PairSet Touching, TouchingNext;  // pairs touching after the last step; during this one
     // Taken out at a destruction request; back in at the next step if the object escapes it.

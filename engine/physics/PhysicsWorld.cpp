@@ -15,21 +15,6 @@ using namespace detail;
 
 namespace {
 
-BodyRec* OwnerBody(const btCollisionObject* o) {
-    if (o->getUserIndex() == KindBody) return static_cast<BodyRec*>(o->getUserPointer());
-    if (o->getUserIndex() == KindCollider) return static_cast<ColliderRec*>(o->getUserPointer())->Body;
-    return nullptr;
-}
-
-// Pairs worth testing: at least one side belongs to a body, and not both to the same body.
-struct PairFilter final : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        BodyRec* a = OwnerBody(static_cast<const btCollisionObject*>(p0->m_clientObject));
-        BodyRec* b = OwnerBody(static_cast<const btCollisionObject*>(p1->m_clientObject));
-        return (a || b) && a != b;
-    }
-};
-
 uint64_t ChainOf(const SceneObject& o) {
     uint64_t h = 1469598103934665603ull;
     for (const SceneObject* p = o.Parent(); p; p = p->Parent()) {
@@ -156,7 +141,8 @@ PhysicsWorld::Impl* detail::CurrentImpl() {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : Owner(owner) {
     World.setGravity(ToBt(owner.Gravity()));
-    Filter = std::make_unique<PairFilter>();
+    Filter = MakePairFilter();
+    std::fill(std::begin(LayerMasks), std::end(LayerMasks), ~0u);
     World.getPairCache()->setOverlapFilterCallback(Filter.get());
     Dispatcher.setNearCallback(NearCallback);
     Dispatcher.Owner = this;
@@ -227,8 +213,9 @@ void PhysicsWorld::Impl::TakeOut(BodyRec& b) {
 }
 
 void PhysicsWorld::Impl::PutIn(BodyRec& b) {
-    if (b.InWorld) return;
-    World.addRigidBody(b.Body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (b.InWorld || !HasRoom(nullptr)) return;
+    const LayerFilter f = FilterOf(b);
+    World.addRigidBody(b.Body.get(), f.Group, f.Mask);
     b.Body->forceActivationState(DISABLE_DEACTIVATION);
     b.InWorld = true;
 }
@@ -403,7 +390,9 @@ void PhysicsWorld::Impl::Attach(ColliderRec& c, BodyRec* b) {
     WorldPose(c, c.Pos, c.Rot);
     c.Own->setWorldTransform(btTransform(ToBt(c.Rot), ToBt(c.Pos)));
     c.Own->setInterpolationWorldTransform(c.Own->getWorldTransform());
-    World.addCollisionObject(c.Own.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (!HasRoom(c.Owner)) return;
+    const LayerFilter f = FilterOf(c);
+    World.addCollisionObject(c.Own.get(), f.Group, f.Mask);
 }
 
 void PhysicsWorld::Impl::PlaceOwn(ColliderRec& c) {
@@ -554,7 +543,9 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
 
     struct Callback final : btCollisionWorld::ClosestRayResultCallback {
         Callback(const btVector3& a, const btVector3& b, bool triggers)
-            : ClosestRayResultCallback(a, b), Triggers(triggers) {}
+            : ClosestRayResultCallback(a, b), Triggers(triggers) {
+            m_collisionFilterGroup = ~0;  // a ray is in every layer: layers filter pairs only
+        }
         bool needsCollision(btBroadphaseProxy* p) const override {
             if (!ClosestRayResultCallback::needsCollision(p)) return false;
             auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);

@@ -43,11 +43,30 @@ public:
     //     the simulation (disabled, deactivated, destroyed) and comes back starts fresh.
     //   - delivered to every enabled component on an active object: the collider's object and,
     //     where different, its body's object
+    //   - pairs whose colliders' layers are ignored (IgnoreLayerCollision) never report
+    //   - the pairs that begin in one step are delivered solid pairs first, then trigger pairs,
+    //     each in the order of their colliders' entries into the simulation: the pair whose
+    //     earlier collider entered first comes first, then by the other collider. So which of
+    //     two fighters reaching one pickup in the same step gets it does not depend on how the
+    //     simulation happens to keep its pairs: the one that entered first does.
     //   - events are collected first and delivered after; a hook may destroy, deactivate or
     //     create anything, and each later call re-checks that its receiver is still enabled on
     //     an active object and that both colliders are still in the simulation (a collider whose
-//     object's destruction was requested leaves it at the request).
+    //     object's destruction was requested leaves it at the request).
     void PhysicsStep(float dt) override;
+
+    // Colliders in layers a and b (0..31, either order; a == b for a layer with itself) never
+    // meet while ignored. A change holds from the next step, for pairs already touching too
+    // (such a pair, let meet again, reports anew). Out-of-range layers throw std::out_of_range.
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool LayersMeet(int a, int b) const;  // false for layers out of range
+
+    // The most simulation objects (bodies, static colliders, triggers) the world holds at once:
+    // MaxObjects, or less if set lower. Beyond it a new one is left out with an error, rather
+    // than overflow the broadphase; one left out comes in when it is next switched on.
+    static constexpr int MaxObjects = 32767;
+    void SetCapacity(int objects);  // clamped to 0..MaxObjects; those already in stay
+    int Capacity() const;
 
     glm::vec3 Gravity() const { return {0, -9.81f, 0}; }
     bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,

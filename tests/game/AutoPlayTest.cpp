@@ -116,6 +116,7 @@ TEST_F(AutoPlay, CollectsWinsAndRestartsLossesLevelAfterLevel) {
 TEST_F(AutoPlay, ASeedAndASkillGiveTheSameRun) {
     struct Run { std::vector<std::string> log; glm::vec2 at; };
     auto run = [&](float skill, uint64_t seed) {
+        ForgetSaves();  // a level won in an earlier run would start this one with its coins
         engine::Random::Seed(1234);
         engine::Input::Reset();
         GameLog::Clear();

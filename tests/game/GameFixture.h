@@ -39,6 +39,15 @@ protected:
         engine::Analytics::Reset();  // the outbox lets go of its file before the directory goes
         std::filesystem::remove_all(dir);
     }
+    // As on a first start: nothing saved by an earlier run of this test. The scene goes first,
+    // since it may write as it ends.
+    void ForgetSaves() {
+        scene.reset();
+        engine::Analytics::Reset();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::Preferences::Reload();
+    }
     void Boot() {
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();

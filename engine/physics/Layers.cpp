@@ -1,0 +1,116 @@
+// Which simulation objects may meet: the pair filter, collision layers, and the broadphase's
+// capacity.
+//
+// Each simulation object carries its layers as a filter group (one bit per layer it is in) and
+// a mask (the layers it meets). A trigger or a static collider is an object of its own, in its
+// collider's layer. A body's solid colliders share the body's object, which is in the union of
+// their layers and meets the union of what they meet: in the game each body has one solid
+// collider, so that is exact there, and with mixed layers it lets a pair through rather than
+// drop one that a part would meet.
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsInternal.h"
+
+namespace engine {
+
+using namespace detail;
+
+namespace {
+
+BodyRec* OwnerBody(const btCollisionObject* o) {
+    if (o->getUserIndex() == KindBody) return static_cast<BodyRec*>(o->getUserPointer());
+    if (o->getUserIndex() == KindCollider) return static_cast<ColliderRec*>(o->getUserPointer())->Body;
+    return nullptr;
+}
+
+// Pairs worth testing: at least one side belongs to a body, not both to the same body, and each
+// side's layers met by the other.
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        BodyRec* a = OwnerBody(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        BodyRec* b = OwnerBody(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        return (a || b) && a != b;
+    }
+};
+
+int Bits(uint32_t v) { return static_cast<int>(v); }
+
+}  // namespace
+
+std::unique_ptr<btOverlapFilterCallback> detail::MakePairFilter() { return std::make_unique<PairFilter>(); }
+
+PhysicsWorld::Impl::LayerFilter PhysicsWorld::Impl::FilterOf(const ColliderRec& c) const {
+    const int layer = c.Owner->Layer();
+    return {Bits(1u << layer), Bits(LayerMasks[layer])};
+}
+
+PhysicsWorld::Impl::LayerFilter PhysicsWorld::Impl::FilterOf(const BodyRec& b) const {
+    if (b.Solids.empty()) return {Bits(1u), Bits(LayerMasks[0])};
+    uint32_t group = 0, mask = 0;
+    for (const ColliderRec* c : b.Solids) {
+        group |= 1u << c->Owner->Layer();
+        mask |= LayerMasks[c->Owner->Layer()];
+    }
+    return {Bits(group), Bits(mask)};
+}
+
+bool PhysicsWorld::Impl::HasRoom(const Collider* c) {
+    if (World.getNumCollisionObjects() < Capacity) return true;
+    Log::ErrorOnce("physics.full", "The simulation holds its most objects (", Capacity, "); \"",
+                   c ? c->GetSceneObject().Name() : std::string("a body"), "\" and any more collide with nothing");
+    return false;
+}
+
+void PhysicsWorld::Impl::LayerChanged(Collider& c) {
+    if (c.m_Rec) c.m_Rec->NeedsAttach = true;
+}
+
+// Every object takes its filter anew and re-enters the broadphase, which finds its pairs again
+// under the new filter (pairs that still meet carry on: touching is kept by collider, not by
+// broadphase entry).
+void PhysicsWorld::Impl::RefreshFilters() {
+    btCollisionObjectArray& all = World.getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+        btCollisionObject* o = all[i];
+        btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (!p) continue;
+        LayerFilter f{p->m_collisionFilterGroup, p->m_collisionFilterMask};
+        if (o->getUserIndex() == KindCollider) f = FilterOf(*static_cast<const ColliderRec*>(o->getUserPointer()));
+        else if (o->getUserIndex() == KindBody) f = FilterOf(*static_cast<const BodyRec*>(o->getUserPointer()));
+        p->m_collisionFilterGroup = f.Group;
+        p->m_collisionFilterMask = f.Mask;
+        World.refreshBroadphaseProxy(o);
+    }
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    for (int l : {a, b})
+        if (l < 0 || l >= Collider::Layers)
+            throw std::out_of_range("collision layer " + std::to_string(l) + " is outside 0.." +
+                                    std::to_string(Collider::Layers - 1));
+    Impl& w = *m_Impl;
+    const uint32_t before[2] = {w.LayerMasks[a], w.LayerMasks[b]};
+    auto set = [&](int from, int to) {
+        if (ignore) w.LayerMasks[from] &= ~(1u << to);
+        else w.LayerMasks[from] |= 1u << to;
+    };
+    set(a, b);
+    set(b, a);
+    if (w.LayerMasks[a] != before[0] || w.LayerMasks[b] != before[1]) w.RefreshFilters();
+}
+
+void PhysicsWorld::SetCapacity(int objects) { m_Impl->Capacity = std::clamp(objects, 0, MaxObjects); }
+int PhysicsWorld::Capacity() const { return m_Impl->Capacity; }
+
+bool PhysicsWorld::LayersMeet(int a, int b) const {
+    if (a < 0 || a >= Collider::Layers || b < 0 || b >= Collider::Layers) return false;
+    return (m_Impl->LayerMasks[a] >> b) & 1u;
+}
+
+}  // namespace engine
