@@ -74,7 +74,74 @@ std::vector<uint32_t> SlotIndices(const Mesh& m, std::vector<Vertex>& verts) {
     return indices;
 }
 
+uint32_t Root(std::vector<uint32_t>& parent, uint32_t v) {
+    while (parent[v] != v) v = parent[v] = parent[parent[v]];
+    return v;
+}
+
+// One id per distinct position.
+std::vector<uint32_t> WeldByPosition(const std::vector<glm::vec3>& positions, uint32_t& distinct) {
+    std::vector<uint32_t> order(positions.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto less = [&](uint32_t a, uint32_t b) {
+        const glm::vec3 &p = positions[a], &q = positions[b];
+        return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : p.z < q.z;
+    };
+    std::sort(order.begin(), order.end(), less);
+    std::vector<uint32_t> id(positions.size());
+    distinct = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k > 0 && positions[order[k]] != positions[order[k - 1]]) ++distinct;
+        id[order[k]] = distinct;
+    }
+    if (!order.empty()) ++distinct;
+    return id;
+}
+
 }  // namespace
+
+bool ClosedOutward(const Mesh& m) {
+    const size_t n = m.Positions.size();
+    for (const auto& idx : m.SubMeshes)
+        for (uint32_t i : idx)
+            if (i >= n) return false;
+    uint32_t distinct = 0;
+    const std::vector<uint32_t> id = WeldByPosition(m.Positions, distinct);
+    std::vector<uint32_t> parent(distinct);
+    for (uint32_t v = 0; v < distinct; ++v) parent[v] = v;
+    // Directed edges by welded ends: a closed, consistently wound surface uses each once, and
+    // each the other way round once.
+    std::vector<uint64_t> edges, reversed;
+    edges.reserve(m.TriangleCount() * 3);
+    reversed.reserve(m.TriangleCount() * 3);
+    for (const auto& idx : m.SubMeshes)
+        for (size_t t = 0; t + 2 < idx.size(); t += 3)
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t u = id[idx[t + k]], v = id[idx[t + (k + 1) % 3]];
+                if (u == v) continue;
+                edges.push_back((static_cast<uint64_t>(u) << 32) | v);
+                reversed.push_back((static_cast<uint64_t>(v) << 32) | u);
+                parent[Root(parent, u)] = Root(parent, v);
+            }
+    if (edges.empty()) return false;
+    std::sort(edges.begin(), edges.end());
+    std::sort(reversed.begin(), reversed.end());
+    if (std::adjacent_find(edges.begin(), edges.end()) != edges.end() || edges != reversed) return false;
+    // Each part must face outwards on its own: one turned inside out among others would not be
+    // seen from outside at all.
+    std::vector<double> volume(distinct, 0.0);
+    std::vector<bool> used(distinct, false);
+    for (const auto& idx : m.SubMeshes)
+        for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+            const glm::vec3 a = m.Positions[idx[t]], b = m.Positions[idx[t + 1]], c = m.Positions[idx[t + 2]];
+            const uint32_t part = Root(parent, id[idx[t]]);
+            volume[part] += static_cast<double>(glm::dot(a, glm::cross(b, c)));
+            used[part] = true;
+        }
+    for (uint32_t part = 0; part < distinct; ++part)
+        if (used[part] && !(volume[part] > 0)) return false;
+    return true;
+}
 
 MeshCache::~MeshCache() {
     for (auto& [k, g] : m_Meshes) Release(g);
@@ -100,6 +167,7 @@ MeshGpu* MeshCache::Upload(const MeshPtr& mesh, GLuint instances) {
     g.Source = mesh;
     g.Indices = static_cast<GLsizei>(indices.size());
     g.Skinned = mesh->IsSkinned();
+    g.Closed = ClosedOutward(*mesh);
     glGenVertexArrays(1, &g.Vao);
     glBindVertexArray(g.Vao);
     glGenBuffers(1, &g.Vbo);

@@ -22,7 +22,14 @@ struct MeshGpu {
     GLuint Vao = 0, Vbo = 0, Ibo = 0;
     GLsizei Indices = 0;
     bool Skinned = false;
+    // Every part of the mesh is a closed surface wound counter-clockwise seen from outside, so
+    // its back faces are always hidden behind its front ones and need not be drawn.
+    bool Closed = false;
 };
+
+// Whether every connected part of the mesh (vertices matched by exact position, all sub-meshes
+// together) is closed, each edge used once in each direction, and encloses a positive volume.
+bool ClosedOutward(const Mesh& m);
 
 class MeshCache {
 public:

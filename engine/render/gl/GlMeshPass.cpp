@@ -130,6 +130,7 @@ void GlRenderer::Impl::GatherRenderer(Renderer& r, const View& view, const Light
     item.Distance = around ? std::numeric_limits<float>::max() : glm::length(((lo + hi) * 0.5f) - view.CamPos);
     item.ScreenShare = ScreenShare(view.ViewProj, lo, hi);
     item.Triangles = static_cast<int>(gpu->Indices / 3);
+    item.Mirrored = glm::determinant(glm::mat3(model)) < 0;
     if (skinned) {
         item.Bones = &skinned->Skinning();
         item.Instances = 1;
@@ -139,6 +140,7 @@ void GlRenderer::Impl::GatherRenderer(Renderer& r, const View& view, const Light
     }
     std::vector<const void*> key{mesh.get()};
     for (auto& mat : r.Materials) key.push_back(mat.get());
+    if (item.Mirrored) key.push_back(nullptr);  // a call culls with one winding
     auto [it, fresh] = Groups.emplace(std::move(key), Items.size());
     if (fresh) Items.push_back(item);
     else {
@@ -189,6 +191,11 @@ void GlRenderer::Impl::SetLighting(const View& view, const Light& L, glm::vec3 l
         glUniform3fv(P->CamPos, 1, glm::value_ptr(view.CamPos));
     }
     Current = &Lit;
+    // How an unmirrored model's outward faces (counter-clockwise seen from outside) are wound
+    // on the screen: a view transform that turns orientation over (a right-handed view with a
+    // GL projection) keeps them counter-clockwise; this engine's camera, which looks down +z,
+    // turns them clockwise.
+    ViewFront = glm::determinant(view.ViewProj) < 0 ? GL_CCW : GL_CW;
 }
 
 // One call: the item's material table, its bones, its instances; `pass` 0 opaque, 1 transparent.
@@ -224,6 +231,11 @@ void GlRenderer::Impl::DrawItem(const Item& it, int pass, Stats& stats) {
         const GLsizei n = static_cast<GLsizei>(std::min<size_t>(it.Bones->size(), MaxBones));
         glUniformMatrix4fv(P.Bones, n, GL_FALSE, glm::value_ptr((*it.Bones)[0]));
     }
+    // A closed mesh's back faces lie behind its front ones: the opaque pass skips them, which
+    // a software rasteriser would otherwise set up, bin and often shade (the floor's underside
+    // first). The transparent pass shows the far side through the near one, so draws both.
+    const GLenum front = it.Mirrored ? (ViewFront == GL_CCW ? GL_CW : GL_CCW) : ViewFront;
+    SetCulling(pass == 0 && it.Gpu->Closed ? front : 0);
     glBindVertexArray(it.Gpu->Vao);
     glBindBuffer(GL_ARRAY_BUFFER, InstanceVbo);
     for (GLuint k = 0; k < 4; ++k)
@@ -232,6 +244,16 @@ void GlRenderer::Impl::DrawItem(const Item& it, int pass, Stats& stats) {
     glDrawElementsInstanced(GL_TRIANGLES, it.Gpu->Indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(it.Instances));
     ++stats.DrawCalls;
     stats.Triangles += it.Triangles * static_cast<int>(it.Instances);
+}
+
+void GlRenderer::Impl::SetCulling(GLenum front) {
+    if (front == Culling) return;
+    if (!front) glDisable(GL_CULL_FACE);
+    else {
+        if (!Culling) glEnable(GL_CULL_FACE);
+        glFrontFace(front);
+    }
+    Culling = front;
 }
 
 // Opaque front to back so the depth test rejects hidden fragments early. But the big surfaces
@@ -262,6 +284,7 @@ void GlRenderer::Impl::DrawOpaque(Stats& stats, const Light* background) {
     glFlush();
     setUp();
     for (auto i = small; i != Order.end(); ++i) DrawItem(**i, 0, stats);
+    SetCulling(0);  // the effects and the canvases draw both sides
 }
 
 // Transparent surfaces back to front.

@@ -53,6 +53,8 @@ struct GlRenderer::Impl {
     };
     MeshProgram Lit, Unlit, LitSkinned, UnlitSkinned;
     const MeshProgram* Current = nullptr;  // the program in use during a view's mesh passes
+    GLenum ViewFront = GL_CCW;  // how the view winds the outward faces of an unmirrored model
+    GLenum Culling = 0;  // the front face while back faces are culled, 0 while both sides draw
     gl::Shader ParticleShader, BackgroundShader;
     bool Ok = false;
     struct {
@@ -89,6 +91,7 @@ struct GlRenderer::Impl {
         size_t Instances = 0;
         bool Opaque = false, Transparent = false;
         bool UnlitOpaque = false, UnlitTransparent = false;  // every slot of that pass is unlit
+        bool Mirrored = false;  // its model turns the winding over (a negative scale)
         float Distance = 0;
         float ScreenShare = 0;  // of the view, by its box, at most (of its instances)
         int Triangles = 0;
@@ -126,6 +129,8 @@ struct GlRenderer::Impl {
     void UploadInstances();
     void SetLighting(const View& view, const Light& L, glm::vec3 lightDir);
     void DrawItem(const Item& it, int pass, Stats& stats);
+    // Back faces culled (front faces wound `front`), or both sides drawn (0).
+    void SetCulling(GLenum front);
     // With `background`, its gradient fills what the big surfaces and the sky leave.
     void DrawOpaque(Stats& stats, const Light* background);
     void GatherParticles(Scene& scene, Stats& stats);
