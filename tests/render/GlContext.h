@@ -1,9 +1,15 @@
 #pragma once
-// One offscreen GL 3.3 core context for the whole test program, as the game's screenshots use.
+// One offscreen GL 3.3 core context for the whole test program, as the game's screenshots use,
+// and a scene test with a renderer drawing into it.
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+
+#include "engine/render/gl/GlRenderer.h"
+#include "tests/core/Fixture.h"
 
 namespace engine::test {
 
@@ -36,6 +42,25 @@ struct GlContext {
         static GlContext c;
         return c;
     }
+};
+
+// The renderer lives through the test; a test may make fresh scenes (SceneTest::SetUp) under it.
+class GlSceneTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        GlContext& gl = GlContext::Get();
+        ASSERT_NE(gl.Context, nullptr) << "no offscreen GL context: " << gl.Error;
+        renderer = std::make_unique<GlRenderer>();
+        ASSERT_TRUE(renderer->Ready());
+        renderer->SetFramebufferSize({GlContext::Side, GlContext::Side});
+    }
+    void TearDown() override {
+        renderer.reset();
+        SceneTest::TearDown();
+    }
+
+    std::unique_ptr<GlRenderer> renderer;
 };
 
 }  // namespace engine::test

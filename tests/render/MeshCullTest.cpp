@@ -104,21 +104,8 @@ TEST(ClosedOutwardTest, OnlyMeshesWhosePartsAllCloseAndFaceOutwards) {
     for (const Case& c : cases) EXPECT_EQ(gl::ClosedOutward(c.Shape), c.Closed) << c.Name;
 }
 
-class MeshCullTest : public SceneTest {
+class MeshCullTest : public GlSceneTest {
 protected:
-    void SetUp() override {
-        SceneTest::SetUp();
-        GlContext& gl = GlContext::Get();
-        ASSERT_NE(gl.Context, nullptr) << "no offscreen GL context: " << gl.Error;
-        renderer = std::make_unique<GlRenderer>();
-        ASSERT_TRUE(renderer->Ready());
-        renderer->SetFramebufferSize({GlContext::Side, GlContext::Side});
-    }
-    void TearDown() override {
-        renderer.reset();
-        SceneTest::TearDown();
-    }
-
     // The colour at the middle of the screen with the camera at `eye` looking down +z at `shape`.
     glm::ivec3 Centre(Mesh shape, glm::vec3 eye, glm::vec3 scale = glm::vec3(1), bool transparent = false) {
         SceneTest::SetUp();  // a fresh scene for each; the renderer stays
@@ -144,8 +131,6 @@ protected:
         const size_t at = (static_cast<size_t>(GlContext::Side / 2) * GlContext::Side + GlContext::Side / 2) * 4;
         return {px[at], px[at + 1], px[at + 2]};
     }
-
-    std::unique_ptr<GlRenderer> renderer;
 };
 
 bool Green(glm::ivec3 c) { return c.r < 40 && c.g > 215 && c.b < 40; }

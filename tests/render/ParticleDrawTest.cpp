@@ -41,21 +41,8 @@ Extent RedExtent(const std::vector<uint8_t>& rgba) {
     return {x1 - x0 + 1, y1 - y0 + 1};
 }
 
-class ParticleDrawTest : public SceneTest {
+class ParticleDrawTest : public GlSceneTest {
 protected:
-    void SetUp() override {
-        SceneTest::SetUp();
-        GlContext& gl = GlContext::Get();
-        ASSERT_NE(gl.Context, nullptr) << "no offscreen GL context: " << gl.Error;
-        renderer = std::make_unique<GlRenderer>();
-        ASSERT_TRUE(renderer->Ready());
-        renderer->SetFramebufferSize({Side, Side});
-    }
-    void TearDown() override {
-        renderer.reset();
-        SceneTest::TearDown();
-    }
-
     // A camera `elevation` degrees above the horizon, looking at the origin from `azimuth`
     // degrees round the y axis (0: from -z), and one big red particle at the origin.
     Extent Draw(ParticleSystem::RenderModeType mode, glm::vec3 normal, glm::vec2 speed, float elevation, float azimuth) {
@@ -83,8 +70,6 @@ protected:
         EXPECT_GE(renderer->LastFrame().Particles, 1);
         return RedExtent(renderer->ReadPixels());
     }
-
-    std::unique_ptr<GlRenderer> renderer;
 };
 
 TEST_F(ParticleDrawTest, FlatQuadsLieInTheirPlaneAndBillboardsFaceTheCamera) {
