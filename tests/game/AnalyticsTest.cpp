@@ -142,10 +142,9 @@ TEST_F(AnalyticsTest, AFinishNamesTheNextLevelOnAWinAndThePlayedOneOnALoss) {
         EXPECT_EQ(finish[0]->Params["level_name"], c.name);
         EXPECT_EQ(finish[0]->Params["result"], c.result);
         EXPECT_EQ(finish[0]->Params["level_count"], 1) << "a finish does not count a level";
-        scene.reset();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::Preferences::Reload();
+        // The outbox's writer lets go of the directory before it goes (it could still be
+        // writing there, and the removal then failed now and then).
+        ForgetSaves();
     }
 }
 

@@ -366,8 +366,7 @@ TEST_F(ShopTest, APurchaseInterruptedMidRouletteIsCompletedBeforeAnySave) {
             EXPECT_EQ(ShopData::Instance()->PurchasedSkins(), (std::vector<int>{0, 1, won}));
             EXPECT_EQ(ShopData::Instance()->PlayerSkin(), won);
         }
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        ForgetSaves();
     }
 }
 
