@@ -53,4 +53,11 @@ std::optional<SliceResult> Slice(const Mesh& mesh, const glm::mat4& localToWorld
 // Every returned point is the position of a vertex some triangle uses, none repeated.
 std::vector<glm::vec3> ConvexHullPoints(const Mesh& mesh, size_t maxPoints = 32);
 
+// At most maxPoints positions of `mesh` whose convex hull stays as close to the whole mesh as that
+// many corners allow: grown from a first tetrahedron by the vertex farthest outside, one at a
+// time, until the budget is spent or every vertex is inside. Every returned point is a used
+// vertex's position, none repeated; all of them when there are no more than maxPoints. Flat
+// meshes and budgets below four take ConvexHullPoints' sample.
+std::vector<glm::vec3> SimplifiedHullPoints(const Mesh& mesh, size_t maxPoints);
+
 }  // namespace engine

@@ -27,7 +27,7 @@ constexpr float CutClearance = 0.01f;
 
 std::vector<glm::vec3> HullClearOfCut(const engine::Mesh& hull, const glm::mat4& localToWorld, glm::vec3 planePoint,
                                       glm::vec3 intoHalf, size_t maxPoints) {
-    std::vector<glm::vec3> points = engine::ConvexHullPoints(hull, maxPoints);
+    std::vector<glm::vec3> points = engine::SimplifiedHullPoints(hull, maxPoints);
     glm::mat4 worldToLocal = glm::inverse(localToWorld);
     for (auto& p : points) {
         glm::vec3 w = glm::vec3(localToWorld * glm::vec4(p, 1));

@@ -28,8 +28,11 @@ public:
     static constexpr float PushStrength = 250;
     static constexpr float CapsuleRadius = 0.1f;
     static constexpr float HalvesLifetime = 1;
-    // Points kept for a half's convex collider: enough for the shape, cheap to collide.
-    static constexpr size_t HalfHullPoints = 64;
+    // Corners kept for a half's convex collider. A half tumbles against the floor and the other
+    // halves every step of its life, and each of its corners and faces costs in every one of
+    // those pairs; chosen farthest-out first, this many keep a prop's half within a few
+    // centimetres of its mesh.
+    static constexpr size_t HalfHullPoints = 24;
 
     engine::Event<> Sliced;
 
