@@ -137,31 +137,63 @@ btScalar Slack(const btTransform& a, const btTransform& b, btScalar size) {
     return btScalar(1e-3) + btScalar(1e-5) * (a.getOrigin().length() + b.getOrigin().length() + size);
 }
 
-// True when a face plane of the other shape has the whole mover (its bounding ball) farther
-// than reach beyond it: then every corner's height over the farthest plane is too.
-bool AllCornersOutOfReach(const btCollisionObject* mover, const btCollisionObject* other,
-                          const btConvexPolyhedron& faces, btScalar reach) {
+// The faces of the other shape that can be the farthest plane of some corner of the mover. Every
+// corner lies in the mover's bounding ball, so its height over a face is the ball centre's height
+// give or take the radius: the face that guarantees the most (its centre height less the radius)
+// sets a floor under every corner's farthest height, and a face that no point of the ball rises
+// to that floor over is never the farthest. Against the floor that leaves the top face alone; a
+// hull beside another keeps only the faces turned its way. False when the floor itself is out of
+// reach: then so is every corner.
+struct FaceList {
+    static constexpr int Few = 64;
+    int FewIndex[Few];
+    btScalar FewTop[Few];
+    std::vector<int> ManyIndex;
+    std::vector<btScalar> ManyTop;
+    int* Index = FewIndex;
+    int Count = 0;
+};
+
+bool FacesThatCanBeFarthest(const btCollisionObject* mover, const btCollisionObject* other,
+                            const btConvexPolyhedron& faces, btScalar reach, FaceList& out) {
     btVector3 centre;
     btScalar radius;
     mover->getCollisionShape()->getBoundingSphere(centre, radius);
     const btTransform& tf = other->getWorldTransform();
     const btVector3 local = tf.invXform(mover->getWorldTransform() * centre);
     const btScalar slack = Slack(mover->getWorldTransform(), tf, radius);
-    for (int k = 0; k < faces.m_faces.size(); ++k) {
-        const btScalar* pl = faces.m_faces[k].m_plane;
-        const btScalar normal = btVector3(pl[0], pl[1], pl[2]).length();
-        if (OverFace(faces, k, local) - radius * normal > reach + slack) return true;
+    const int n = faces.m_faces.size();
+    btScalar* top = out.FewTop;  // per face: the most any point of the ball rises over it
+    if (n > FaceList::Few) {
+        out.ManyIndex.resize(static_cast<size_t>(n));
+        out.ManyTop.resize(static_cast<size_t>(n));
+        out.Index = out.ManyIndex.data();
+        top = out.ManyTop.data();
     }
-    return false;
+    btScalar floor = -BT_LARGE_FLOAT;
+    for (int k = 0; k < n; ++k) {
+        const btScalar* pl = faces.m_faces[k].m_plane;
+        const btScalar spread = radius * btVector3(pl[0], pl[1], pl[2]).length();
+        const btScalar over = OverFace(faces, k, local);
+        if (over - spread > reach + slack) return false;
+        floor = std::max(floor, over - spread);
+        top[k] = over + spread;
+    }
+    // Twice the slack: once for the floor's rounding, once for the face's.
+    for (int k = 0; k < n; ++k)
+        if (top[k] >= floor - 2 * slack) out.Index[out.Count++] = k;
+    return true;
 }
 
 // The corners of one shape (the mover) within reach of the other's faces, each a contact. A
 // corner is first tried against the face that put the corner before it out of reach, through a
 // cheaper transform with room for its rounding; only a corner that this leaves in doubt gets
-// the full test, which is what decides and places every contact.
+// the full test, which is what decides and places every contact. Both look only at the faces
+// that can be a corner's farthest.
 void AddCornersOf(const btCollisionObject* mover, const btConvexPolyhedron& corners, const btCollisionObject* other,
                   const btConvexPolyhedron& faces, bool moverFirst, btScalar reach, ExtraContacts& result) {
-    if (AllCornersOutOfReach(mover, other, faces, reach)) return;
+    FaceList candidates;
+    if (!FacesThatCanBeFarthest(mover, other, faces, reach, candidates)) return;
     const btTransform& tv = mover->getWorldTransform();
     const btTransform& tf = other->getWorldTransform();
     const btTransform rel = tf.inverseTimes(tv);
@@ -173,7 +205,8 @@ void AddCornersOf(const btCollisionObject* mover, const btConvexPolyhedron& corn
         const btVector3 local = tf.invXform(v);
         btScalar best = -BT_LARGE_FLOAT;
         int bestFace = -1;
-        for (int k = 0; k < faces.m_faces.size(); ++k) {
+        for (int j = 0; j < candidates.Count; ++j) {
+            const int k = candidates.Index[j];
             const btScalar d = OverFace(faces, k, local);
             if (d > best) { best = d; bestFace = k; }
             if (best > reach) break;  // out of reach already: no need for the rest
