@@ -142,16 +142,21 @@ btScalar Slack(const btTransform& a, const btTransform& b, btScalar size) {
 // give or take the radius: the face that guarantees the most (its centre height less the radius)
 // sets a floor under every corner's farthest height, and a face that no point of the ball rises
 // to that floor over is never the farthest. Against the floor that leaves the top face alone; a
-// hull beside another keeps only the faces turned its way. False when the floor itself is out of
-// reach: then so is every corner.
+// hull beside another keeps only the faces turned its way. Their planes are copied side by side
+// for the corner loop. False when the floor itself is out of reach (then so is every corner), or
+// when there are no faces.
 struct FaceList {
     static constexpr int Few = 64;
     int FewIndex[Few];
     btScalar FewTop[Few];
-    std::vector<int> ManyIndex;
-    std::vector<btScalar> ManyTop;
+    btVector4 FewPlane[Few];
+    btAlignedObjectArray<int> ManyIndex;
+    btAlignedObjectArray<btScalar> ManyTop;
+    btAlignedObjectArray<btVector4> ManyPlane;
     int* Index = FewIndex;
+    btVector4* Plane = FewPlane;
     int Count = 0;
+    int Floor = -1;  // the face that sets the floor
 };
 
 bool FacesThatCanBeFarthest(const btCollisionObject* mover, const btCollisionObject* other,
@@ -165,10 +170,12 @@ bool FacesThatCanBeFarthest(const btCollisionObject* mover, const btCollisionObj
     const int n = faces.m_faces.size();
     btScalar* top = out.FewTop;  // per face: the most any point of the ball rises over it
     if (n > FaceList::Few) {
-        out.ManyIndex.resize(static_cast<size_t>(n));
-        out.ManyTop.resize(static_cast<size_t>(n));
-        out.Index = out.ManyIndex.data();
-        top = out.ManyTop.data();
+        out.ManyIndex.resize(n);
+        out.ManyTop.resize(n);
+        out.ManyPlane.resize(n);
+        out.Index = &out.ManyIndex[0];
+        out.Plane = &out.ManyPlane[0];
+        top = &out.ManyTop[0];
     }
     btScalar floor = -BT_LARGE_FLOAT;
     for (int k = 0; k < n; ++k) {
@@ -176,20 +183,24 @@ bool FacesThatCanBeFarthest(const btCollisionObject* mover, const btCollisionObj
         const btScalar spread = radius * btVector3(pl[0], pl[1], pl[2]).length();
         const btScalar over = OverFace(faces, k, local);
         if (over - spread > reach + slack) return false;
-        floor = std::max(floor, over - spread);
+        if (over - spread > floor) { floor = over - spread; out.Floor = k; }
         top[k] = over + spread;
     }
     // Twice the slack: once for the floor's rounding, once for the face's.
     for (int k = 0; k < n; ++k)
-        if (top[k] >= floor - 2 * slack) out.Index[out.Count++] = k;
-    return true;
+        if (top[k] >= floor - 2 * slack) {
+            const btScalar* pl = faces.m_faces[k].m_plane;
+            out.Plane[out.Count] = btVector4(pl[0], pl[1], pl[2], pl[3]);
+            out.Index[out.Count++] = k;
+        }
+    return out.Count > 0;  // a shape without faces has no planes to be near
 }
 
 // The corners of one shape (the mover) within reach of the other's faces, each a contact. A
-// corner is first tried against the face that put the corner before it out of reach, through a
-// cheaper transform with room for its rounding; only a corner that this leaves in doubt gets
-// the full test, which is what decides and places every contact. Both look only at the faces
-// that can be a corner's farthest.
+// corner is first tried against one face, through a cheaper transform with room for its
+// rounding: the face that put the corner before it out of reach, or at first the one that sets
+// the floor (see above). Only a corner that this leaves in doubt gets the full test, over the
+// faces that can be its farthest, which is what decides and places every contact.
 void AddCornersOf(const btCollisionObject* mover, const btConvexPolyhedron& corners, const btCollisionObject* other,
                   const btConvexPolyhedron& faces, bool moverFirst, btScalar reach, ExtraContacts& result) {
     FaceList candidates;
@@ -198,26 +209,26 @@ void AddCornersOf(const btCollisionObject* mover, const btConvexPolyhedron& corn
     const btTransform& tf = other->getWorldTransform();
     const btTransform rel = tf.inverseTimes(tv);
     const btScalar slack = Slack(tv, tf, 0);
-    int hint = -1;
+    int hint = candidates.Floor;
     for (int i = 0; i < corners.m_vertices.size(); ++i) {
-        if (hint >= 0 && OverFace(faces, hint, rel * corners.m_vertices[i]) > reach + slack) continue;
+        if (OverFace(faces, hint, rel * corners.m_vertices[i]) > reach + slack) continue;
         const btVector3 v = tv * corners.m_vertices[i];
         const btVector3 local = tf.invXform(v);
         btScalar best = -BT_LARGE_FLOAT;
-        int bestFace = -1;
+        int bestAt = -1;
         for (int j = 0; j < candidates.Count; ++j) {
-            const int k = candidates.Index[j];
-            const btScalar d = OverFace(faces, k, local);
-            if (d > best) { best = d; bestFace = k; }
+            const btVector4& pl = candidates.Plane[j];
+            const btScalar d = pl.x() * local.x() + pl.y() * local.y() + pl.z() * local.z() + pl.w();
+            if (d > best) { best = d; bestAt = j; }
             if (best > reach) break;  // out of reach already: no need for the rest
         }
-        if (bestFace < 0) continue;
+        if (bestAt < 0) continue;
         if (best > reach) {
-            hint = bestFace;
+            hint = candidates.Index[bestAt];
             continue;
         }
-        const btScalar* pl = faces.m_faces[bestFace].m_plane;
-        const btVector3 n = tf.getBasis() * btVector3(pl[0], pl[1], pl[2]);  // out of the face's shape
+        const btVector4& pl = candidates.Plane[bestAt];
+        const btVector3 n = tf.getBasis() * btVector3(pl.x(), pl.y(), pl.z());  // out of the face's shape
         // The manifold's normal points from its second shape towards its first.
         if (moverFirst) result.addContactPoint(n, v - n * best, best);  // corner of the first
         else result.addContactPoint(-n, v, best);                       // corner of the second
