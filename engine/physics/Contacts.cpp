@@ -196,13 +196,29 @@ bool FacesThatCanBeFarthest(const btCollisionObject* mover, const btCollisionObj
     return out.Count > 0;  // a shape without faces has no planes to be near
 }
 
-// The corners of one shape (the mover) within reach of the other's faces, each a contact. A
-// corner is first tried against one face, through a cheaper transform with room for its
-// rounding: the face that put the corner before it out of reach, or at first the one that sets
-// the floor (see above). Only a corner that this leaves in doubt gets the full test, over the
-// faces that can be its farthest, which is what decides and places every contact.
+btVector3 VelocityAt(const btCollisionObject* o, const btVector3& p) {
+    const btRigidBody* b = btRigidBody::upcast(o);
+    return b ? b->getVelocityInLocalPoint(p - b->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+}
+
+// How much closer than its straight-line motion a body's point can come within a step: its
+// spin bends the point's path and its forces and gravity change its speed.
+btScalar Bend(const btCollisionObject* o, float dt) {
+    const btRigidBody* b = btRigidBody::upcast(o);
+    if (!b || o->isStaticObject()) return 0;
+    const btVector3 accel = b->getTotalForce() * b->getInvMass() + b->getGravity();
+    return (b->getAngularVelocity().length2() * o->getCollisionShape()->getAngularMotionDisc() + accel.length()) * dt * dt;
+}
+
+// The corners of one shape (the mover) within reach of the other's faces that can close on them
+// within the step (see below), each a contact. A corner is first tried against one face, through
+// a cheaper transform with room for its rounding: the face that put the corner before it out of
+// reach, or at first the one that sets the floor (see above). Only a corner that this leaves in
+// doubt gets the full test, over the faces that can be its farthest, which is what decides and
+// places every contact.
 void AddCornersOf(const btCollisionObject* mover, const btConvexPolyhedron& corners, const btCollisionObject* other,
-                  const btConvexPolyhedron& faces, bool moverFirst, btScalar reach, ExtraContacts& result) {
+                  const btConvexPolyhedron& faces, bool moverFirst, btScalar reach, btScalar closeEnough,
+                  ExtraContacts& result) {
     FaceList candidates;
     if (!FacesThatCanBeFarthest(mover, other, faces, reach, candidates)) return;
     const btTransform& tv = mover->getWorldTransform();
@@ -229,6 +245,8 @@ void AddCornersOf(const btCollisionObject* mover, const btConvexPolyhedron& corn
         }
         const btVector4& pl = candidates.Plane[bestAt];
         const btVector3 n = tf.getBasis() * btVector3(pl.x(), pl.y(), pl.z());  // out of the face's shape
+        const btScalar gap = best + Time::FixedDeltaTime * (VelocityAt(mover, v) - VelocityAt(other, v)).dot(n);
+        if (gap > closeEnough) continue;  // parting, or too slow to close the gap within the step
         // The manifold's normal points from its second shape towards its first.
         if (moverFirst) result.addContactPoint(n, v - n * best, best);  // corner of the first
         else result.addContactPoint(-n, v, best);                       // corner of the second
@@ -236,19 +254,25 @@ void AddCornersOf(const btCollisionObject* mover, const btConvexPolyhedron& corn
 }
 
 // A tumbling hull swings corners of other faces than the one it touches with down onto what it
-// lies on; each corner of either shape that is within reach of the other's faces gets a contact
-// of its own, so the solver stops it where it meets the face. The distance of a corner is taken
-// as its height over the farthest of the other's face planes: exact over a face, a little short
-// beside an edge, which only makes such a contact take hold a little early.
+// lies on; each corner of either shape that is within reach of the other's faces and would come
+// within the contact margin by the step's end, at the speed its point moves towards that face,
+// gets a contact of its own, so the solver stops it where it meets the face. A corner moving
+// away, or too slowly to close its gap, gets none: a manifold holds four points and each point
+// past that takes the place of one of the others, so a contact that could not bite would push
+// out one that holds a corner swinging in. The distance of a corner is taken as its height over
+// the farthest of the other's face planes: exact over a face, a little short beside an edge,
+// which only makes such a contact take hold a little early.
 void AddCornerContacts(btPersistentManifold* m) {
     const btCollisionObject* o[2] = {m->getBody0(), m->getBody1()};
     const btConvexPolyhedron* f[2] = {FacesOf(o[0]), FacesOf(o[1])};
     if (!f[0] || !f[1]) return;
     const btScalar reach = m->getContactBreakingThreshold();
+    const float dt = Time::FixedDeltaTime;
+    const btScalar closeEnough = ContactMargin + Bend(o[0], dt) + Bend(o[1], dt);
     ManifoldAdder add(m);
     for (int side = 0; side < 2; ++side) {
         if (o[side]->isStaticObject()) continue;  // a static shape's corners do not move into anything
-        AddCornersOf(o[side], *f[side], o[1 - side], *f[1 - side], side == 0, reach, add.Result);
+        AddCornersOf(o[side], *f[side], o[1 - side], *f[1 - side], side == 0, reach, closeEnough, add.Result);
     }
 }
 
