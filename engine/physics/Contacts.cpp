@@ -97,6 +97,26 @@ struct ManifoldAdder {
     ExtraContacts Result;
 };
 
+btVector3 VelocityAt(const btCollisionObject* o, const btVector3& p) {
+    const btRigidBody* b = btRigidBody::upcast(o);
+    return b ? b->getVelocityInLocalPoint(p - b->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+}
+
+// How much closer than its straight-line motion a body's point can come within a step: its
+// spin bends the point's path and its forces and gravity change its speed.
+btScalar Bend(const btCollisionObject* o, float dt) {
+    const btRigidBody* b = btRigidBody::upcast(o);
+    if (!b || o->isStaticObject()) return 0;
+    const btVector3 accel = b->getTotalForce() * b->getInvMass() + b->getGravity();
+    return (b->getAngularVelocity().length2() * o->getCollisionShape()->getAngularMotionDisc() + accel.length()) * dt * dt;
+}
+
+// The fastest any point of a body turns about its centre.
+btScalar SpinSpeed(const btCollisionObject* o) {
+    const btRigidBody* b = btRigidBody::upcast(o);
+    return b ? b->getAngularVelocity().length() * o->getCollisionShape()->getAngularMotionDisc() : 0;
+}
+
 // Two shapes with faces that are apart (or barely overlap), yet close enough to meet within the
 // step, get a patch of contacts between their nearest faces. The simulation clips face against
 // face only once they overlap deeper than their margins; short of that it finds the one closest
@@ -116,6 +136,12 @@ void AddFacePatch(btPersistentManifold* m) {
     // box's) overlap; until then the patch stands in.
     const btScalar margins = a->getCollisionShape()->getMargin() + b->getCollisionShape()->getMargin();
     if (near.getDistance() <= -margins) return;
+    // Parting, or closing too slowly to meet within the step, whatever point of either face
+    // leads: no patch is needed yet.
+    const float dt = Time::FixedDeltaTime;
+    const btScalar closing = (VelocityAt(b, b->getWorldTransform().getOrigin()) - VelocityAt(a, a->getWorldTransform().getOrigin()))
+                                 .dot(near.m_normalWorldOnB) + SpinSpeed(a) + SpinSpeed(b);
+    if (near.getDistance() - closing * dt - Bend(a, dt) - Bend(b, dt) > ContactMargin) return;
     ManifoldAdder add(m);
     btVertexArray scratch1, scratch2;
     const btScalar reach = m->getContactBreakingThreshold();
@@ -194,20 +220,6 @@ bool FacesThatCanBeFarthest(const btCollisionObject* mover, const btCollisionObj
             out.Index[out.Count++] = k;
         }
     return out.Count > 0;  // a shape without faces has no planes to be near
-}
-
-btVector3 VelocityAt(const btCollisionObject* o, const btVector3& p) {
-    const btRigidBody* b = btRigidBody::upcast(o);
-    return b ? b->getVelocityInLocalPoint(p - b->getCenterOfMassPosition()) : btVector3(0, 0, 0);
-}
-
-// How much closer than its straight-line motion a body's point can come within a step: its
-// spin bends the point's path and its forces and gravity change its speed.
-btScalar Bend(const btCollisionObject* o, float dt) {
-    const btRigidBody* b = btRigidBody::upcast(o);
-    if (!b || o->isStaticObject()) return 0;
-    const btVector3 accel = b->getTotalForce() * b->getInvMass() + b->getGravity();
-    return (b->getAngularVelocity().length2() * o->getCollisionShape()->getAngularMotionDisc() + accel.length()) * dt * dt;
 }
 
 // The corners of one shape (the mover) within reach of the other's faces that can close on them
