@@ -117,6 +117,26 @@ btScalar SpinSpeed(const btCollisionObject* o) {
     return b ? b->getAngularVelocity().length() * o->getCollisionShape()->getAngularMotionDisc() : 0;
 }
 
+// The manifold's nearest point, or null when it has none (the shapes are beyond its reach).
+const btManifoldPoint* Nearest(const btPersistentManifold* m) {
+    const btManifoldPoint* near = nullptr;
+    for (int k = 0; k < m->getNumContacts(); ++k)
+        if (!near || m->getContactPoint(k).getDistance() < near->getDistance()) near = &m->getContactPoint(k);
+    return near;
+}
+
+// False when the pair is parting, or closing too slowly to come within the contact margin by
+// the step's end, whatever point of either shape leads: its centres' approach along the nearest
+// point's normal, every point's turn about its centre, and what forces and gravity add.
+bool CanMeetWithinStep(const btPersistentManifold* m, const btManifoldPoint& near) {
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    const float dt = Time::FixedDeltaTime;
+    const btScalar closing = (VelocityAt(b, b->getWorldTransform().getOrigin()) - VelocityAt(a, a->getWorldTransform().getOrigin()))
+                                 .dot(near.m_normalWorldOnB) + SpinSpeed(a) + SpinSpeed(b);
+    return near.getDistance() - closing * dt - Bend(a, dt) - Bend(b, dt) <= ContactMargin;
+}
+
 // Two shapes with faces that are apart (or barely overlap), yet close enough to meet within the
 // step, get a patch of contacts between their nearest faces. The simulation clips face against
 // face only once they overlap deeper than their margins; short of that it finds the one closest
@@ -127,26 +147,17 @@ void AddFacePatch(btPersistentManifold* m) {
     const btCollisionObject* b = m->getBody1();
     const btConvexPolyhedron* fa = FacesOf(a);
     const btConvexPolyhedron* fb = FacesOf(b);
-    if (!fa || !fb || m->getNumContacts() == 0) return;
-    int closest = 0;
-    for (int k = 1; k < m->getNumContacts(); ++k)
-        if (m->getContactPoint(k).getDistance() < m->getContactPoint(closest).getDistance()) closest = k;
-    const btManifoldPoint& near = m->getContactPoint(closest);
+    const btManifoldPoint* near = Nearest(m);
+    if (!fa || !fb || !near) return;
     // The simulation clips only once the shapes' cores (each its surface less its margin: a
     // box's) overlap; until then the patch stands in.
     const btScalar margins = a->getCollisionShape()->getMargin() + b->getCollisionShape()->getMargin();
-    if (near.getDistance() <= -margins) return;
-    // Parting, or closing too slowly to meet within the step, whatever point of either face
-    // leads: no patch is needed yet.
-    const float dt = Time::FixedDeltaTime;
-    const btScalar closing = (VelocityAt(b, b->getWorldTransform().getOrigin()) - VelocityAt(a, a->getWorldTransform().getOrigin()))
-                                 .dot(near.m_normalWorldOnB) + SpinSpeed(a) + SpinSpeed(b);
-    if (near.getDistance() - closing * dt - Bend(a, dt) - Bend(b, dt) > ContactMargin) return;
+    if (near->getDistance() <= -margins || !CanMeetWithinStep(m, *near)) return;
     ManifoldAdder add(m);
     btVertexArray scratch1, scratch2;
     const btScalar reach = m->getContactBreakingThreshold();
-    btPolyhedralContactClipping::clipHullAgainstHull(near.m_normalWorldOnB, *fa, *fb, a->getWorldTransform(),
-                                                     b->getWorldTransform(), near.getDistance() - reach, reach,
+    btPolyhedralContactClipping::clipHullAgainstHull(near->m_normalWorldOnB, *fa, *fb, a->getWorldTransform(),
+                                                     b->getWorldTransform(), near->getDistance() - reach, reach,
                                                      scratch1, scratch2, add.Result);
 }
 
@@ -273,11 +284,13 @@ void AddCornersOf(const btCollisionObject* mover, const btConvexPolyhedron& corn
 // past that takes the place of one of the others, so a contact that could not bite would push
 // out one that holds a corner swinging in. The distance of a corner is taken as its height over
 // the farthest of the other's face planes: exact over a face, a little short beside an edge,
-// which only makes such a contact take hold a little early.
+// which only makes such a contact take hold a little early. A pair that cannot meet within the
+// step at all (see CanMeetWithinStep) gets no corners looked at.
 void AddCornerContacts(btPersistentManifold* m) {
     const btCollisionObject* o[2] = {m->getBody0(), m->getBody1()};
     const btConvexPolyhedron* f[2] = {FacesOf(o[0]), FacesOf(o[1])};
-    if (!f[0] || !f[1]) return;
+    const btManifoldPoint* near = Nearest(m);
+    if (!f[0] || !f[1] || !near || !CanMeetWithinStep(m, *near)) return;
     const btScalar reach = m->getContactBreakingThreshold();
     const float dt = Time::FixedDeltaTime;
     const btScalar closeEnough = ContactMargin + Bend(o[0], dt) + Bend(o[1], dt);
