@@ -15,6 +15,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CornerReach.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace engine {
@@ -97,46 +98,6 @@ struct ManifoldAdder {
     ExtraContacts Result;
 };
 
-btVector3 VelocityAt(const btCollisionObject* o, const btVector3& p) {
-    const btRigidBody* b = btRigidBody::upcast(o);
-    return b ? b->getVelocityInLocalPoint(p - b->getCenterOfMassPosition()) : btVector3(0, 0, 0);
-}
-
-// How much closer than its straight-line motion a body's point can come within a step: its
-// spin bends the point's path and its forces and gravity change its speed.
-btScalar Bend(const btCollisionObject* o, float dt) {
-    const btRigidBody* b = btRigidBody::upcast(o);
-    if (!b || o->isStaticObject()) return 0;
-    const btVector3 accel = b->getTotalForce() * b->getInvMass() + b->getGravity();
-    return (b->getAngularVelocity().length2() * o->getCollisionShape()->getAngularMotionDisc() + accel.length()) * dt * dt;
-}
-
-// The fastest any point of a body turns about its centre.
-btScalar SpinSpeed(const btCollisionObject* o) {
-    const btRigidBody* b = btRigidBody::upcast(o);
-    return b ? b->getAngularVelocity().length() * o->getCollisionShape()->getAngularMotionDisc() : 0;
-}
-
-// The manifold's nearest point, or null when it has none (the shapes are beyond its reach).
-const btManifoldPoint* Nearest(const btPersistentManifold* m) {
-    const btManifoldPoint* near = nullptr;
-    for (int k = 0; k < m->getNumContacts(); ++k)
-        if (!near || m->getContactPoint(k).getDistance() < near->getDistance()) near = &m->getContactPoint(k);
-    return near;
-}
-
-// False when the pair is parting, or closing too slowly to come within the contact margin by
-// the step's end, whatever point of either shape leads: its centres' approach along the nearest
-// point's normal, every point's turn about its centre, and what forces and gravity add.
-bool CanMeetWithinStep(const btPersistentManifold* m, const btManifoldPoint& near) {
-    const btCollisionObject* a = m->getBody0();
-    const btCollisionObject* b = m->getBody1();
-    const float dt = Time::FixedDeltaTime;
-    const btScalar closing = (VelocityAt(b, b->getWorldTransform().getOrigin()) - VelocityAt(a, a->getWorldTransform().getOrigin()))
-                                 .dot(near.m_normalWorldOnB) + SpinSpeed(a) + SpinSpeed(b);
-    return near.getDistance() - closing * dt - Bend(a, dt) - Bend(b, dt) <= ContactMargin;
-}
-
 // Two shapes with faces that are apart (or barely overlap), yet close enough to meet within the
 // step, get a patch of contacts between their nearest faces. The simulation clips face against
 // face only once they overlap deeper than their margins; short of that it finds the one closest
@@ -161,76 +122,11 @@ void AddFacePatch(btPersistentManifold* m) {
                                                      scratch1, scratch2, add.Result);
 }
 
-// The height of p (in the frame of the shape the faces belong to) over the plane of face k.
-btScalar OverFace(const btConvexPolyhedron& faces, int k, const btVector3& p) {
-    const btScalar* pl = faces.m_faces[k].m_plane;
-    return pl[0] * p.x() + pl[1] * p.y() + pl[2] * p.z() + pl[3];
-}
-
 // Headroom for rounding when a cheaper sum stands in for the exact one in deciding that a
 // corner is out of reach: far above what single-precision rounding can make of these sums
 // at the distances from the origin involved.
 btScalar Slack(const btTransform& a, const btTransform& b, btScalar size) {
     return btScalar(1e-3) + btScalar(1e-5) * (a.getOrigin().length() + b.getOrigin().length() + size);
-}
-
-// The faces of the other shape that can be the farthest plane of some corner of the mover. Every
-// corner lies in the mover's bounding ball, so its height over a face is the ball centre's height
-// give or take the radius: the face that guarantees the most (its centre height less the radius)
-// sets a floor under every corner's farthest height, and a face that no point of the ball rises
-// to that floor over is never the farthest. Against the floor that leaves the top face alone; a
-// hull beside another keeps only the faces turned its way. Their planes are copied side by side
-// for the corner loop. False when the floor itself is out of reach (then so is every corner), or
-// when there are no faces.
-struct FaceList {
-    static constexpr int Few = 64;
-    int FewIndex[Few];
-    btScalar FewTop[Few];
-    btVector4 FewPlane[Few];
-    btAlignedObjectArray<int> ManyIndex;
-    btAlignedObjectArray<btScalar> ManyTop;
-    btAlignedObjectArray<btVector4> ManyPlane;
-    int* Index = FewIndex;
-    btVector4* Plane = FewPlane;
-    int Count = 0;
-    int Floor = -1;  // the face that sets the floor
-};
-
-bool FacesThatCanBeFarthest(const btCollisionObject* mover, const btCollisionObject* other,
-                            const btConvexPolyhedron& faces, btScalar reach, FaceList& out) {
-    btVector3 centre;
-    btScalar radius;
-    mover->getCollisionShape()->getBoundingSphere(centre, radius);
-    const btTransform& tf = other->getWorldTransform();
-    const btVector3 local = tf.invXform(mover->getWorldTransform() * centre);
-    const btScalar slack = Slack(mover->getWorldTransform(), tf, radius);
-    const int n = faces.m_faces.size();
-    btScalar* top = out.FewTop;  // per face: the most any point of the ball rises over it
-    if (n > FaceList::Few) {
-        out.ManyIndex.resize(n);
-        out.ManyTop.resize(n);
-        out.ManyPlane.resize(n);
-        out.Index = &out.ManyIndex[0];
-        out.Plane = &out.ManyPlane[0];
-        top = &out.ManyTop[0];
-    }
-    btScalar floor = -BT_LARGE_FLOAT;
-    for (int k = 0; k < n; ++k) {
-        const btScalar* pl = faces.m_faces[k].m_plane;
-        const btScalar spread = radius * btVector3(pl[0], pl[1], pl[2]).length();
-        const btScalar over = OverFace(faces, k, local);
-        if (over - spread > reach + slack) return false;
-        if (over - spread > floor) { floor = over - spread; out.Floor = k; }
-        top[k] = over + spread;
-    }
-    // Twice the slack: once for the floor's rounding, once for the face's.
-    for (int k = 0; k < n; ++k)
-        if (top[k] >= floor - 2 * slack) {
-            const btScalar* pl = faces.m_faces[k].m_plane;
-            out.Plane[out.Count] = btVector4(pl[0], pl[1], pl[2], pl[3]);
-            out.Index[out.Count++] = k;
-        }
-    return out.Count > 0;  // a shape without faces has no planes to be near
 }
 
 // The corners of one shape (the mover) within reach of the other's faces that can close on them
@@ -243,7 +139,7 @@ void AddCornersOf(const btCollisionObject* mover, const btConvexPolyhedron& corn
                   const btConvexPolyhedron& faces, bool moverFirst, btScalar reach, btScalar closeEnough,
                   ExtraContacts& result) {
     FaceList candidates;
-    if (!FacesThatCanBeFarthest(mover, other, faces, reach, candidates)) return;
+    if (!FacesThatCanBeFarthest(mover, other, faces, reach, Slack, candidates)) return;
     const btTransform& tv = mover->getWorldTransform();
     const btTransform& tf = other->getWorldTransform();
     const btTransform rel = tf.inverseTimes(tv);

@@ -3,6 +3,7 @@
 // contacts its object hears.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,6 +82,20 @@ protected:
         SceneObject& f = Object("floor", {0, -0.5f, 0});
         Box(f, {20, 1, 20});
         return f;
+    }
+    // The arena's floor: a 24-sided prism of radius 9, 1 m deep, top at y = 0, given to its
+    // collider as its corner points.
+    SceneObject& ArenaFloor() {
+        SceneObject& floor = Object("floor", {0, 0, 0});
+        std::vector<glm::vec3> points;
+        for (int i = 0; i < 24; ++i) {
+            float a = 6.2831853f * static_cast<float>(i) / 24;
+            glm::vec3 d(std::sin(a) * 9, 0, std::cos(a) * 9);
+            points.push_back(d);
+            points.push_back(d - glm::vec3(0, 1, 0));
+        }
+        floor.AddComponent<MeshCollider>().SetConvexPoints(points);
+        return floor;
     }
     Rigidbody& Body(SceneObject& o, bool gravity = true, float mass = 1) {
         auto& r = o.AddComponent<Rigidbody>();

@@ -29,20 +29,6 @@ constexpr float SphereRadius = 0.2f;
 constexpr float CapsuleRadius = 0.1f, CapsuleHalfSegment = 0.2f;  // along X
 
 struct FloorContact : PhysicsTest {
-    // The arena's floor: a 24-sided prism of radius 9, 1 m deep, top at y = 0, given to its
-    // collider as its corner points.
-    void Prism() {
-        SceneObject& floor = Object("floor", {0, 0, 0});
-        std::vector<glm::vec3> points;
-        for (int i = 0; i < 24; ++i) {
-            float a = 6.2831853f * static_cast<float>(i) / 24;
-            glm::vec3 d(std::sin(a) * 9, 0, std::cos(a) * 9);
-            points.push_back(d);
-            points.push_back(d - glm::vec3(0, 1, 0));
-        }
-        floor.AddComponent<MeshCollider>().SetConvexPoints(points);
-    }
-
     static std::vector<glm::vec3> BoxCorners() {
         std::vector<glm::vec3> c;
         for (int i = 0; i < 8; ++i)
@@ -102,7 +88,7 @@ TEST_F(FloorContact, FastBodiesStopOnTheFloorAndRestOnItsSurface) {
     for (const LandingCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Fresh();
-        if (c.PrismFloor) Prism();
+        if (c.PrismFloor) ArenaFloor();
         else Floor();
         SceneObject& o = Make(c.Kind, {-7, 1.0f, 0});
         Rigidbody& r = Body(o);

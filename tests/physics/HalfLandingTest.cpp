@@ -54,18 +54,6 @@ Half BoxHalf() { return Cut(MakeBox({0.3f, 0.2f, 0.25f}, 3), {0, 0.05f, 0}, {0.3
 Half TorusPiece() { return Cut(MakeTorus(0.3f, 0.1f, 24, 12), {0.1f, 0, 0}, {1, 0.2f, 0}, false); }
 
 struct HalfLanding : PhysicsTest {
-    // The arena's floor: a 24-sided prism of radius 9, 1 m deep, top at y = 0.
-    void Prism() {
-        SceneObject& floor = Object("floor", {0, 0, 0});
-        std::vector<glm::vec3> points;
-        for (int i = 0; i < 24; ++i) {
-            float a = 6.2831853f * static_cast<float>(i) / 24;
-            glm::vec3 d(std::sin(a) * 9, 0, std::cos(a) * 9);
-            points.push_back(d);
-            points.push_back(d - glm::vec3(0, 1, 0));
-        }
-        floor.AddComponent<MeshCollider>().SetConvexPoints(points);
-    }
     static float Lowest(const std::vector<glm::vec3>& points, const Transform& t) {
         float lo = 1e9f;
         for (glm::vec3 p : points) lo = std::min(lo, t.TransformPoint(p).y);
@@ -87,7 +75,7 @@ TEST_F(HalfLanding, HalvesComeToRestOnTheFloorStillAndFlatOnTheirCut) {
     for (const LandingCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Fresh();
-        Prism();
+        ArenaFloor();
         const Half half = c.Make();
         SceneObject& o = Object("half", {0.5f, 1.0f, -0.3f});
         o.GetTransform().SetRotation(c.Tilt);
@@ -119,7 +107,7 @@ TEST_F(HalfLanding, HalvesComeToRestOnTheFloorStillAndFlatOnTheirCut) {
 // A half lands on another that lies on the floor: it stops on the other's top, neither sinking
 // into it nor left hovering above it.
 TEST_F(HalfLanding, AHalfRestsOnAnotherWithoutSinkingIn) {
-    Prism();
+    ArenaFloor();
     const Half below = Cut(MakeBox({0.4f, 0.2f, 0.4f}, 2), {0, 0, 0}, {0, 1, 0}, false);  // top at y = 0
     const Half above = SphereCap();
     SceneObject& a = Object("below", {0, 0.2f, 0});
