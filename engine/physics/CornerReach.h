@@ -2,8 +2,6 @@
 // What the corner contacts and face patches of Contacts.cpp ask before they do their work: which
 // of a shape's faces can matter to the corners of another, and whether a pair can meet at all
 // within the coming step.
-#include <vector>
-
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 
@@ -37,6 +35,7 @@ struct FaceList {
     int Floor = -1;  // the face that sets the floor
 };
 
+// slackOf: the headroom for rounding in sums over two shapes at these poses, of about this size.
 using SlackFn = btScalar (*)(const btTransform& a, const btTransform& b, btScalar size);
 bool FacesThatCanBeFarthest(const btCollisionObject* mover, const btCollisionObject* other,
                             const btConvexPolyhedron& faces, btScalar reach, SlackFn slackOf, FaceList& out);
