@@ -211,11 +211,22 @@ void AddCapsuleEnds(btPersistentManifold* m) {
     ManifoldAdder add(m);
     btSphereShape end(capsule->getRadius());
     const auto* other = static_cast<const btConvexShape*>(o[1 - cap]->getCollisionShape());
+    const btTransform& otherAt = o[1 - cap]->getWorldTransform();
+    btVector3 lo, hi;
+    other->getAabb(otherAt, lo, hi);
+    const btScalar far = end.getMargin() + other->getMargin() + reach;
     for (float side : {-1.0f, 1.0f}) {
         btVector3 axis(0, 0, 0);
         axis[capsule->getUpAxis()] = side * capsule->getHalfHeight();
         btTransform at = o[cap]->getWorldTransform();
         at.setOrigin(at * axis);
+        // An end farther from the other's bounds than the test below reaches finds nothing
+        // there: the other's core lies within its bounds. A standing fighter's top end always
+        // is, so it is passed over without the test.
+        const btVector3& c = at.getOrigin();
+        const btVector3 inBounds(btClamped(c.x(), lo.x(), hi.x()), btClamped(c.y(), lo.y(), hi.y()),
+                                 btClamped(c.z(), lo.z(), hi.z()));
+        if ((c - inBounds).length() > far + Slack(at, otherAt, far)) continue;
         btVoronoiSimplexSolver simplex;
         btGjkEpaPenetrationDepthSolver depth;
         const btConvexShape* a = cap == 0 ? static_cast<const btConvexShape*>(&end) : other;
@@ -224,7 +235,6 @@ void AddCapsuleEnds(btPersistentManifold* m) {
         btGjkPairDetector::ClosestPointInput in;
         in.m_transformA = cap == 0 ? at : o[0]->getWorldTransform();
         in.m_transformB = cap == 0 ? o[1]->getWorldTransform() : at;
-        const btScalar far = a->getMargin() + b->getMargin() + reach;
         in.m_maximumDistanceSquared = far * far;
         gjk.getClosestPoints(in, add.Result, nullptr);
     }
@@ -351,8 +361,20 @@ Verdict detail::Judge(const Piece& a, const Piece& b, float& d) {
     btScalar ra, rb;
     a.Shape->getBoundingSphere(ca, ra);
     b.Shape->getBoundingSphere(cb, rb);
-    const btScalar apart = (a.World * ca - b.World * cb).length() - ra - rb;
-    return apart > ContactMargin + slack + btScalar(1e-5) * (ra + rb) ? Verdict::Apart : Verdict::Ask;
+    const btScalar between = (a.World * ca - b.World * cb).length();
+    const btScalar doubt = slack + btScalar(1e-5) * (ra + rb);
+    if (between - ra - rb > ContactMargin + doubt) return Verdict::Apart;
+    // The other piece wholly inside a sphere (a large trigger volume around something small):
+    // they overlap, which is all that counts, and the general test would say so at a cost.
+    if (sphere) {
+        const btScalar big = static_cast<const btSphereShape*>(sphere->Shape)->getRadius();
+        const btScalar small = sphere == &a ? rb : ra;
+        if (between + small < big - doubt) {
+            d = between + small - big;
+            return Verdict::Known;
+        }
+    }
+    return Verdict::Ask;
 }
 
 void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {

@@ -91,7 +91,9 @@ btTransform PlaceAt(const Piece& a, Piece b, float gap, std::mt19937& rng) {
 int Side(float d) { return d <= 0 ? 0 : d <= detail::ContactMargin ? 1 : 2; }
 
 TEST(OverlapShortcut, AgreesWithTheGeneralTestAroundBothThresholds) {
-    const float gaps[] = {-0.5f, -0.01f, -0.001f, 0.0f, 0.0005f, 0.005f, 0.0195f, 0.02f, 0.021f, 0.05f, 0.3f, 3.0f};
+    // -2 puts the smaller piece at the larger's centre (the search never finds a distance that
+    // deep), where a big sphere holds the other wholly inside.
+    const float gaps[] = {-2.0f, -0.5f, -0.01f, -0.001f, 0.0f, 0.0005f, 0.005f, 0.0195f, 0.02f, 0.021f, 0.05f, 0.3f, 3.0f};
     std::mt19937 rng(12);
     int decided = 0, apart = 0;
     for (const ShapeCase& sa : kShapes)
