@@ -24,15 +24,19 @@ using namespace detail;
 
 namespace {
 
+}  // namespace
+
 // How far a simulation object can move within one step of dt, for the contact reach: its
 // speed, what this step's forces and gravity add to it, and its spin swinging its farthest point.
-float Travel(const btCollisionObject* o, float dt) {
+float detail::Travel(const btCollisionObject* o, float dt) {
     const btRigidBody* b = btRigidBody::upcast(o);
     if (!b || o->isStaticObject()) return 0;
     const btVector3 accel = b->getTotalForce() * b->getInvMass() + b->getGravity();
     return b->getLinearVelocity().length() * dt + accel.length() * dt * dt +
            b->getAngularVelocity().length() * dt * o->getCollisionShape()->getAngularMotionDisc();
 }
+
+namespace {
 
 // A pair's contact reach: the contact margin, or as far as the two can close within the step.
 float Reach(const btCollisionObject* a, const btCollisionObject* b) {

@@ -65,6 +65,8 @@ public:
 
     void removeRigidBody(btRigidBody* body) override;
     void removeCollisionObject(btCollisionObject* object) override;
+    // Bounds grown by how far each body can travel within the step (see PhysicsWorld.cpp).
+    void updateAabbs() override;
     // True when no manifold of the dispatcher refers to o.
     bool Unreferenced(const btCollisionObject* o) const;
     int LookAheadCount() const { return m_predictiveManifolds.size(); }
@@ -199,6 +201,10 @@ void WorldPose(const ColliderRec& c, glm::vec3& p, glm::quat& q);
 // Where a collider's shape sits in its body's frame (the body object's, unscaled), given the
 // body object's world position and inverse rotation.
 void PoseInBody(const ColliderRec& c, const BodyRec& b, glm::vec3 pos, glm::quat inv, glm::vec3& p, glm::quat& q);
+
+// Contacts.cpp. How far a simulation object can move within one step of dt (0 for what is not
+// a body): the reach of its contacts, and the growth of its bounds.
+float Travel(const btCollisionObject* o, float dt);
 
 // Contacts.cpp. A convex piece of a simulation object, with the collider it stands for.
 struct Piece {

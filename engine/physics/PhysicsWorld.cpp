@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace engine {
@@ -100,6 +101,36 @@ void SpinCappedWorld::integrateTransforms(btScalar timeStep) {
         if (w.length2() > max * max) body->setAngularVelocity(CapSpin(w, max));
     }
     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+}
+
+// The simulation's own bounds (the shape's, widened by the contact threshold, and for a swept
+// body also where it was), grown on every side by as far as the body can travel within the
+// step. The broadphase then pairs whatever can meet within the step, which the contact reach
+// needs: a pair made only once bare bounds touch gets its first contacts too late to stop a
+// fast body at the surface, and a heap of bodies jostles.
+void SpinCappedWorld::updateAabbs() {
+    const btScalar t = gContactBreakingThreshold;
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        if (getDispatchInfo().m_useContinuous && o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+            !o->isStaticOrKinematicObject()) {
+            btVector3 lo2, hi2;
+            o->getCollisionShape()->getAabb(o->getInterpolationWorldTransform(), lo2, hi2);
+            lo.setMin(lo2);
+            hi.setMax(hi2);
+        }
+        const btScalar pad = t + Travel(o, Time::FixedDeltaTime);
+        lo -= btVector3(pad, pad, pad);
+        hi += btVector3(pad, pad, pad);
+        // Runaway bounds mean a body gone wrong: it leaves the simulation, as the library does.
+        if (o->isStaticObject() || (hi - lo).length2() < btScalar(1e12))
+            m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), lo, hi, m_dispatcher1);
+        else
+            o->setActivationState(DISABLE_SIMULATION);
+    }
 }
 
 void SpinCappedWorld::DropLookAhead(const btCollisionObject* o) {
