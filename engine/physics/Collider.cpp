@@ -4,8 +4,6 @@
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
-#include <stdexcept>
-#include <string>
 
 #include "engine/assets/Mesh.h"
 #include "engine/core/SceneObject.h"
@@ -48,8 +46,7 @@ void Collider::SetTrigger(bool trigger) {
 }
 
 void Collider::SetLayer(int layer) {
-    if (layer < 0 || layer >= Layers)
-        throw std::out_of_range("collider layer " + std::to_string(layer) + " is outside 0.." + std::to_string(Layers - 1));
+    CheckLayer(layer, "collider layer");
     if (m_Layer == layer) return;
     m_Layer = layer;
     // The shape stays; only the pairs it may take part in change, which re-entering settles.

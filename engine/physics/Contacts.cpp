@@ -126,13 +126,6 @@ void AddFacePatch(btPersistentManifold* m) {
                                                      scratch1, scratch2, add.Result);
 }
 
-// Headroom for rounding when a cheaper sum stands in for the exact one in deciding that a
-// corner is out of reach: far above what single-precision rounding can make of these sums
-// at the distances from the origin involved.
-btScalar Slack(const btTransform& a, const btTransform& b, btScalar size) {
-    return btScalar(1e-3) + btScalar(1e-5) * (a.getOrigin().length() + b.getOrigin().length() + size);
-}
-
 // The corners of one shape (the mover) within reach of the other's faces that can close on them
 // within the step (see below), each a contact. A corner is first tried against one face, through
 // a cheaper transform with room for its rounding: the face that put the corner before it out of
@@ -143,7 +136,7 @@ void AddCornersOf(const btCollisionObject* mover, const btConvexPolyhedron& corn
                   const btConvexPolyhedron& faces, bool moverFirst, btScalar reach, btScalar closeEnough,
                   ExtraContacts& result) {
     FaceList candidates;
-    if (!FacesThatCanBeFarthest(mover, other, faces, reach, Slack, candidates)) return;
+    if (!FacesThatCanBeFarthest(mover, other, faces, reach, candidates)) return;
     const btTransform& tv = mover->getWorldTransform();
     const btTransform& tf = other->getWorldTransform();
     const btTransform rel = tf.inverseTimes(tv);

@@ -8,13 +8,13 @@
 namespace engine::detail {
 
 bool FacesThatCanBeFarthest(const btCollisionObject* mover, const btCollisionObject* other,
-                            const btConvexPolyhedron& faces, btScalar reach, SlackFn slackOf, FaceList& out) {
+                            const btConvexPolyhedron& faces, btScalar reach, FaceList& out) {
     btVector3 centre;
     btScalar radius;
     mover->getCollisionShape()->getBoundingSphere(centre, radius);
     const btTransform& tf = other->getWorldTransform();
     const btVector3 local = tf.invXform(mover->getWorldTransform() * centre);
-    const btScalar slack = slackOf(mover->getWorldTransform(), tf, radius);
+    const btScalar slack = Slack(mover->getWorldTransform(), tf, radius);
     const int n = faces.m_faces.size();
     btScalar* top = out.FewTop;  // per face: the most any point of the ball rises over it
     if (n > FaceList::Few) {

@@ -13,6 +13,14 @@ inline btScalar OverFace(const btConvexPolyhedron& faces, int k, const btVector3
     return pl[0] * p.x() + pl[1] * p.y() + pl[2] * p.z() + pl[3];
 }
 
+// Headroom for rounding when a cheaper sum stands in for the exact one in deciding that a
+// corner is out of reach, or a pair apart or overlapping: far above what single-precision
+// rounding can make of these sums at the distances from the origin involved (poses a and b,
+// shapes of about `size`).
+inline btScalar Slack(const btTransform& a, const btTransform& b, btScalar size) {
+    return btScalar(1e-3) + btScalar(1e-5) * (a.getOrigin().length() + b.getOrigin().length() + size);
+}
+
 // The faces of the other shape that can be the farthest plane of some corner of the mover. Every
 // corner lies in the mover's bounding ball, so its height over a face is the ball centre's height
 // give or take the radius: the face that guarantees the most (its centre height less the radius)
@@ -35,10 +43,8 @@ struct FaceList {
     int Floor = -1;  // the face that sets the floor
 };
 
-// slackOf: the headroom for rounding in sums over two shapes at these poses, of about this size.
-using SlackFn = btScalar (*)(const btTransform& a, const btTransform& b, btScalar size);
 bool FacesThatCanBeFarthest(const btCollisionObject* mover, const btCollisionObject* other,
-                            const btConvexPolyhedron& faces, btScalar reach, SlackFn slackOf, FaceList& out);
+                            const btConvexPolyhedron& faces, btScalar reach, FaceList& out);
 
 // The velocity of the body's point p (world), zero for what is not a body.
 btVector3 VelocityAt(const btCollisionObject* o, const btVector3& p);

@@ -45,6 +45,12 @@ int Bits(uint32_t v) { return static_cast<int>(v); }
 
 std::unique_ptr<btOverlapFilterCallback> detail::MakePairFilter() { return std::make_unique<PairFilter>(); }
 
+void detail::CheckLayer(int layer, const char* what) {
+    if (layer < 0 || layer >= Collider::Layers)
+        throw std::out_of_range(std::string(what) + " " + std::to_string(layer) + " is outside 0.." +
+                                std::to_string(Collider::Layers - 1));
+}
+
 PhysicsWorld::Impl::LayerFilter PhysicsWorld::Impl::FilterOf(const ColliderRec& c) const {
     const int layer = c.Owner->Layer();
     return {Bits(1u << layer), Bits(LayerMasks[layer])};
@@ -60,10 +66,10 @@ PhysicsWorld::Impl::LayerFilter PhysicsWorld::Impl::FilterOf(const BodyRec& b) c
     return {Bits(group), Bits(mask)};
 }
 
-bool PhysicsWorld::Impl::HasRoom(const Collider* c) {
+bool PhysicsWorld::Impl::HasRoom(const Component& who) {
     if (World.getNumCollisionObjects() < Capacity) return true;
     Log::ErrorOnce("physics.full", "The simulation holds its most objects (", Capacity, "); \"",
-                   c ? c->GetSceneObject().Name() : std::string("a body"), "\" and any more collide with nothing");
+                   who.GetSceneObject().Name(), "\" and any more collide with nothing");
     return false;
 }
 
@@ -90,10 +96,8 @@ void PhysicsWorld::Impl::RefreshFilters() {
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
-    for (int l : {a, b})
-        if (l < 0 || l >= Collider::Layers)
-            throw std::out_of_range("collision layer " + std::to_string(l) + " is outside 0.." +
-                                    std::to_string(Collider::Layers - 1));
+    CheckLayer(a, "collision layer");
+    CheckLayer(b, "collision layer");
     Impl& w = *m_Impl;
     const uint32_t before[2] = {w.LayerMasks[a], w.LayerMasks[b]};
     auto set = [&](int from, int to) {

@@ -227,6 +227,8 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 
 // Layers.cpp. The broadphase's pair filter: bodies, and layers (see there).
 std::unique_ptr<btOverlapFilterCallback> MakePairFilter();
+// Throws std::out_of_range, naming `what`, for a layer outside 0..Collider::Layers-1.
+void CheckLayer(int layer, const char* what);
 
 }  // namespace engine::detail
 
@@ -252,8 +254,9 @@ struct PhysicsWorld::Impl {
     LayerFilter FilterOf(const detail::ColliderRec& c) const;
     LayerFilter FilterOf(const detail::BodyRec& b) const;
     void RefreshFilters();  // after the layer matrix changed
-    // False (and an error, once) when the broadphase is full; the object then stays out.
-    bool HasRoom(const Collider* c);
+    // False (and an error, once, naming `who`) when the broadphase is full; the object then
+    // stays out.
+    bool HasRoom(const Component& who);
 
     // Step side.
     void Flush();      // rebuild what changed and push moved Transforms

@@ -244,7 +244,7 @@ void PhysicsWorld::Impl::TakeOut(BodyRec& b) {
 }
 
 void PhysicsWorld::Impl::PutIn(BodyRec& b) {
-    if (b.InWorld || !HasRoom(nullptr)) return;
+    if (b.InWorld || !HasRoom(*b.Owner)) return;
     const LayerFilter f = FilterOf(b);
     World.addRigidBody(b.Body.get(), f.Group, f.Mask);
     b.Body->forceActivationState(DISABLE_DEACTIVATION);
@@ -421,7 +421,7 @@ void PhysicsWorld::Impl::Attach(ColliderRec& c, BodyRec* b) {
     WorldPose(c, c.Pos, c.Rot);
     c.Own->setWorldTransform(btTransform(ToBt(c.Rot), ToBt(c.Pos)));
     c.Own->setInterpolationWorldTransform(c.Own->getWorldTransform());
-    if (!HasRoom(c.Owner)) return;
+    if (!HasRoom(*c.Owner)) return;
     const LayerFilter f = FilterOf(c);
     World.addCollisionObject(c.Own.get(), f.Group, f.Mask);
 }
