@@ -20,12 +20,21 @@ std::optional<engine::InputScript> ReadScript(const std::string& text, const std
     return script;
 }
 
-std::unique_ptr<engine::Scene> LoadGameScene(const std::function<void(engine::Scene&)>& addSystems) {
+std::unique_ptr<engine::Scene> BuildGameScene() {
     auto scene = std::make_unique<engine::Scene>();
     content::BuildGameScene(*scene);
+    return scene;
+}
+
+std::unique_ptr<engine::Scene> LoadBuiltScene(std::unique_ptr<engine::Scene> scene,
+                                              const std::function<void(engine::Scene&)>& addSystems) {
     if (addSystems) addSystems(*scene);
     scene->Load();
     return scene;
+}
+
+std::unique_ptr<engine::Scene> LoadGameScene(const std::function<void(engine::Scene&)>& addSystems) {
+    return LoadBuiltScene(BuildGameScene(), addSystems);
 }
 
 bool ScriptedSteps::Begin(engine::Scene& scene) {

@@ -28,6 +28,13 @@ std::optional<engine::InputScript> ReadScript(const std::string& text, const std
 // (the renderer, once there is a GL context) before the load.
 std::unique_ptr<engine::Scene> LoadGameScene(const std::function<void(engine::Scene&)>& addSystems = nullptr);
 
+// The same in two steps, for a front end that builds on one thread and loads on another: the
+// build makes the objects and touches no GL, the input's screen or the data directory; the load
+// (with the systems added first) wakes them, on the thread that runs the frames.
+std::unique_ptr<engine::Scene> BuildGameScene();
+std::unique_ptr<engine::Scene> LoadBuiltScene(std::unique_ptr<engine::Scene> scene,
+                                              const std::function<void(engine::Scene&)>& addSystems = nullptr);
+
 // A scripted run, one fixed step at a time: Begin applies the frame's scripted events and says
 // whether the frame runs (not past the frame count, not a frame at which the script quits, not
 // after the game quit); the front end then runs the frame and calls End.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <random>
@@ -66,9 +67,9 @@ struct FrameTimes {
 // its start screen.
 class WindowSession final : public LiveHost {
 public:
-    WindowSession(const Options& o, GlWindow& window, bool capture)
+    WindowSession(const Options& o, GlWindow& window, bool capture, uint64_t seed)
         : m_O(o), m_Window(window), m_Capture(capture), m_Stats(o.Stats || std::getenv("BUZZCUT_RENDER_STATS")),
-          m_OwnDataDir(engine::Files::DataDirectory()) {}
+          m_Seed(seed), m_OwnDataDir(engine::Files::DataDirectory()) {}
 
     ~WindowSession() override {
         // The icon worker reads meshes that live until the program's end: it is done before we are.
@@ -81,24 +82,40 @@ public:
         std::filesystem::remove_all(m_DemoDir, ec);
     }
 
-    // False (after saying why) when the renderer cannot draw on this GL.
-    bool Start() {
+    // The run's seed: a screenshot repeats, a window session plays a new game each time.
+    static uint64_t ChooseSeed(const Options& o, bool capture) {
+        return o.Seed.value_or(capture ? kScriptedSeed : std::random_device{}() ^ Now());
+    }
+
+    // What a run sets before its first scene is built (which may happen before the session
+    // exists, on a worker thread): the seed and the log the dump is made from.
+    static void Prime(const Options& o, bool capture, uint64_t seed) {
         engine::Application::SetHeadless(false);
-        const uint64_t seed = m_O.Seed.value_or(m_Capture ? kScriptedSeed : std::random_device{}() ^ Now());
         engine::Random::Seed(seed);
+        // The log feeds the dump; a long session that writes none would only grow it.
+        game::GameLog::SetKeeping(capture || !o.DumpFile.empty());
+        BeforeBuild();
+    }
+
+    // False (after saying why) when the renderer cannot draw on this GL. `built` is the first
+    // scene, built since Prime on a worker thread.
+    bool Start(std::future<std::unique_ptr<engine::Scene>>& built) {
         if (!NewRenderer()->Ready()) {
             std::fprintf(stderr, "buzzcut: the renderer's shaders did not build on this GL (%s)\n",
                          reinterpret_cast<const char*>(glGetString(GL_VERSION)));
             return false;
         }
+        // The screen size is handed to the input only now: the build may still be reading it.
+        std::unique_ptr<engine::Scene> scene = built.get();
         FollowWindowSize();
-        if (!m_Capture) m_Recorder = std::make_unique<Recorder>(m_O.RecordFile, seed, m_Size);
-        // The log feeds the dump; a long session that writes none would only grow it.
-        game::GameLog::SetKeeping(m_Capture || !m_O.DumpFile.empty());
-        MakeScene();
+        if (!m_Capture) m_Recorder = std::make_unique<Recorder>(m_O.RecordFile, m_Seed, m_Size);
+        m_Scene = LoadBuiltScene(std::move(scene), [this](engine::Scene& s) { s.AddSystem(std::move(m_OwnedRenderer)); });
+        // The shop's icons are drawn on a worker from now on: the start screen shows one in its
+        // first frame, which would otherwise stop to draw it.
+        m_IconsAhead = content::DrawShopIconsAhead();
         if (m_Capture) {
             // A screenshot plays the frames a headless run plays, the built-in player's touches too.
-            if (m_O.Autoplay) m_Autoplay.emplace(AutoplaySettings(m_O, seed));
+            if (m_O.Autoplay) m_Autoplay.emplace(AutoplaySettings(m_O, m_Seed));
             return true;
         }
         engine::AudioDevice::Open();
@@ -142,7 +159,6 @@ public:
     void TimedFrame(float dt) override {
         Frame(dt);
         engine::Input::EndFrame();
-        if (m_Times.Ms.size() == 1) m_IconsAhead = content::DrawShopIconsAhead();  // the first frame is up
     }
     bool TakeOver() override {
         m_Idle = 0;
@@ -191,10 +207,15 @@ private:
             NewRenderer();
             FollowWindowSize();
         }
+        BeforeBuild();
+        m_Scene = LoadGameScene([this](engine::Scene& s) { s.AddSystem(std::move(m_OwnedRenderer)); });
+    }
+
+    // A new scene starts from no touches, the settings on disk and an empty log.
+    static void BeforeBuild() {
         engine::Input::Reset();
         engine::Preferences::Reload();
         game::GameLog::Clear();  // the dump tells of the scene on show
-        m_Scene = LoadGameScene([this](engine::Scene& s) { s.AddSystem(std::move(m_OwnedRenderer)); });
     }
 
     void StartDemo() {
@@ -225,6 +246,7 @@ private:
     const Options& m_O;
     GlWindow& m_Window;
     const bool m_Capture, m_Stats;
+    const uint64_t m_Seed;
     const std::string m_OwnDataDir;
     const uint64_t m_AutoSeedFallback = Now();
     std::unique_ptr<engine::GlRenderer> m_OwnedRenderer;  // until the next scene takes it
@@ -246,15 +268,21 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
     if (!script) return 2;
     const bool capture = !o.Screenshot.empty();
     if (!GlWindow::CanShow(o, capture)) return 1;
-    // The sounds take as long to synthesise as the window takes to open: do both at once.
+    // Opening the window and the GL context and building the renderer's shaders keep this
+    // thread for longer than the sounds take to synthesise and the scene takes to build: those
+    // two are made on workers meanwhile, and only the scene's load waits for the context. (The
+    // future is waited for on every return: a scene is never left half-built on a worker.)
     content::Sounds::Prepare();
+    const uint64_t seed = WindowSession::ChooseSeed(o, capture);
+    WindowSession::Prime(o, capture, seed);
+    std::future<std::unique_ptr<engine::Scene>> built = std::async(std::launch::async, &BuildGameScene);
     int code = 0;
     auto window = GlWindow::Open(o, capture, code);
     if (!window) return code;
     if (!PrepareDataDirectory()) return 2;
     const bool vsync = !capture && SDL_GL_SetSwapInterval(1) == 0;
-    WindowSession session(o, *window, capture);
-    if (!session.Start()) return 1;
+    WindowSession session(o, *window, capture, seed);
+    if (!session.Start(built)) return 1;
     return session.Finish(capture ? session.Capture(*script) : session.Live(*script, vsync));
 }
 

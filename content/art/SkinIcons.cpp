@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <memory>
 
 #include "content/art/CpuSkinning.h"
 #include "content/art/Fighter.h"
@@ -248,22 +249,33 @@ IconsDrawing DrawSkinIconsAhead(const std::vector<engine::SpritePtr>& icons) {
     (void)icons;
     return {};
 #else
-    using Drawn = std::vector<std::vector<uint8_t>>;
-    std::vector<std::function<std::vector<uint8_t>()>> jobs;
-    std::vector<const engine::Sprite*> waiting;  // Draw is mutable: a sprite draws itself once
+    using Pixels = std::vector<uint8_t>;
+    // One promise per icon, so that a sprite shown early waits for its own picture only (the
+    // start screen shows the first icon in its first frame), not for the whole set.
+    struct Job {
+        std::function<Pixels()> Draw;
+        std::promise<Pixels> Done;
+    };
+    std::vector<std::shared_ptr<Job>> jobs;
     for (const engine::SpritePtr& s : icons) {
-        if (!s || !s->Draw) continue;
-        jobs.push_back(std::move(s->Draw));
-        waiting.push_back(s.get());
+        if (!s || !s->Draw) continue;  // Draw is mutable: a sprite draws itself once
+        auto job = std::make_shared<Job>();
+        job->Draw = std::move(s->Draw);
+        s->Draw = [mine = job->Done.get_future().share()] { return mine.get(); };
+        jobs.push_back(std::move(job));
     }
     if (jobs.empty()) return {};
-    IconsDrawing drawn = std::async(std::launch::async, [jobs = std::move(jobs)] {
-        Drawn out;
-        for (const auto& job : jobs) out.push_back(job());
-        return out;
-    }).share();
-    for (size_t i = 0; i < waiting.size(); ++i) waiting[i]->Draw = [drawn, i] { return drawn.get()[i]; };
-    return drawn;
+    return std::async(std::launch::async, [jobs = std::move(jobs)] {
+               for (const auto& job : jobs) {
+                   try {
+                       job->Done.set_value(job->Draw());
+                   } catch (...) {
+                       job->Done.set_exception(std::current_exception());
+                   }
+               }
+               return jobs.size();
+           })
+        .share();
 #endif
 }
 

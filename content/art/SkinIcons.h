@@ -31,12 +31,12 @@ engine::SpritePtr SkinIconSprite(const SkinDesc& skin, int size);
 
 // Draws the icons among `icons` that are not drawn yet on a worker thread, one after the other,
 // so that the shop finds them ready when it first opens instead of stalling a frame for about
-// 90 ms; a sprite shown before its turn waits for it. Call it on the thread that shows the
+// 90 ms; a sprite shown before its turn waits for its own icon only. Call it on the thread that shows the
 // sprites, before that thread could ask for them. The worker reads the fighter's shared meshes,
 // which live until the program's end: whoever starts it must wait for the returned drawing before
 // returning from main (IconsDrawing::wait), or the worker may outlive them. Where there are no
 // threads it does nothing (the drawing is not valid()) and the icons are drawn when first shown.
-using IconsDrawing = std::shared_future<std::vector<std::vector<uint8_t>>>;
+using IconsDrawing = std::shared_future<size_t>;  // how many icons the worker drew
 [[nodiscard]] IconsDrawing DrawSkinIconsAhead(const std::vector<engine::SpritePtr>& icons);
 
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace content::soundkit {
 
@@ -81,6 +82,27 @@ void AddBell(Track& t, float start, float hz, float gain, const Partial* p, int 
             t.Add(s + i, a * decay.Next() * o.Next(Wave::Sine, hz * p[k].Ratio, Rate));
         }
     }
+}
+
+// Runs `part` on a thread of its own where one can be had, else at once; either way the returned
+// future is done when the part is. A browser build without threads runs it at once: there a
+// thread may seem to start and never run, and waiting for it would hang the page.
+std::future<void> Beside(const std::function<void()>& part) {
+    auto now = [&] {
+        part();
+        std::promise<void> done;
+        done.set_value();
+        return done.get_future();
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return now();
+#else
+    try {
+        return std::async(std::launch::async, part);
+    } catch (const std::system_error&) {
+        return now();  // the process is out of threads
+    }
+#endif
 }
 
 }  // namespace content::soundkit

@@ -3,6 +3,8 @@
 // finishing of a clip. Shared by the effects (Sounds.cpp) and the music (Music.cpp).
 #include <cmath>
 #include <cstddef>
+#include <functional>
+#include <future>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -61,5 +63,9 @@ void AddNote(Track& t, const Note& n);
 // A struck bell or chime: sine partials with their own decays.
 struct Partial { float Ratio, Gain, Decay; };
 void AddBell(Track& t, float start, float hz, float gain, const Partial* p, int count, float length);
+
+// Runs `part` on a thread of its own where one can be had, else at once; either way the returned
+// future is done when the part is.
+std::future<void> Beside(const std::function<void()>& part);
 
 }  // namespace content::soundkit

@@ -182,8 +182,19 @@ AudioClipPtr MakeDeath() {
 // ---- the set ----------------------------------------------------------------------------
 
 Sounds Sounds::Synthesise() {
-    return Sounds{MakeButtonClick(), MakeWin(), MakeLose(), MakeThrow(), MakeCut(), MakeCoin(),
-                  MakePickup(), MakeDeath(), MakeMusic()};
+    // The music takes longest: the effects are made beside it, not after it.
+    Sounds s;
+    auto music = soundkit::Beside([&] { s.Music = MakeMusic(); });
+    s.ButtonClick = MakeButtonClick();
+    s.Win = MakeWin();
+    s.Lose = MakeLose();
+    s.Throw = MakeThrow();
+    s.Cut = MakeCut();
+    s.Coin = MakeCoin();
+    s.Pickup = MakePickup();
+    s.Death = MakeDeath();
+    music.get();
+    return s;
 }
 
 namespace {

@@ -120,7 +120,7 @@ TEST(SkinIcons, DrawnAheadEachSpriteKeepsItsOwnIcon) {
     EXPECT_EQ(&sprites[2]->PixelData(), &already) << "a drawn sprite is not drawn again";
     EXPECT_FALSE(sprites[0]->Draw);
     EXPECT_NE(sprites[0]->PixelData(), sprites[1]->PixelData());
-    EXPECT_EQ(drawing.get().size(), 2u) << "only the two sprites still to draw went to the worker";
+    EXPECT_EQ(drawing.get(), 2u) << "only the two sprites still to draw went to the worker";
     EXPECT_FALSE(DrawSkinIconsAhead(sprites).valid()) << "nothing left to draw: no worker";
 }
 

@@ -104,6 +104,9 @@ GLuint Ui::SpriteTexture(const std::shared_ptr<const Sprite>& s) {
     SpriteTex t;
     t.Source = s;
     glGenTextures(1, &t.Texture);
+    // Uploaded on the sprites' unit: unit 0 holds the font for the text already queued in the
+    // batch, and the batch's own sprite is bound again on its flush.
+    glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, t.Texture);
     // Pixels are bottom row first, which is also GL's order, so v = 0 is the bottom.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -111,6 +114,7 @@ GLuint Ui::SpriteTexture(const std::shared_ptr<const Sprite>& s) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glActiveTexture(GL_TEXTURE0);
     m_Sprites.emplace(s.get(), t);
     return t.Texture;
 }
