@@ -270,9 +270,11 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
     if (!GlWindow::CanShow(o, capture)) return 1;
     // Opening the window and the GL context and building the renderer's shaders keep this
     // thread for longer than the sounds take to synthesise and the scene takes to build: those
-    // two are made on workers meanwhile, and only the scene's load waits for the context. (The
+    // two and the UI font are made on workers meanwhile, and only the scene's load and the
+    // font's upload wait for the context. (The
     // future is waited for on every return: a scene is never left half-built on a worker.)
     content::Sounds::Prepare();
+    engine::GlRenderer::PrepareAhead();
     const uint64_t seed = WindowSession::ChooseSeed(o, capture);
     WindowSession::Prime(o, capture, seed);
     std::future<std::unique_ptr<engine::Scene>> built = std::async(std::launch::async, &BuildGameScene);

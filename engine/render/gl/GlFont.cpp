@@ -9,7 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -112,7 +116,66 @@ Font::~Font() {
     if (m_Info) stb::DeleteFontInfo(m_Info);
 }
 
+namespace {
+
+// The one font read ahead, with its atlas, until Load takes it.
+struct Ahead {
+    std::string Pattern;
+    std::future<std::pair<std::unique_ptr<Font>, std::vector<unsigned char>>> Read;
+};
+std::mutex g_AheadLock;
+Ahead g_Ahead;
+
+}  // namespace
+
+void Font::PrepareAhead(const std::string& pattern) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    (void)pattern;
+#else
+    std::lock_guard lock(g_AheadLock);
+    if (g_Ahead.Read.valid()) return;  // one at a time
+    g_Ahead.Pattern = pattern;
+    g_Ahead.Read = std::async(std::launch::async, [pattern] {
+        auto font = std::make_unique<Font>();
+        std::vector<unsigned char> atlas;
+        if (!font->Read(pattern, atlas)) font.reset();
+        return std::make_pair(std::move(font), std::move(atlas));
+    });
+#endif
+}
+
 bool Font::Load(const std::string& pattern) {
+    std::future<std::pair<std::unique_ptr<Font>, std::vector<unsigned char>>> ahead;
+    {
+        std::lock_guard lock(g_AheadLock);
+        if (g_Ahead.Read.valid() && g_Ahead.Pattern == pattern) ahead = std::move(g_Ahead.Read);
+    }
+    std::vector<unsigned char> atlas;
+    if (ahead.valid()) {
+        auto [font, read] = ahead.get();
+        if (!font) return false;  // the worker said why
+        TakeFrom(*font);
+        atlas = std::move(read);
+    } else if (!Read(pattern, atlas)) {
+        return false;
+    }
+    Upload(atlas);
+    return true;
+}
+
+void Font::TakeFrom(Font& other) {
+    std::swap(m_File, other.m_File);
+    std::swap(m_Data, other.m_Data);  // the buffer moves, so m_Info still points into it
+    std::swap(m_Info, other.m_Info);
+    std::swap(m_Scale, other.m_Scale);
+    std::swap(m_PixelHeight, other.m_PixelHeight);
+    std::swap(m_Ascent, other.m_Ascent);
+    std::swap(m_Descent, other.m_Descent);
+    std::swap(m_Range, other.m_Range);
+    std::swap(m_Glyphs, other.m_Glyphs);
+}
+
+bool Font::Read(const std::string& pattern, std::vector<unsigned char>& atlas) {
     m_File = FindFontFile(pattern);
     // A machine whose fontconfig cache is stale still has the Debian font in its usual place.
     const char* fallbacks[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
@@ -139,12 +202,10 @@ bool Font::Load(const std::string& pattern) {
     m_Range = Padding;
 
     const std::string cache = CachePath(m_Data, m_PixelHeight);
-    std::vector<unsigned char> atlas;
     if (!ReadCache(cache, m_Glyphs, atlas)) {
         BuildAtlas(atlas);
         WriteCache(cache, m_Glyphs, atlas);
     }
-    Upload(atlas);
     return true;
 }
 

@@ -34,6 +34,11 @@ public:
     // Finds the font (the pattern is a fontconfig name such as "DejaVu Sans:bold"), builds the
     // atlas and uploads it. False, with a warning logged, when no font file can be read.
     bool Load(const std::string& pattern);
+    // Does everything of Load but the upload on a worker thread: finding, reading and the atlas
+    // need no GL, so they can be done while the window opens. The next Load of the same pattern
+    // takes the result (waiting for it if need be); a call while one is still waiting to be
+    // taken does nothing.
+    static void PrepareAhead(const std::string& pattern);
     bool Loaded() const { return m_Texture != 0; }
     const std::string& File() const { return m_File; }
 
@@ -51,6 +56,8 @@ public:
     float LineWidth(const std::vector<uint32_t>& cps) const;
 
 private:
+    bool Read(const std::string& pattern, std::vector<unsigned char>& atlas);  // all of Load but the upload
+    void TakeFrom(Font& other);  // its font, not its texture
     void BuildAtlas(std::vector<unsigned char>& atlas);  // rasterises m_Glyphs and the atlas
     void Upload(const std::vector<unsigned char>& atlas);
 

@@ -49,6 +49,10 @@ public:
         int Particles = 0;
     };
 
+    // Starts what a renderer needs that takes no GL (the UI font and its atlas) on a worker
+    // thread, before there is a context to make one in; the first renderer made takes it.
+    static void PrepareAhead();
+
     GlRenderer();
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;

@@ -85,7 +85,7 @@ bool Ui::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    m_Font.Load("DejaVu Sans:bold");  // without it text is skipped, the rest still draws
+    m_Font.Load(FontPattern);  // without it text is skipped, the rest still draws
     return true;
 }
 

@@ -35,6 +35,8 @@ public:
         glm::vec4 Outline;  // a glyph's rim colour
     };
 
+    static constexpr const char* FontPattern = "DejaVu Sans:bold";
+
     Ui() = default;
     Ui(const Ui&) = delete;
     ~Ui();
