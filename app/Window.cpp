@@ -271,10 +271,13 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
     // Opening the window and the GL context and building the renderer's shaders keep this
     // thread for longer than the sounds take to synthesise and the scene takes to build: those
     // two and the UI font are made on workers meanwhile, and only the scene's load and the
-    // font's upload wait for the context. (The
-    // future is waited for on every return: a scene is never left half-built on a worker.)
+    // font's upload wait for the context. The scene's future is waited for on every return, so
+    // no scene is left half-built on a worker.
     content::Sounds::Prepare();
     engine::GlRenderer::PrepareAhead();
+    struct FontAheadDone {
+        ~FontAheadDone() { engine::GlRenderer::ForgetAhead(); }
+    } fontAheadDone;  // a run that ends before its renderer is made waits for the font's worker
     const uint64_t seed = WindowSession::ChooseSeed(o, capture);
     WindowSession::Prime(o, capture, seed);
     std::future<std::unique_ptr<engine::Scene>> built = std::async(std::launch::async, &BuildGameScene);

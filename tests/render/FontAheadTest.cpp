@@ -66,6 +66,13 @@ TEST(FontAhead, AFontReadAheadIsTheFontALoadReads) {
     gl::Font regular;
     ASSERT_TRUE(regular.Load("DejaVu Sans"));
     EXPECT_NE(regular.File(), plain.File()) << "the regular face, read ahead, not the bold one";
+
+    // A read ahead that is forgotten is waited for and dropped; the next Load reads its own.
+    gl::Font::PrepareAhead("DejaVu Sans");
+    gl::Font::ForgetAhead();
+    gl::Font again;
+    ASSERT_TRUE(again.Load("DejaVu Sans"));
+    ExpectSameFont(again, regular);
 }
 
 }  // namespace

@@ -144,6 +144,15 @@ void Font::PrepareAhead(const std::string& pattern) {
 #endif
 }
 
+void Font::ForgetAhead() {
+    std::future<std::pair<std::unique_ptr<Font>, std::vector<unsigned char>>> ahead;
+    {
+        std::lock_guard lock(g_AheadLock);
+        ahead = std::move(g_Ahead.Read);
+    }
+    if (ahead.valid()) ahead.wait();
+}
+
 bool Font::Load(const std::string& pattern) {
     std::future<std::pair<std::unique_ptr<Font>, std::vector<unsigned char>>> ahead;
     {

@@ -39,6 +39,9 @@ public:
     // takes the result (waiting for it if need be); a call while one is still waiting to be
     // taken does nothing.
     static void PrepareAhead(const std::string& pattern);
+    // Waits for a read ahead that no Load took and drops it: the worker reads the data
+    // directory's name and logs, which must outlive it, so a run that ends early calls this.
+    static void ForgetAhead();
     bool Loaded() const { return m_Texture != 0; }
     const std::string& File() const { return m_File; }
 

@@ -76,6 +76,7 @@ bool GlRenderer::Ready() const { return m->Ok; }
 void GlRenderer::SetFramebufferSize(glm::ivec2 pixels) { m_Size = glm::max(pixels, glm::ivec2(1)); }
 
 void GlRenderer::PrepareAhead() { gl::Font::PrepareAhead(gl::Ui::FontPattern); }
+void GlRenderer::ForgetAhead() { gl::Font::ForgetAhead(); }
 
 void GlRenderer::Render() {
     m_Stats = {};

@@ -52,6 +52,9 @@ public:
     // Starts what a renderer needs that takes no GL (the UI font and its atlas) on a worker
     // thread, before there is a context to make one in; the first renderer made takes it.
     static void PrepareAhead();
+    // Waits for what PrepareAhead started and no renderer took, and drops it (before the
+    // program ends: the worker uses what lives until then).
+    static void ForgetAhead();
 
     GlRenderer();
     ~GlRenderer() override;
