@@ -2,10 +2,13 @@
 // Load of its pattern: that font must be the one a plain Load gives, every metric, glyph and
 // atlas texel of it, since the hand-over moves it from one object to another.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/platform/Files.h"
 #include "engine/render/gl/GlFont.h"
 #include "engine/render/gl/GlUi.h"
 #include "tests/render/GlContext.h"
@@ -73,6 +76,33 @@ TEST(FontAhead, AFontReadAheadIsTheFontALoadReads) {
     gl::Font again;
     ASSERT_TRUE(again.Load("DejaVu Sans"));
     ExpectSameFont(again, regular);
+}
+
+// The atlas built ahead is kept in the data directory only by the Load that takes it: a run that
+// ends first (the window did not open) leaves no data directory behind.
+TEST(FontAhead, TheAtlasIsKeptOnlyOnceALoadTakesIt) {
+    GlContext& gl = GlContext::Get();
+    ASSERT_NE(gl.Context, nullptr) << "no offscreen GL context: " << gl.Error;
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("buzzcut-font-ahead-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    Files::SetDataDirectory(dir.string());
+    auto kept = [&] { return fs::exists(dir / "cache") && !fs::is_empty(dir / "cache"); };
+
+    gl::Font::PrepareAhead(gl::Ui::FontPattern);
+    gl::Font::ForgetAhead();
+    EXPECT_FALSE(fs::exists(dir)) << "a forgotten read wrote into the data directory";
+
+    gl::Font::PrepareAhead(gl::Ui::FontPattern);
+    gl::Font font;
+    ASSERT_TRUE(font.Load(gl::Ui::FontPattern));
+    EXPECT_TRUE(kept()) << "the built atlas was not kept";
+
+    gl::Font again;  // now read from the cache, and the same font
+    ASSERT_TRUE(again.Load(gl::Ui::FontPattern));
+    ExpectSameFont(again, font);
+    Files::SetDataDirectory("");
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -168,6 +168,10 @@ bool Font::Load(const std::string& pattern) {
     } else if (!Read(pattern, atlas)) {
         return false;
     }
+    // The cache is written here, not where the atlas was built: a run that ends before its
+    // renderer is made (no window) leaves nothing in the data directory.
+    if (m_Unsaved) WriteCache(m_CachePath, m_Glyphs, atlas);
+    m_Unsaved = false;
     Upload(atlas);
     return true;
 }
@@ -182,6 +186,8 @@ void Font::TakeFrom(Font& other) {
     std::swap(m_Descent, other.m_Descent);
     std::swap(m_Range, other.m_Range);
     std::swap(m_Glyphs, other.m_Glyphs);
+    std::swap(m_CachePath, other.m_CachePath);
+    std::swap(m_Unsaved, other.m_Unsaved);
 }
 
 bool Font::Read(const std::string& pattern, std::vector<unsigned char>& atlas) {
@@ -210,11 +216,9 @@ bool Font::Read(const std::string& pattern, std::vector<unsigned char>& atlas) {
     m_Descent = -static_cast<float>(desc) * m_Scale;
     m_Range = Padding;
 
-    const std::string cache = CachePath(m_Data, m_PixelHeight);
-    if (!ReadCache(cache, m_Glyphs, atlas)) {
-        BuildAtlas(atlas);
-        WriteCache(cache, m_Glyphs, atlas);
-    }
+    m_CachePath = CachePath(m_Data, m_PixelHeight);
+    m_Unsaved = !ReadCache(m_CachePath, m_Glyphs, atlas);
+    if (m_Unsaved) BuildAtlas(atlas);
     return true;
 }
 

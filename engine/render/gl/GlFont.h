@@ -59,7 +59,7 @@ public:
     float LineWidth(const std::vector<uint32_t>& cps) const;
 
 private:
-    bool Read(const std::string& pattern, std::vector<unsigned char>& atlas);  // all of Load but the upload
+    bool Read(const std::string& pattern, std::vector<unsigned char>& atlas);  // Load but the upload and the cache write
     void TakeFrom(Font& other);  // its font, not its texture
     void BuildAtlas(std::vector<unsigned char>& atlas);  // rasterises m_Glyphs and the atlas
     void Upload(const std::vector<unsigned char>& atlas);
@@ -71,6 +71,8 @@ private:
     float m_PixelHeight = 48;
     float m_Ascent = 0, m_Descent = 0, m_Range = 6;
     std::vector<Glyph> m_Glyphs;  // index: code point (0..255)
+    std::string m_CachePath;      // where the atlas is kept between runs
+    bool m_Unsaved = false;       // built by Read, not yet written there
     GLuint m_Texture = 0;
 };
 
