@@ -205,14 +205,13 @@ void ArrangeDrums(const Arrangement& song, Track& drums, Track& hats) {
     song.Place(drums, Frames((Steps - 1) * Step16), claps[0], 0.7f * gClap);
 }
 
-// The bass line and the pad's chords, bar by bar through the progression; each note and chord is
-// rendered once and placed wherever it recurs. The pad is then softened by one low-pass a side.
-void ArrangeHarmony(const Arrangement& song, Track& bass, Track& padL, Track& padR) {
-    // Bass: root, a push on the "a" of one, the octave, then root and fifth.
+// The bass line, bar by bar through the progression; each note is rendered once and placed
+// wherever it recurs.
+void ArrangeBass(const Arrangement& song, Track& bass) {
+    // Root, a push on the "a" of one, the octave, then root and fifth.
     struct BassHit { int Step, Length, Offset; };
     constexpr BassHit bassLine[] = {{0, 3, 0}, {3, 1, 0}, {6, 2, 12}, {8, 3, 0}, {11, 1, 0}, {14, 2, 7}};
     std::map<std::pair<int, int>, std::vector<float>> bassNotes;  // (note, sixteenths)
-    std::map<int, std::pair<std::vector<float>, std::vector<float>>> chords;  // by root
     for (int bar = 0; bar < MusicBars; ++bar) {
         const Chord& c = Progression[static_cast<size_t>(bar)];
         for (const BassHit& h : bassLine) {
@@ -220,15 +219,32 @@ void ArrangeHarmony(const Arrangement& song, Track& bass, Track& padL, Track& pa
             if (note.empty()) note = RenderBass(h.Length * Step16 * 0.85f, c.Root + h.Offset);
             song.Place(bass, Frames(bar * Bar + h.Step * Step16), note);
         }
-        auto& chord = chords[c.Root];
-        if (chord.first.empty()) RenderPadChord(c, Bar - 0.15f, chord.first, chord.second);
+    }
+}
+
+// The pad's chords, bar by bar: each chord is rendered once (all of them side by side, as they
+// are most of the harmony's time) and placed wherever it recurs; the pad is then softened by
+// one low-pass a side, the two sides side by side.
+void ArrangePads(const Arrangement& song, Track& padL, Track& padR) {
+    std::map<int, std::pair<std::vector<float>, std::vector<float>>> chords;  // by root
+    std::vector<std::future<void>> rendering;
+    for (const Chord& c : Progression) {
+        auto [at, fresh] = chords.try_emplace(c.Root);
+        if (!fresh) continue;
+        auto& chord = at->second;  // map entries stay where they are while others are added
+        rendering.push_back(Beside([&c, &chord] { RenderPadChord(c, Bar - 0.15f, chord.first, chord.second); }));
+    }
+    for (auto& r : rendering) r.get();
+    for (int bar = 0; bar < MusicBars; ++bar) {
+        const auto& chord = chords.at(Progression[static_cast<size_t>(bar)].Root);
         song.Place(padL, Frames(bar * Bar), chord.first);
         song.Place(padR, Frames(bar * Bar), chord.second);
     }
     Biquad padTone;
     padTone.Set(Biquad::Type::LowPass, 2000, 0.6f, Rate);
-    FilterLooped(padL, padTone, song.Wrap);
+    auto left = Beside([&] { FilterLooped(padL, padTone, song.Wrap); });
     FilterLooped(padR, padTone, song.Wrap);
+    left.get();
 }
 
 // The melody on a square lead with a triangle under it and a late vibrato.
@@ -259,6 +275,16 @@ struct MusicTracks {
     Track Drums, Hats, Bass, PadL, PadR, Lead;
 };
 
+// Runs `part` over [0, n) in four pieces side by side, for loops whose samples do not depend on
+// each other.
+void InParts(size_t n, const std::function<void(size_t, size_t)>& part) {
+    constexpr size_t Pieces = 4;
+    std::vector<std::future<void>> running;
+    for (size_t k = 1; k < Pieces; ++k) running.push_back(Beside([&part, n, k] { part(n * k / Pieces, n * (k + 1) / Pieces); }));
+    part(0, n / Pieces);
+    for (auto& r : running) r.get();
+}
+
 // The mix, interleaved stereo. The pad and bass duck under each kick, the lead gets a
 // dotted-eighth ping-pong echo. For the loop the echo runs over it twice and keeps the second
 // pass, so its tail from the end of bar 8 is already sounding at the start of bar 1.
@@ -279,6 +305,9 @@ std::vector<float> MixMusic(const Arrangement& song, const MusicTracks& t) {
         const float sinceBeat = static_cast<float>(i) * Dt;
         duck[i] = 1 - 0.4f * std::min(1.0f, sinceBeat / 0.008f) * std::exp(-sinceBeat / 0.11f);
     }
+    // The echo runs sample after sample; its wet part is kept in the output, and the rest of the
+    // mix, independent from sample to sample, is added in parts side by side (as the last term,
+    // the same sum as one pass would make).
     size_t d = 0;
     for (int pass = song.Wrap ? 0 : 1; pass < 2; ++pass) {
         for (size_t i = 0; i < n; ++i) {
@@ -288,13 +317,18 @@ std::vector<float> MixMusic(const Arrangement& song, const MusicTracks& t) {
             dr[d] = feedback * echoL;
             if (++d == delay) d = 0;
             if (pass == 0) continue;
-
-            const float dk = duck[i % beat];
-            const float centre = t.Drums.S[i] + dk * gBass * t.Bass.S[i] + gLead * t.Lead.S[i];
-            out[2 * i] = centre + hatPan.Left * gHat * t.Hats.S[i] + dk * gPad * t.PadL.S[i] + gLead * wet * echoL;
-            out[2 * i + 1] = centre + hatPan.Right * gHat * t.Hats.S[i] + dk * gPad * t.PadR.S[i] + gLead * wet * echoR;
+            out[2 * i] = gLead * wet * echoL;
+            out[2 * i + 1] = gLead * wet * echoR;
         }
     }
+    InParts(n, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const float dk = duck[i % beat];
+            const float centre = t.Drums.S[i] + dk * gBass * t.Bass.S[i] + gLead * t.Lead.S[i];
+            out[2 * i] = centre + hatPan.Left * gHat * t.Hats.S[i] + dk * gPad * t.PadL.S[i] + out[2 * i];
+            out[2 * i + 1] = centre + hatPan.Right * gHat * t.Hats.S[i] + dk * gPad * t.PadR.S[i] + out[2 * i + 1];
+        }
+    });
     return out;
 }
 
@@ -307,10 +341,13 @@ void MasterMusic(std::vector<float>& out, size_t loop) {
     const float rms = static_cast<float>(std::sqrt(sum / static_cast<double>(2 * loop)));
     const float gain = rms > 0 ? DbToGain(-13.0f) / rms : 0.0f;
     constexpr float Knee = 0.7f, Ceiling = 0.95f;
-    for (float& v : out) {
-        const float x = v * gain, a = std::fabs(x);
-        v = a <= Knee ? x : std::copysign(Knee + (Ceiling - Knee) * std::tanh((a - Knee) / (Ceiling - Knee)), x);
-    }
+    InParts(out.size(), [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            float& v = out[i];
+            const float x = v * gain, a = std::fabs(x);
+            v = a <= Knee ? x : std::copysign(Knee + (Ceiling - Knee) * std::tanh((a - Knee) / (Ceiling - Knee)), x);
+        }
+    });
 }
 
 }  // namespace
@@ -320,12 +357,14 @@ std::vector<float> RenderMusic(int times) {
     const size_t n = song.Length();
     MusicTracks t{{n, song.Wrap}, {n, song.Wrap}, {n, song.Wrap}, {n, song.Wrap}, {n, song.Wrap}, {n, song.Wrap}};
     // The parts are independent until the mix, and the music is most of a start-up's synthesis:
-    // the drums and the harmony are drawn beside the lead.
+    // the drums, the bass and the pads are drawn beside the lead.
     auto drums = Beside([&] { ArrangeDrums(song, t.Drums, t.Hats); });
-    auto harmony = Beside([&] { ArrangeHarmony(song, t.Bass, t.PadL, t.PadR); });
+    auto bass = Beside([&] { ArrangeBass(song, t.Bass); });
+    auto pads = Beside([&] { ArrangePads(song, t.PadL, t.PadR); });
     ArrangeLead(song, t.Lead);
     drums.get();
-    harmony.get();
+    bass.get();
+    pads.get();
     std::vector<float> out = MixMusic(song, t);
     MasterMusic(out, song.Loop);
     return out;
