@@ -258,8 +258,14 @@ try {
   await touch('touchStart', [{ x: 185, y: 508, id: 1 }]);
   await pause(400);
   await touch('touchEnd', []);
-  await pause(3000);
-  results.play.urlAfterExit = await evaluate('location.href');
+  // The page goes once the game has saved and quit, which a busy machine takes longer to do:
+  // wait for the address to change (while the page is being left, evaluating may fail).
+  let after = results.play.expectedUrl;
+  for (const until = Date.now() + 15000; Date.now() < until && after === results.play.expectedUrl;) {
+    await pause(100);
+    after = await evaluate('location.href').catch(() => after);
+  }
+  results.play.urlAfterExit = after;
   consoleLines = playConsole;
   results.play.console = consoleLines.filter((l) => !l.startsWith('render: ') && !l.startsWith('BUZZCUT_DUMP '));
 } catch (e) {
