@@ -262,7 +262,7 @@ try {
   // wait for the address to change (while the page is being left, evaluating may fail).
   let after = results.play.expectedUrl;
   for (const until = Date.now() + 15000; Date.now() < until && after === results.play.expectedUrl;) {
-    await pause(100);
+    await sleep(100);  // not pause: a game that has quit draws no more frames to wait for
     after = await evaluate('location.href').catch(() => after);
   }
   results.play.urlAfterExit = after;
