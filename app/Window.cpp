@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -109,7 +110,7 @@ public:
         std::unique_ptr<engine::Scene> scene = built.get();
         FollowWindowSize();
         if (!m_Capture) m_Recorder = std::make_unique<Recorder>(m_O.RecordFile, m_Seed, m_Size);
-        m_Scene = LoadBuiltScene(std::move(scene), [this](engine::Scene& s) { s.AddSystem(std::move(m_OwnedRenderer)); });
+        m_Scene = LoadBuiltScene(std::move(scene), GiveRenderer());
         // The shop's icons are drawn on a worker from now on: the start screen shows one in its
         // first frame, which would otherwise stop to draw it.
         m_IconsAhead = content::DrawShopIconsAhead();
@@ -183,6 +184,11 @@ private:
     static uint64_t Now() { return static_cast<uint64_t>(Clock::now().time_since_epoch().count()); }
     uint64_t AutoSeed() const { return m_O.Seed.value_or(m_AutoSeedFallback); }
 
+    // What hands the renderer made for the next scene to it, before its load.
+    std::function<void(engine::Scene&)> GiveRenderer() {
+        return [this](engine::Scene& s) { s.AddSystem(std::move(m_OwnedRenderer)); };
+    }
+
     // A scene frees its renderer with itself, so each new scene gets a renderer of its own.
     engine::GlRenderer* NewRenderer() {
         m_OwnedRenderer = std::make_unique<engine::GlRenderer>();
@@ -208,7 +214,7 @@ private:
             FollowWindowSize();
         }
         BeforeBuild();
-        m_Scene = LoadGameScene([this](engine::Scene& s) { s.AddSystem(std::move(m_OwnedRenderer)); });
+        m_Scene = LoadGameScene(GiveRenderer());
     }
 
     // A new scene starts from no touches, the settings on disk and an empty log.

@@ -7,7 +7,6 @@
 #include <functional>
 #include <future>
 #include <limits>
-#include <memory>
 
 #include "content/art/CpuSkinning.h"
 #include "content/art/Fighter.h"
@@ -256,21 +255,20 @@ IconsDrawing DrawSkinIconsAhead(const std::vector<engine::SpritePtr>& icons) {
         std::function<Pixels()> Draw;
         std::promise<Pixels> Done;
     };
-    std::vector<std::shared_ptr<Job>> jobs;
+    std::vector<Job> jobs;
     for (const engine::SpritePtr& s : icons) {
         if (!s || !s->Draw) continue;  // Draw is mutable: a sprite draws itself once
-        auto job = std::make_shared<Job>();
-        job->Draw = std::move(s->Draw);
-        s->Draw = [mine = job->Done.get_future().share()] { return mine.get(); };
-        jobs.push_back(std::move(job));
+        Job& job = jobs.emplace_back();
+        job.Draw = std::move(s->Draw);
+        s->Draw = [mine = job.Done.get_future().share()] { return mine.get(); };
     }
     if (jobs.empty()) return {};
-    return std::async(std::launch::async, [jobs = std::move(jobs)] {
-               for (const auto& job : jobs) {
+    return std::async(std::launch::async, [jobs = std::move(jobs)]() mutable {
+               for (Job& job : jobs) {
                    try {
-                       job->Done.set_value(job->Draw());
+                       job.Done.set_value(job.Draw());
                    } catch (...) {
-                       job->Done.set_exception(std::current_exception());
+                       job.Done.set_exception(std::current_exception());
                    }
                }
                return jobs.size();

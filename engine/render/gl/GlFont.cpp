@@ -118,10 +118,12 @@ Font::~Font() {
 
 namespace {
 
-// The one font read ahead, with its atlas, until Load takes it.
+// A font read on a worker with its atlas (no font when it could not be read), and the one read
+// ahead until Load takes it.
+using AheadRead = std::future<std::pair<std::unique_ptr<Font>, std::vector<unsigned char>>>;
 struct Ahead {
     std::string Pattern;
-    std::future<std::pair<std::unique_ptr<Font>, std::vector<unsigned char>>> Read;
+    AheadRead Read;
 };
 std::mutex g_AheadLock;
 Ahead g_Ahead;
@@ -145,7 +147,7 @@ void Font::PrepareAhead(const std::string& pattern) {
 }
 
 void Font::ForgetAhead() {
-    std::future<std::pair<std::unique_ptr<Font>, std::vector<unsigned char>>> ahead;
+    AheadRead ahead;
     {
         std::lock_guard lock(g_AheadLock);
         ahead = std::move(g_Ahead.Read);
@@ -154,7 +156,7 @@ void Font::ForgetAhead() {
 }
 
 bool Font::Load(const std::string& pattern) {
-    std::future<std::pair<std::unique_ptr<Font>, std::vector<unsigned char>>> ahead;
+    AheadRead ahead;
     {
         std::lock_guard lock(g_AheadLock);
         if (g_Ahead.Read.valid() && g_Ahead.Pattern == pattern) ahead = std::move(g_Ahead.Read);
