@@ -136,9 +136,15 @@ layout(location = 3) in vec4 a_Info;  // mode (0 billboard, 1 flat, 2 blob), ang
 uniform mat4 u_ViewProj;
 uniform vec3 u_Right;
 uniform vec3 u_Up;
-out vec2 v_Corner;
+// The outputs are the UI's (the corner as v_Local, the info as v_Shape, its mode in x; the rest
+// unread), so that particles and UI share one triangle set-up in a software rasteriser. Unread
+// outputs come from attributes: a constant one would be folded into the fragment shader.
+out vec2 v_Local;
 out vec4 v_Color;
-flat out int v_Mode;
+out vec2 v_UV;
+flat out vec4 v_Shape;
+flat out vec4 v_Fill;
+flat out vec4 v_Outline;
 void main() {
     int mode = int(a_Info.x + 0.5);
     float c = cos(a_Info.y), s = sin(a_Info.y);
@@ -151,26 +157,34 @@ void main() {
         ay = cross(ax, n);
     }
     vec3 p = a_PosSize.xyz + (ax * k.x + ay * k.y) * (a_PosSize.w * 0.5);
-    v_Corner = a_Corner;
+    v_Local = a_Corner;
     v_Color = a_Color;
-    v_Mode = mode;
+    v_UV = a_Info.zw;
+    v_Shape = a_Info;
+    v_Fill = a_PosSize;
+    v_Outline = a_Color;
     gl_Position = u_ViewProj * vec4(p, 1.0);
 }
 )";
 
 inline constexpr const char* ParticleFragment = R"(#version 330 core
 precision mediump float;
-in vec2 v_Corner;
+uniform float u_Zero;  // never set: a uniform starts at 0
+in vec2 v_Local;
 in vec4 v_Color;
-flat in int v_Mode;
+in vec2 v_UV;
+flat in vec4 v_Shape;
+flat in vec4 v_Fill;
+flat in vec4 v_Outline;
 out vec4 o_Color;
 void main() {
-    float d = length(v_Corner);
+    float d = length(v_Local);
+    int mode = int(v_Shape.x + 0.5);
     float a;
-    if (v_Mode == 0) a = 1.0 - smoothstep(0.55, 1.0, d);
-    else if (v_Mode == 1) a = 1.0 - smoothstep(0.82, 1.0, d);
+    if (mode == 0) a = 1.0 - smoothstep(0.55, 1.0, d);
+    else if (mode == 1) a = 1.0 - smoothstep(0.82, 1.0, d);
     else a = (1.0 - smoothstep(0.0, 1.0, d)) * (1.0 - smoothstep(0.75, 1.0, d));
-    float alpha = v_Color.a * a;
+    float alpha = v_Color.a * a + u_Zero * (v_UV.x + v_UV.y + dot(v_Shape + v_Fill + v_Outline, vec4(1.0)));
     if (alpha <= 0.004) discard;
     o_Color = vec4(v_Color.rgb, alpha);
 }
@@ -229,6 +243,7 @@ inline constexpr const char* UiFragment = R"(#version 330 core
 precision highp float;
 uniform sampler2D u_Font;
 uniform sampler2D u_Sprite;
+uniform float u_Zero;  // never set: a uniform starts at 0
 in vec2 v_Local;
 in vec4 v_Color;
 in vec2 v_UV;
@@ -290,6 +305,10 @@ void main() {
 #ifdef HAS_TEXTURE
     if (kind == 5) col *= texture(u_Sprite, v_UV);
 #endif
+    // Every variant reads every input, times a zero the compiler cannot see, so that all of them
+    // share one triangle set-up: a software rasteriser builds a set-up for each distinct set of
+    // inputs a fragment shader reads, which costs milliseconds in the first frame that needs it.
+    col += u_Zero * (vec4(v_Local, v_UV) + v_Shape + v_Fill + v_Outline);
     float alpha = col.a * a;
     if (alpha <= 0.002) discard;
     o_Color = vec4(col.rgb, alpha);
