@@ -190,12 +190,20 @@ void main() {
 }
 )";
 
-// A vertical gradient behind everything, from a triangle that covers the screen.
+// A vertical gradient behind everything, from a triangle that covers the screen. Its outputs
+// are the unlit meshes' (the height in v_Color.x, the rest unread), so that both share one
+// triangle set-up in a software rasteriser. Each output component is a different function of
+// the vertex id: a constant or repeated one would be folded into the fragment shader.
 inline constexpr const char* BackgroundVertex = R"(#version 330 core
-out float v_Y;
+out vec4 v_Color;
+flat out vec4 v_Base;
+flat out vec4 v_Emission;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    v_Y = p.y * 0.5 + 0.5;
+    float y = p.y * 0.5 + 0.5;
+    v_Color = vec4(y, p, p.x + p.y);
+    v_Base = vec4(p * 2.0, p.x - p.y, y * 2.0);
+    v_Emission = vec4(p * 3.0, y * 3.0, p.x * p.y);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -204,9 +212,16 @@ inline constexpr const char* BackgroundFragment = R"(#version 330 core
 precision mediump float;
 uniform vec3 u_Top;
 uniform vec3 u_Bottom;
-in float v_Y;
+uniform float u_Zero;  // never set: a uniform starts at 0
+in vec4 v_Color;
+flat in vec4 v_Base;
+flat in vec4 v_Emission;
 out vec4 o_Color;
-void main() { o_Color = vec4(mix(u_Bottom, u_Top, smoothstep(0.0, 1.0, v_Y)), 1.0); }
+void main() {
+    // As much of each input as the unlit meshes read: all of v_Color and v_Base, v_Emission.rgb.
+    vec4 unread = u_Zero * (v_Color + v_Base + vec4(v_Emission.rgb, 0.0));
+    o_Color = vec4(mix(u_Bottom, u_Top, smoothstep(0.0, 1.0, v_Color.x)), 1.0) + unread;
+}
 )";
 
 // UI: shapes drawn from signed distances in pixels (sharp at any size), distance-field glyphs
