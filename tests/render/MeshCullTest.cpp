@@ -98,6 +98,12 @@ TEST(ClosedOutwardTest, OnlyMeshesWhosePartsAllCloseAndFaceOutwards) {
         {"a box without a face", Boxes({{.SkipFace = Near}}), false},
         {"a box without a triangle", Boxes({{.SharedCorners = true, .DropTriangle = true}}), false},
         {"a box with one triangle turned over", Boxes({{.SharedCorners = true, .FlipTriangle = 2}}), false},
+        {"a box with one triangle twice", [] {
+             Mesh m = Boxes({{.SharedCorners = true}});
+             auto& idx = m.SubMeshes[0];
+             idx.insert(idx.end(), idx.begin(), idx.begin() + 3);
+             return m;
+         }(), false},
         {"a single face", OneFace(), false},
         {"no triangles", Mesh{}, false},
     };

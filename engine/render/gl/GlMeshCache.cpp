@@ -1,8 +1,10 @@
 #include "engine/render/gl/GlMeshCache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "engine/render/gl/GlShader.h"
@@ -79,23 +81,51 @@ uint32_t Root(std::vector<uint32_t>& parent, uint32_t v) {
     return v;
 }
 
-// One id per distinct position.
+// One id per distinct position (compared as floats: -0 and +0 are one place, and a position
+// with a NaN matches none), from a hash table: the check runs on every mesh uploaded, cut
+// halves included, and sorting the positions was most of its time.
 std::vector<uint32_t> WeldByPosition(const std::vector<glm::vec3>& positions, uint32_t& distinct) {
-    std::vector<uint32_t> order(positions.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    const auto less = [&](uint32_t a, uint32_t b) {
-        const glm::vec3 &p = positions[a], &q = positions[b];
-        return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : p.z < q.z;
-    };
-    std::sort(order.begin(), order.end(), less);
     std::vector<uint32_t> id(positions.size());
+    size_t size = 16;
+    while (size < positions.size() * 2) size *= 2;
+    constexpr uint32_t Empty = ~0u;
+    std::vector<uint32_t> slots(size, Empty);  // the first vertex seen at each place
+    const auto bits = [](float f) {
+        uint32_t b;
+        f += 0.0f;  // -0 becomes +0
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
     distinct = 0;
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (k > 0 && positions[order[k]] != positions[order[k - 1]]) ++distinct;
-        id[order[k]] = distinct;
+    for (uint32_t i = 0; i < positions.size(); ++i) {
+        const glm::vec3 p = positions[i];
+        if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) {
+            id[i] = distinct++;
+            continue;
+        }
+        uint64_t h = (bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full) ^ (bits(p.z) * 0x165667B19E3779F9ull);
+        size_t k = static_cast<size_t>(h ^ (h >> 29)) & (size - 1);
+        while (slots[k] != Empty && positions[slots[k]] != p) k = (k + 1) & (size - 1);
+        if (slots[k] == Empty) {
+            slots[k] = i;
+            id[i] = distinct++;
+        } else {
+            id[i] = id[slots[k]];
+        }
     }
-    if (!order.empty()) ++distinct;
     return id;
+}
+
+// Sorts keys below 2^bits by their low `bits` bits, 11 at a time.
+void RadixSort(std::vector<uint64_t>& keys, unsigned bits) {
+    std::vector<uint64_t> other(keys.size());
+    for (unsigned shift = 0; shift < bits; shift += 11) {
+        size_t count[2049] = {};
+        for (uint64_t k : keys) ++count[((k >> shift) & 2047) + 1];
+        for (size_t d = 1; d < 2049; ++d) count[d] += count[d - 1];
+        for (uint64_t k : keys) other[count[(k >> shift) & 2047]++] = k;
+        keys.swap(other);
+    }
 }
 
 }  // namespace
@@ -109,24 +139,23 @@ bool ClosedOutward(const Mesh& m) {
     const std::vector<uint32_t> id = WeldByPosition(m.Positions, distinct);
     std::vector<uint32_t> parent(distinct);
     for (uint32_t v = 0; v < distinct; ++v) parent[v] = v;
-    // Directed edges by welded ends: a closed, consistently wound surface uses each once, and
-    // each the other way round once.
-    std::vector<uint64_t> edges, reversed;
+    // A closed, consistently wound surface uses each edge (by welded ends) once in each
+    // direction: sorted by their ends, the edges must come in pairs, the low-to-high one first.
+    const uint64_t d = distinct;
+    std::vector<uint64_t> edges;
     edges.reserve(m.TriangleCount() * 3);
-    reversed.reserve(m.TriangleCount() * 3);
     for (const auto& idx : m.SubMeshes)
         for (size_t t = 0; t + 2 < idx.size(); t += 3)
             for (int k = 0; k < 3; ++k) {
                 const uint32_t u = id[idx[t + k]], v = id[idx[t + (k + 1) % 3]];
                 if (u == v) continue;
-                edges.push_back((static_cast<uint64_t>(u) << 32) | v);
-                reversed.push_back((static_cast<uint64_t>(v) << 32) | u);
+                edges.push_back(((std::min(u, v) * d + std::max(u, v)) << 1) | (u > v ? 1 : 0));
                 parent[Root(parent, u)] = Root(parent, v);
             }
-    if (edges.empty()) return false;
-    std::sort(edges.begin(), edges.end());
-    std::sort(reversed.begin(), reversed.end());
-    if (std::adjacent_find(edges.begin(), edges.end()) != edges.end() || edges != reversed) return false;
+    if (edges.empty() || edges.size() % 2 != 0) return false;
+    RadixSort(edges, static_cast<unsigned>(std::bit_width(2 * d * d)));
+    for (size_t i = 0; i < edges.size(); i += 2)
+        if ((edges[i] & 1) != 0 || edges[i + 1] != (edges[i] | 1)) return false;
     // Each part must face outwards on its own: one turned inside out among others would not be
     // seen from outside at all.
     std::vector<double> volume(distinct, 0.0);
