@@ -274,6 +274,10 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
     if (!script) return 2;
     const bool capture = !o.Screenshot.empty();
     if (!GlWindow::CanShow(o, capture)) return 1;
+    // The first SDL call loads SDL (native builds); made before the workers below start, since
+    // a library loaded while other threads run costs more: each page the loader writes must be
+    // dropped from their processors' tables too.
+    SDL_WasInit(0);
     // Opening the window and the GL context and building the renderer's shaders keep this
     // thread for longer than the sounds take to synthesise and the scene takes to build: those
     // two and the UI font are made on workers meanwhile, and only the scene's load and the
