@@ -74,6 +74,7 @@ uniform vec3 u_LightColor;
 uniform vec3 u_Sky;
 uniform vec3 u_Ground;
 uniform vec3 u_CamPos;
+uniform float u_Zero;  // never set: a uniform starts at 0
 in vec3 v_World;
 in vec3 v_Normal;
 in vec4 v_Color;
@@ -106,7 +107,7 @@ void main() {
         float rim = pow(1.0 - max(dot(n, V), 0.0), 4.0) * 0.22;
         col = base.rgb * (hemi + u_LightColor * diff) * (1.0 - 0.35 * metal) + specColor * specular + rim * u_Sky + v_Emission.rgb;
     }
-    o_Color = vec4(min(col, vec3(1.0)), base.a);
+    o_Color = vec4(min(col, vec3(1.0)), base.a + u_Zero * (v_Shade.z + v_Shade.w));  // all of v_Shade: see the UI's inputs
 }
 )";
 
@@ -125,6 +126,36 @@ void main() {
 }
 )";
 
+// The particles' and the UI's varyings travel in the lit meshes' (the same names, types and
+// interpolation, every component read), so that all three share one triangle set-up in a
+// software rasteriser: it builds one for each distinct set of inputs a fragment shader reads,
+// which costs milliseconds in the first frame that needs it. The UI's values sit in them as
+// the names below say; components a shader has no use for are written from attributes (a
+// constant output would be folded into the fragment shader) and read times u_Zero, a uniform
+// that is never set and so is 0.
+#define BUZZCUT_SHARED_OUT                                                     \
+    "out vec3 v_World;\n"         /* local position xy, u */                  \
+    "out vec3 v_Normal;\n"        /* v, two unread */                         \
+    "out vec4 v_Color;\n"                                                     \
+    "flat out vec4 v_Base;\n"     /* shape: kind, half width, half height, parameter */ \
+    "flat out vec4 v_Emission;\n" /* fill: method, amount, origin, clockwise */ \
+    "flat out vec4 v_Shade;\n"    /* outline colour */
+#define BUZZCUT_SHARED_IN                                                      \
+    "uniform float u_Zero;\n"                                                 \
+    "in vec3 v_World;\n"                                                      \
+    "in vec3 v_Normal;\n"                                                     \
+    "in vec4 v_Color;\n"                                                      \
+    "flat in vec4 v_Base;\n"                                                  \
+    "flat in vec4 v_Emission;\n"                                              \
+    "flat in vec4 v_Shade;\n"                                                 \
+    "#define v_Local v_World.xy\n"                                            \
+    "#define v_UV vec2(v_World.z, v_Normal.x)\n"                              \
+    "#define v_Shape v_Base\n"                                                \
+    "#define v_Fill v_Emission\n"                                             \
+    "#define v_Outline v_Shade\n"                                             \
+    "#define UNREAD (u_Zero * (v_World.x + v_World.y + v_World.z + v_Normal.x + v_Normal.y + v_Normal.z + \
+dot(v_Color + v_Base + v_Emission + v_Shade, vec4(1.0))))\n"
+
 // Camera-facing particles, flat blots in a plane (stains on the floor) and blob shadows, one
 // instance each. A flat quad's plane normal comes as x and z with y >= 0; its axes are built
 // from it so that the floor (0, 1, 0) gets world x and z.
@@ -136,15 +167,7 @@ layout(location = 3) in vec4 a_Info;  // mode (0 billboard, 1 flat, 2 blob), ang
 uniform mat4 u_ViewProj;
 uniform vec3 u_Right;
 uniform vec3 u_Up;
-// The outputs are the UI's (the corner as v_Local, the info as v_Shape, its mode in x; the rest
-// unread), so that particles and UI share one triangle set-up in a software rasteriser. Unread
-// outputs come from attributes: a constant one would be folded into the fragment shader.
-out vec2 v_Local;
-out vec4 v_Color;
-out vec2 v_UV;
-flat out vec4 v_Shape;
-flat out vec4 v_Fill;
-flat out vec4 v_Outline;
+)" BUZZCUT_SHARED_OUT R"(
 void main() {
     int mode = int(a_Info.x + 0.5);
     float c = cos(a_Info.y), s = sin(a_Info.y);
@@ -157,25 +180,19 @@ void main() {
         ay = cross(ax, n);
     }
     vec3 p = a_PosSize.xyz + (ax * k.x + ay * k.y) * (a_PosSize.w * 0.5);
-    v_Local = a_Corner;
+    v_World = vec3(a_Corner, a_Info.z);  // the corner as v_Local
+    v_Normal = a_PosSize.xyz;
     v_Color = a_Color;
-    v_UV = a_Info.zw;
-    v_Shape = a_Info;
-    v_Fill = a_PosSize;
-    v_Outline = a_Color;
+    v_Base = a_Info;  // as v_Shape: the mode in x
+    v_Emission = a_PosSize;
+    v_Shade = a_Color.wzyx;
     gl_Position = u_ViewProj * vec4(p, 1.0);
 }
 )";
 
 inline constexpr const char* ParticleFragment = R"(#version 330 core
 precision mediump float;
-uniform float u_Zero;  // never set: a uniform starts at 0
-in vec2 v_Local;
-in vec4 v_Color;
-in vec2 v_UV;
-flat in vec4 v_Shape;
-flat in vec4 v_Fill;
-flat in vec4 v_Outline;
+)" BUZZCUT_SHARED_IN R"(
 out vec4 o_Color;
 void main() {
     float d = length(v_Local);
@@ -184,7 +201,7 @@ void main() {
     if (mode == 0) a = 1.0 - smoothstep(0.55, 1.0, d);
     else if (mode == 1) a = 1.0 - smoothstep(0.82, 1.0, d);
     else a = (1.0 - smoothstep(0.0, 1.0, d)) * (1.0 - smoothstep(0.75, 1.0, d));
-    float alpha = v_Color.a * a + u_Zero * (v_UV.x + v_UV.y + dot(v_Shape + v_Fill + v_Outline, vec4(1.0)));
+    float alpha = v_Color.a * a + UNREAD;
     if (alpha <= 0.004) discard;
     o_Color = vec4(v_Color.rgb, alpha);
 }
@@ -237,19 +254,14 @@ layout(location = 4) in vec4 a_Fill;   // method, amount, origin, clockwise
 layout(location = 5) in vec2 a_UV;
 layout(location = 6) in vec4 a_Outline;  // a glyph's rim colour
 uniform vec2 u_Screen;
-out vec2 v_Local;
-out vec4 v_Color;
-out vec2 v_UV;
-flat out vec4 v_Shape;
-flat out vec4 v_Fill;
-flat out vec4 v_Outline;
+)" BUZZCUT_SHARED_OUT R"(
 void main() {
-    v_Outline = a_Outline;
-    v_Local = a_Local;
+    v_World = vec3(a_Local, a_UV.x);
+    v_Normal = vec3(a_UV.y, a_Pos);
     v_Color = a_Color;
-    v_UV = a_UV;
-    v_Shape = a_Shape;
-    v_Fill = a_Fill;
+    v_Base = a_Shape;
+    v_Emission = a_Fill;
+    v_Shade = a_Outline;
     gl_Position = vec4(a_Pos / u_Screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -258,13 +270,7 @@ inline constexpr const char* UiFragment = R"(#version 330 core
 precision highp float;
 uniform sampler2D u_Font;
 uniform sampler2D u_Sprite;
-uniform float u_Zero;  // never set: a uniform starts at 0
-in vec2 v_Local;
-in vec4 v_Color;
-in vec2 v_UV;
-flat in vec4 v_Shape;
-flat in vec4 v_Fill;
-flat in vec4 v_Outline;
+)" BUZZCUT_SHARED_IN R"(
 out vec4 o_Color;
 float RoundBox(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + r;
@@ -320,10 +326,7 @@ void main() {
 #ifdef HAS_TEXTURE
     if (kind == 5) col *= texture(u_Sprite, v_UV);
 #endif
-    // Every variant reads every input, times a zero the compiler cannot see, so that all of them
-    // share one triangle set-up: a software rasteriser builds a set-up for each distinct set of
-    // inputs a fragment shader reads, which costs milliseconds in the first frame that needs it.
-    col += u_Zero * (vec4(v_Local, v_UV) + v_Shape + v_Fill + v_Outline);
+    col.a += UNREAD;  // every variant reads every input (above)
     float alpha = col.a * a;
     if (alpha <= 0.002) discard;
     o_Color = vec4(col.rgb, alpha);
