@@ -148,12 +148,15 @@ check(stick.get("visible") is True and any(abs(v) > 0.05 for v in stick.get("inp
 print(f"      with a second finger down and up meanwhile, the stick reads {play.get('joystickAfterSecondFinger')}")
 
 # Playing: the back gesture is the back key, and the page stays.
-check(play.get("shellAfterFirstBack", {}) and play["shellAfterFirstBack"].get("exit") is True, "the back gesture opens the exit dialog")
+check(play.get("shellAfterFirstBack", {}) and play["shellAfterFirstBack"].get("exit") is True,
+      f"the back gesture opens the exit dialog (history before {play.get('historyBeforeBack')}, after both {play.get('historyAfterBacks')})")
 check(play.get("shellAfterSecondBack", {}) and play["shellAfterSecondBack"].get("exit") is False, "a second back gesture closes it")
 check(play.get("url") == play.get("expectedUrl"), f"the page is still there after both ({play.get('url')})")
 check((play.get("exitDialogBeforeExit") or {}).get("exit") is True and play.get("urlAfterExit", "").split("?")[0].endswith("index.html")
-      and play.get("urlAfterExit") != play.get("expectedUrl"),
-      f"the exit dialog's Exit leaves the page for the one before ({play.get('urlAfterExit')})")
+      and play.get("urlAfterExit") != play.get("exitUrl"),
+      f"the exit dialog's Exit leaves the page for the one before ({play.get('urlAfterExit')}; the dialog was "
+      f"{'open' if (play.get('exitDialogBeforeExit') or {}).get('exit') else 'not open'} before the tap, "
+      f"the page said {play.get('pageTextAfterExit')!r})")
 hidden = play.get("hidden", {})
 t = hidden.get("times", [None, None, None])
 check(None not in t and t[0] == t[1] and t[2] > t[1], f"a hidden tab pauses the game and showing it resumes (game time {t})")

@@ -179,6 +179,10 @@ try {
   // second closes it, and the page stays.
   // Chromium skips, on the way back, a history entry its page made without the player touching
   // it since; a player who taps between the two backs is what is shown here (userGesture).
+  // What the history held and whether the page heard each back, for a failure's message.
+  await evaluate(`window.buzzcutPops = 0, addEventListener('popstate', () => window.buzzcutPops++), true`);
+  const historyNow = () => evaluate('({ length: history.length, pops: window.buzzcutPops, state: history.state })').catch(() => null);
+  results.play.historyBeforeBack = await historyNow();
   const shellAfterBack = async () => {
     await evaluate('history.back(), true', true);
     await pause(1000);
@@ -201,6 +205,15 @@ try {
   const escape = async () => { await key('rawKeyDown'); await pause(200); await key('keyUp'); await pause(1000); return (await dumpNow())?.shell; };
   results.play.shellAfterEscape = await escape();
   results.play.shellAfterSecondEscape = await escape();
+  // The back gesture, still on the start screen: with no level running, nothing but the back
+  // key opens or closes the dialog (the end of a level also closes it, and a player in a level
+  // can be cut at any moment of the real clock).
+  results.play.shellAfterFirstBack = await shellAfterBack();
+  await screenshot('back');
+  results.play.shellAfterSecondBack = await shellAfterBack();
+  results.play.historyAfterBacks = await historyNow();
+  results.play.url = await evaluate('location.href');
+  results.play.expectedUrl = `${url}/index.html?stats=1&seed=20261222`;
   // A finger on the start screen starts the level; a second finger while the first is down
   // reaches the game as a finger of its own.
   const touch = (type, points) => send('Input.dispatchTouchEvent', { type, touchPoints: points });
@@ -230,11 +243,6 @@ try {
   results.play.joystickAfterSecondFinger = second && second.joystick;
   await touch('touchEnd', []);
   await pause(600);
-  results.play.shellAfterFirstBack = await shellAfterBack();
-  await screenshot('back');
-  results.play.shellAfterSecondBack = await shellAfterBack();
-  results.play.url = await evaluate('location.href');
-  results.play.expectedUrl = `${url}/index.html?stats=1&seed=20261222`;
   // A hidden tab: the game pauses (and saves, as on a phone going to the background); shown
   // again, it goes on.
   const setHidden = (h) => evaluate(`Object.defineProperty(document, 'hidden', { value: ${h}, configurable: true }),
@@ -251,6 +259,12 @@ try {
   results.play.hidden = { savedBefore, savedAfter: await evaluate('window.buzzcutSaved || 0'),
     times: [hidden1 && hidden1.time, hidden2 && hidden2.time, shown && shown.time] };
   // The exit dialog's Exit button quits the game, and the page is left for the one before it.
+  // On a page of its own (another seed, so another address), at its start screen, for the
+  // reason given at the back gestures above.
+  results.play.exitUrl = `${url}/index.html?stats=1&seed=20261223`;
+  await send('Page.navigate', { url: results.play.exitUrl });
+  await waitFor('window.buzzcutFirstFrameMs !== undefined', 120, 'the exit page\'s first frame');
+  await pause(500);
   await evaluate('history.back(), true', true);
   await pause(1500);
   results.play.exitDialogBeforeExit = (await dumpNow())?.shell;
@@ -260,12 +274,14 @@ try {
   await touch('touchEnd', []);
   // The page goes once the game has saved and quit, which a busy machine takes longer to do:
   // wait for the address to change (while the page is being left, evaluating may fail).
-  let after = results.play.expectedUrl;
-  for (const until = Date.now() + 15000; Date.now() < until && after === results.play.expectedUrl;) {
+  let after = results.play.exitUrl;
+  for (const until = Date.now() + 15000; Date.now() < until && after === results.play.exitUrl;) {
     await sleep(100);  // not pause: a game that has quit draws no more frames to wait for
     after = await evaluate('location.href').catch(() => after);
   }
   results.play.urlAfterExit = after;
+  if (after === results.play.exitUrl)  // still here: what the page shows says why
+    results.play.pageTextAfterExit = await evaluate('document.body.innerText.slice(0, 200)').catch(() => null);
   consoleLines = playConsole;
   results.play.console = consoleLines.filter((l) => !l.startsWith('render: ') && !l.startsWith('BUZZCUT_DUMP '));
 } catch (e) {
