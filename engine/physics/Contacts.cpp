@@ -22,10 +22,6 @@ namespace engine {
 
 using namespace detail;
 
-namespace {
-
-}  // namespace
-
 // How far a simulation object can move within one step of dt, for the contact reach: its
 // speed, what this step's forces and gravity add to it, and its spin swinging its farthest point.
 float detail::Travel(const btCollisionObject* o, float dt) {

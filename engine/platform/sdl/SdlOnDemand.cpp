@@ -1,7 +1,7 @@
 // SDL, loaded when it is first called instead of linked (native builds; the browser links its
 // own SDL). The calls the game makes are defined here, each forwarding to the library's own.
 //
-// Why: linked, SDL brings some fifty libraries (X11, Wayland, the sound server's client and
+// Why: linked, SDL brings some forty-five libraries (X11, Wayland, the sound server's client and
 // its codecs, ...) that are all loaded before main and all join the scope every later library
 // resolves its symbols against. The GL driver that SDL loads for the window is the largest of
 // them all, a whole compiler, and each of its many symbol look-ups walks that scope first. Loaded
