@@ -38,7 +38,7 @@ Recorder::Recorder(std::string file, uint64_t seed, glm::ivec2 screen) : m_File(
     }
     std::sort(names.begin(), names.end());
     for (const auto& name : names)
-        if (auto bytes = engine::Files::Read(engine::Files::PathIn(name)))
+        if (auto bytes = engine::Files::Read(engine::Files::PathIn(name), MaxFileBytes))
             m_Text += "file " + name + " " + engine::Crypto::Base64Encode(*bytes) + "\n";
 }
 

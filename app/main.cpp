@@ -171,8 +171,9 @@ std::optional<int> CheckFiles(const Typed& t, app::Options& o) {
 std::optional<int> ReadScriptFile(const app::Options& o, std::string& script) {
     const std::string& file = o.ReplayFile.empty() ? o.InputFile : o.ReplayFile;
     if (file.empty()) return std::nullopt;
-    auto text = engine::Files::Read(file);
-    if (!text) return Bad("cannot read input file " + file);
+    std::string why;
+    auto text = engine::Files::Read(file, engine::Files::kScriptLimit, &why);
+    if (!text) return Bad("cannot read input file " + file + ": " + why);
     script = *text;
     return std::nullopt;
 }

@@ -30,7 +30,7 @@ int Usage() {
 std::optional<std::string> PassPhrase() {
     if (const char* k = std::getenv("BUZZCUT_SAVE_KEK"); k && *k) return std::string(k);
     if (const char* f = std::getenv("BUZZCUT_SAVE_KEK_FILE"); f && *f) {
-        auto text = engine::Files::Read(f);
+        auto text = engine::Files::Read(f, 4096);
         if (!text) return std::nullopt;
         std::string line = text->substr(0, text->find_first_of("\r\n"));
         if (!line.empty()) return line;
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     }
 
     if (encode) {
-        auto doc = engine::Files::Read(paths[0]);
+        auto doc = engine::Files::Read(paths[0], engine::Files::kScriptLimit);
         if (!doc) { std::cerr << "save_inspect: cannot read " << paths[0] << "\n"; return 1; }
         // The game writes compact JSON; re-dumping keeps the key order and drops the whitespace.
         std::string compact;
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    auto text = engine::Files::Read(paths[0]);
+    auto text = engine::Files::Read(paths[0], engine::Files::kScriptLimit);
     if (!text) { std::cerr << "save_inspect: cannot read " << paths[0] << "\n"; return 1; }
     game::SaveFormat::Decoded d = game::SaveFormat::Decode(*text, *kek);
     if (!d.Document) { std::cerr << "save_inspect: " << paths[0] << ": " << d.Error << "\n"; return 1; }

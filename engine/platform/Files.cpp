@@ -165,15 +165,65 @@ bool Files::EnsureWritableDirectory(const std::string& dir, std::string* why) {
     return true;
 }
 
-std::optional<std::string> Files::Read(const std::string& path, std::string* why) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+const char* KindOf(mode_t m) {
+    if (S_ISDIR(m)) return "a directory";
+    if (S_ISFIFO(m)) return "a FIFO";
+    if (S_ISCHR(m)) return "a character device";
+    if (S_ISBLK(m)) return "a block device";
+    if (S_ISSOCK(m)) return "a socket";
+    return "not a regular file";
+}
+
+// O_NONBLOCK so that opening a FIFO with no writer returns at once; once the descriptor is known
+// to be a regular file the flag is cleared again (it means nothing to regular files anyway, but
+// the descriptor may be handed on).
+int OpenRegular(const std::string& path, int flags, mode_t mode, struct stat& st, std::string* why) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) {
+        const int e = errno;
+        // A FIFO opened for writing with no reader fails (ENXIO) rather than blocking; name it.
+        if (e == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            if (why) *why = std::string("it is ") + KindOf(st.st_mode) + ", not a regular file";
+        } else if (why) {
+            *why = Errno(e);
+        }
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0) {
         if (why) *why = Errno();
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (why) *why = std::string("it is ") + KindOf(st.st_mode) + ", not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl != -1) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
+std::string TooLarge(unsigned long long size, size_t cap) {
+    return "it is too large (" + std::to_string(size) + " bytes, at most " + std::to_string(cap) + ")";
+}
+
+}  // namespace
+
+std::optional<std::string> Files::Read(const std::string& path, size_t maxBytes, std::string* why) {
+    struct stat st {};
+    const int fd = OpenRegular(path, O_RDONLY, 0, st, why);
+    if (fd < 0) return std::nullopt;
+    // A sparse or huge file is refused by its size before anything is allocated.
+    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        if (why) *why = TooLarge(static_cast<unsigned long long>(st.st_size), maxBytes);
+        ::close(fd);
         return std::nullopt;
     }
     std::string out;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+    out.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -184,10 +234,39 @@ std::optional<std::string> Files::Read(const std::string& path, std::string* why
             return std::nullopt;
         }
         if (n == 0) break;
+        // The file may be growing under us (another writer, a log): past the cap it is refused.
+        if (out.size() + static_cast<size_t>(n) > maxBytes) {
+            if (why) *why = TooLarge(out.size() + static_cast<size_t>(n), maxBytes);
+            ::close(fd);
+            return std::nullopt;
+        }
         out.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
     return out;
+}
+
+int Files::OpenAppend(const std::string& path, std::string* why) {
+    struct stat st {};
+    return OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT, 0644, st, why);
+}
+
+bool Files::ReplaceableFile(const std::string& path, std::string* why) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;
+        if (why) *why = "cannot be examined: " + Errno();
+        return false;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        if (why) *why = "it is a symbolic link; the game writes only regular files";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (why) *why = std::string("it is ") + KindOf(st.st_mode) + "; the game writes only regular files";
+        return false;
+    }
+    return true;
 }
 
 bool Files::WriteAtomic(const std::string& path, const std::string& data, std::string* why) {
@@ -295,7 +374,7 @@ std::optional<std::string> Files::KeepAside(const std::string& path, const std::
         struct stat st {};
         if (::stat(old.c_str(), &st) != 0) continue;
         if (haveSelf && st.st_dev == self.st_dev && st.st_ino == self.st_ino) return old;
-        if (content && static_cast<size_t>(st.st_size) == content->size() && Read(old) == *content) return old;
+        if (content && static_cast<size_t>(st.st_size) == content->size() && Read(old, content->size()) == *content) return old;
     }
     const std::string stem = path + ".unreadable-" + UtcStamp() + "-";
     // Numbers go up within a second, never back into a gap left by pruning, so names keep

@@ -30,7 +30,23 @@ public:
     static bool CheckDirectoryUsable(const std::string& dir, std::string* why = nullptr);
     static std::string PathIn(const std::string& name) { return DataDirectory() + "/" + name; }
 
-    static std::optional<std::string> Read(const std::string& path, std::string* why = nullptr);
+    // Reads a whole file. Only a regular file is read: a FIFO, a device, a socket or a directory
+    // (directly or through a symlink) is refused before a byte is read, so a hostile path can
+    // neither block the game (the open itself is non-blocking) nor feed it without end. A file
+    // larger than `maxBytes` is refused unread, and one that grows past it while being read is
+    // refused too. Each kind of file passes the cap it can plausibly need (the kLimit constants).
+    static std::optional<std::string> Read(const std::string& path, size_t maxBytes, std::string* why = nullptr);
+    // Caps for the kinds of file the game reads. A save or preferences file of the real game is
+    // a few KB; a recording holds those plus its input lines; a script is typed by hand.
+    static constexpr size_t kSmallDocumentLimit = 512 * 1024;   // save, preferences
+    static constexpr size_t kScriptLimit = 64 * 1024 * 1024;    // --input, --replay
+    // Opens `path` for appending, creating it when missing; refuses (-1, reason in `why`)
+    // anything but a regular file, without blocking on a FIFO. The descriptor is blocking again.
+    static int OpenAppend(const std::string& path, std::string* why = nullptr);
+    // True when nothing is at `path`, or a regular file is; a symlink, device, FIFO, socket or
+    // directory there is refused with the reason. For outputs the game replaces by rename: a
+    // rename over a symlink or a device would silently replace it.
+    static bool ReplaceableFile(const std::string& path, std::string* why = nullptr);
     static bool WriteAtomic(const std::string& path, const std::string& data, std::string* why = nullptr);
     // A new or renamed entry of `dir` reaches the disk only when the directory itself is synced.
     // File systems that cannot sync a directory say EINVAL; the entry is there anyway.

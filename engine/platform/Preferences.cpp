@@ -42,7 +42,7 @@ void Preferences::EnsureLoaded() {
     Files::RemoveStaleTemporaries(path);
     if (!Files::Exists(path)) return;
     std::string why;
-    auto text = Files::Read(path, &why);
+    auto text = Files::Read(path, Files::kSmallDocumentLimit, &why);
     if (text) {
         try {
             auto j = nlohmann::json::parse(*text);

@@ -252,7 +252,7 @@ bool SaveSystem::ReadLocalSave() {
     std::optional<std::string> text;
     std::string why;
     try {
-        text = engine::Files::Read(path, &why);
+        text = engine::Files::Read(path, engine::Files::kSmallDocumentLimit, &why);
         if (!text) {
             why = "it cannot be read: " + why;
         } else {
@@ -297,7 +297,7 @@ bool SaveSystem::KeepUnreadableFile() {
         return true;
     }
     std::string why;
-    if (auto copy = engine::Files::KeepAside(path, engine::Files::Read(path), &why)) {
+    if (auto copy = engine::Files::KeepAside(path, engine::Files::Read(path, engine::Files::kSmallDocumentLimit), &why)) {
         m_UnreadableCopy = *copy;
         m_Unkept = false;
         engine::Log::Warning("Unreadable save file now kept at ", *copy);

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,7 +126,7 @@ TEST_F(FilesTest, TwoWritersNeverPublishAnEmptyFile) {
     long reads = 0, bad = 0, sawA = 0, sawB = 0;
     int running = 2;
     while (running > 0) {
-        auto text = Files::Read(path);
+        auto text = Files::Read(path, engine::Files::kScriptLimit);
         ++reads;
         if (!text || (*text != a && *text != b)) ++bad;
         else if (*text == a) ++sawA;
@@ -150,11 +152,51 @@ TEST_F(FilesTest, FailuresSayWhyInTheSystemsWords) {
     EXPECT_FALSE(Files::WriteAtomic("/proc/buzzcut-nope/file", "x", &why));
     EXPECT_THAT(why, ::testing::HasSubstr("No such file or directory"));
     why.clear();
-    EXPECT_FALSE(Files::Read(dir + "/absent", &why));
+    EXPECT_FALSE(Files::Read(dir + "/absent", engine::Files::kScriptLimit, &why));
     EXPECT_THAT(why, ::testing::HasSubstr("No such file or directory"));
     why.clear();
-    EXPECT_FALSE(Files::Read(dir, &why));
-    EXPECT_THAT(why, ::testing::HasSubstr("Is a directory"));
+    EXPECT_FALSE(Files::Read(dir, engine::Files::kScriptLimit, &why));
+    EXPECT_THAT(why, ::testing::HasSubstr("a directory"));
+}
+
+// Whatever sits where the game expects a small file: only a regular file within the cap is read,
+// and nothing blocks (a FIFO with no writer would hang a plain open for ever).
+TEST_F(FilesTest, ReadsOnlyRegularFilesWithinTheirCap) {
+    const std::string fifo = dir + "/fifo", big = dir + "/big", link = dir + "/zero", ok = dir + "/ok";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(Files::WriteAtomic(ok, "12345"));
+    {  // sparse: its size is refused before anything is read or allocated
+        const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 5LL << 30), 0);
+        ::close(fd);
+    }
+    ASSERT_EQ(::symlink("/dev/zero", link.c_str()), 0);
+    struct Case { std::string path; size_t cap; bool read; const char* why; };
+    const Case cases[] = {
+        {fifo, 1 << 20, false, "a FIFO"},
+        {big, 1 << 20, false, "too large"},
+        {link, 1 << 20, false, "a character device"},
+        {ok, 5, true, ""},
+        {ok, 4, false, "too large (5 bytes, at most 4)"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        const auto text = Files::Read(c.path, c.cap, &why);
+        EXPECT_EQ(text.has_value(), c.read) << c.path;
+        if (c.read) EXPECT_EQ(*text, "12345");
+        else EXPECT_THAT(why, ::testing::HasSubstr(c.why)) << c.path;
+    }
+    std::string why;
+    EXPECT_EQ(Files::OpenAppend(fifo, &why), -1);
+    EXPECT_THAT(why, ::testing::HasSubstr("a FIFO"));
+    const int fd = Files::OpenAppend(dir + "/new.log", &why);
+    ASSERT_GE(fd, 0) << why;
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "the appender gets a blocking descriptor";
+    ::close(fd);
+    EXPECT_TRUE(Files::ReplaceableFile(ok));
+    EXPECT_TRUE(Files::ReplaceableFile(dir + "/absent"));
+    for (const std::string& p : {fifo, link, dir}) EXPECT_FALSE(Files::ReplaceableFile(p, &why)) << p;
 }
 
 // More bad files within one second than a three-digit counter holds (the fuzzer met this): every
@@ -173,8 +215,8 @@ TEST_F(FilesTest, KeptAsideCopiesNeverRunOutOfNames) {
     auto kept = Files::KeptAside(path);
     ASSERT_EQ(kept.size(), static_cast<size_t>(Files::kKeptAsideLimit));
     EXPECT_EQ(kept.back(), last);
-    EXPECT_EQ(Files::Read(kept.back()), "bad 1199");
-    EXPECT_EQ(Files::Read(kept.front()), "bad 1195");
+    EXPECT_EQ(Files::Read(kept.back(), engine::Files::kScriptLimit), "bad 1199");
+    EXPECT_EQ(Files::Read(kept.front(), engine::Files::kScriptLimit), "bad 1195");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -193,11 +235,11 @@ TEST_F(FilesTest, UnreadablePreferencesAreKeptAsideBeforeBeingReplaced) {
         ASSERT_EQ(Warnings().size(), 1u);
         EXPECT_THAT(Warnings()[0], ::testing::HasSubstr("unreadable"));
         ASSERT_FALSE(Preferences::KeptAsidePath().empty());
-        EXPECT_EQ(Files::Read(Preferences::KeptAsidePath()), text);
-        EXPECT_EQ(Files::Read(Preferences::FilePath()), text) << "nothing is replaced before a save";
+        EXPECT_EQ(Files::Read(Preferences::KeptAsidePath(), engine::Files::kScriptLimit), text);
+        EXPECT_EQ(Files::Read(Preferences::FilePath(), engine::Files::kScriptLimit), text) << "nothing is replaced before a save";
         Preferences::SetInt("SoundsActive", 0);
         ASSERT_TRUE(Preferences::Save());
-        EXPECT_EQ(Files::Read(Preferences::KeptAsidePath()), text) << "the copy outlives the save";
+        EXPECT_EQ(Files::Read(Preferences::KeptAsidePath(), engine::Files::kScriptLimit), text) << "the copy outlives the save";
         Preferences::Reload();
         EXPECT_EQ(Preferences::GetInt("SoundsActive", 1), 0);
     }
@@ -238,7 +280,7 @@ TEST_F(FilesTest, WronglyTypedPreferencesAreIgnoredOnceAndKept) {
 
     Preferences::SetInt("SoundsActive", 0);  // the game's own value replaces the ignored one
     ASSERT_TRUE(Preferences::Save());
-    const std::string saved = *Files::Read(Preferences::FilePath());
+    const std::string saved = *Files::Read(Preferences::FilePath(), engine::Files::kScriptLimit);
     EXPECT_THAT(saved, ::testing::HasSubstr(R"("MusicActive": 4294967296)"));
     EXPECT_THAT(saved, ::testing::HasSubstr(R"("SoundsActive": 0)"));
     EXPECT_THAT(saved, ::testing::HasSubstr(R"("Flag": true)"));
@@ -246,7 +288,7 @@ TEST_F(FilesTest, WronglyTypedPreferencesAreIgnoredOnceAndKept) {
     EXPECT_EQ(Preferences::GetInt("SoundsActive", 1), 0);
     Preferences::DeleteAll();
     ASSERT_TRUE(Preferences::Save());
-    EXPECT_EQ(*Files::Read(Preferences::FilePath()), "{}\n") << "delete-all takes the ignored values too";
+    EXPECT_EQ(*Files::Read(Preferences::FilePath(), engine::Files::kScriptLimit), "{}\n") << "delete-all takes the ignored values too";
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::map<std::string, int> loaded = engine::Preferences::All();
     (void)engine::Preferences::GetInt("MusicActive", 1);
     if (!engine::Preferences::KeptAsidePath().empty())
-        FUZZ_CHECK(engine::Files::Read(engine::Preferences::KeptAsidePath()) == text);
+        FUZZ_CHECK(engine::Files::Read(engine::Preferences::KeptAsidePath(), engine::Files::kScriptLimit) == text);
     FUZZ_CHECK(engine::Preferences::Save());
     engine::Preferences::Reload();
     FUZZ_CHECK(engine::Preferences::All() == loaded);

@@ -43,7 +43,7 @@ protected:
         scene->Load();
     }
     std::string StoredDocument() const {
-        auto text = engine::Files::Read((dir / "save.dat").string());
+        auto text = engine::Files::Read((dir / "save.dat").string(), engine::Files::kScriptLimit);
         if (!text) return "<no file>";
         auto d = SaveFormat::Decode(*text, kKek);
         return d.Document ? *d.Document : "<unreadable>";

@@ -203,7 +203,7 @@ protected:
         return {levels ? levels->CurrentLevelIndex : -1, levels ? levels->LevelCount : -1, coins->Coins(),
                 shop->PurchasedSkins(), shop->PlayerSkin()};
     }
-    std::optional<std::string> FileText() const { return engine::Files::Read(SavePath()); }
+    std::optional<std::string> FileText() const { return engine::Files::Read(SavePath(), engine::Files::kScriptLimit); }
     void WriteDocument(const std::string& doc) { ASSERT_TRUE(engine::Files::WriteAtomic(SavePath(), *SaveFormat::Encode(doc, kKek))); }
     std::string StoredDocument() const {
         auto text = FileText();
@@ -371,7 +371,7 @@ TEST_F(SaveSystemTest, UnreadableFilesChangeNothingAndAreKeptAside) {
         Boot(start);
         EXPECT_EQ(Get(), start);
         EXPECT_EQ(FileText(), c.file);
-        EXPECT_EQ(engine::Files::Read(save->UnreadableCopyPath()), c.file);
+        EXPECT_EQ(engine::Files::Read(save->UnreadableCopyPath(), engine::Files::kScriptLimit), c.file);
         EXPECT_THAT(engine::Files::KeptAside(SavePath()), ElementsAre(save->UnreadableCopyPath()));
         EXPECT_EQ(Warnings().size(), 1u);
         EXPECT_FALSE(LogMentionsKey());
@@ -469,17 +469,17 @@ TEST_F(SaveSystemTest, SeveralBadFilesAreKeptSideBySide) {
             // The first two side by side, each with its own bytes.
             auto kept = engine::Files::KeptAside(SavePath());
             ASSERT_EQ(kept.size(), i + 1);
-            for (size_t k = 0; k <= i; ++k) EXPECT_EQ(engine::Files::Read(kept[k]), bad[k]);
+            for (size_t k = 0; k <= i; ++k) EXPECT_EQ(engine::Files::Read(kept[k], engine::Files::kScriptLimit), bad[k]);
         }
         ASSERT_TRUE(save->SaveGame());  // replaces the bad file; its copy stays
-        EXPECT_EQ(engine::Files::Read(copies.back()), bad[i]);
+        EXPECT_EQ(engine::Files::Read(copies.back(), engine::Files::kScriptLimit), bad[i]);
     }
     auto kept = engine::Files::KeptAside(SavePath());
     ASSERT_EQ(kept.size(), static_cast<size_t>(engine::Files::kKeptAsideLimit));
     for (size_t k = 0; k < kept.size(); ++k) {
         const size_t i = bad.size() - kept.size() + k;
         EXPECT_EQ(kept[k], copies[i]);
-        EXPECT_EQ(engine::Files::Read(kept[k]), bad[i]);
+        EXPECT_EQ(engine::Files::Read(kept[k], engine::Files::kScriptLimit), bad[i]);
     }
     EXPECT_EQ(Get(), start);
 }

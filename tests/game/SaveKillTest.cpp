@@ -69,7 +69,7 @@ struct Stored {
 
 Stored ReadSave(const std::string& path) {
     Stored s;
-    auto text = engine::Files::Read(path);
+    auto text = engine::Files::Read(path, engine::Files::kScriptLimit);
     if (!text) return s;
     s.present = true;
     auto d = game::SaveFormat::Decode(*text, kKek);
@@ -103,7 +103,7 @@ Saver StartSaver(const std::string& dir) {
 // The preferences are written right after the save: whole, holding the last confirmed value or the
 // one being written (the value before, when no save was confirmed). Returns what the file holds.
 int32_t CheckPreferences(const std::string& path, int32_t confirmed, bool anySave, int32_t before) {
-    auto p = engine::Files::Read(path);
+    auto p = engine::Files::Read(path, engine::Files::kScriptLimit);
     if (!p) return before;
     auto j = nlohmann::json::parse(*p, nullptr, false);
     EXPECT_FALSE(j.is_discarded()) << "torn preferences file: " << *p;

@@ -84,7 +84,7 @@ constexpr size_t GlyphBytes = 256 * sizeof(Font::Glyph);
 constexpr size_t AtlasBytes = static_cast<size_t>(AtlasSize) * AtlasSize;
 
 bool ReadCache(const std::string& path, std::vector<Font::Glyph>& glyphs, std::vector<unsigned char>& atlas) {
-    auto data = Files::Read(path);
+    auto data = Files::Read(path, GlyphBytes + AtlasBytes);
     if (!data || data->size() != GlyphBytes + AtlasBytes) return false;
     glyphs.resize(256);
     std::memcpy(glyphs.data(), data->data(), GlyphBytes);
