@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -59,6 +60,7 @@ public:
     void Stop(bool report = true) {
         {
             std::lock_guard l(m_Mutex);
+            m_Held = false;
             if (!m_Thread.joinable()) return;
             m_Stop = true;
         }
@@ -76,6 +78,14 @@ public:
     }
 
     size_t Dropped() const { return m_Dropped.load(); }
+
+    void Hold(bool hold) {
+        {
+            std::lock_guard l(m_Mutex);
+            m_Held = hold;
+        }
+        m_Wake.notify_one();
+    }
 
     void Forget() {
         Stop();
@@ -129,7 +139,7 @@ private:
     void Run() {
         std::unique_lock l(m_Mutex);
         for (;;) {
-            m_Wake.wait(l, [&] { return m_Stop || !m_Queue.empty(); });
+            m_Wake.wait(l, [&] { return m_Stop || (!m_Queue.empty() && !m_Held); });
             if (m_Queue.empty()) break;  // stopping, and everything is written
             std::deque<Item> batch;
             batch.swap(m_Queue);
@@ -172,18 +182,89 @@ private:
         const auto slash = path.rfind('/');
         if (slash != std::string::npos && slash > 0) Files::EnsureWritableDirectory(path.substr(0, slash));
         const bool existed = ::access(path.c_str(), F_OK) == 0;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        // Regular files only: an append-open of a FIFO would wait for a reader for ever, and
+        // Shutdown (every quit) waits for this thread.
+        std::string why;
+        const int fd = Files::OpenAppend(path, &why);
         if (fd < 0) {
-            NoteFailure("cannot open " + path + ": " + std::strerror(errno));
+            NoteFailure("cannot open " + path + ": " + why);
             return false;
         }
         if (!existed && slash != std::string::npos) {
             // A new file's name is durable only once its directory is synced too.
-            Files::SyncDirectory(slash == 0 ? "/" : path.substr(0, slash));
+            Files::SyncDirectory(DirectoryOf(path));
         }
         m_Fd = fd;
         m_OpenPath = path;
+        CutHalfWrittenLine(path);
         return true;
+    }
+
+    static std::string DirectoryOf(const std::string& path) {
+        const auto slash = path.rfind('/');
+        if (slash == std::string::npos) return ".";
+        return slash == 0 ? "/" : path.substr(0, slash);
+    }
+
+    // A process killed in the middle of a line (or a write whose fragment could not be cut off)
+    // leaves the file ending without a newline; the next line appended would be glued onto the
+    // fragment, spoiling both. Cut back to just after the last newline. Every line the game
+    // writes is far shorter than RotateBytes, so the search looks no further back than that; a
+    // file with no newline in that stretch is no outbox of ours and is set aside whole by the
+    // rotation before anything is appended (it is larger than RotateBytes).
+    void CutHalfWrittenLine(const std::string& path) {
+        struct stat st{};
+        if (fstat(m_Fd, &st) != 0 || st.st_size <= 0) return;
+        // The append descriptor cannot be read: a second one, checked to be the same file.
+        const int rd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (rd < 0) return;
+        struct stat rs{};
+        if (fstat(rd, &rs) != 0 || rs.st_dev != st.st_dev || rs.st_ino != st.st_ino) {
+            close(rd);
+            return;
+        }
+        const off_t size = st.st_size;
+        const off_t floor = size > static_cast<off_t>(Analytics::RotateBytes) ? size - static_cast<off_t>(Analytics::RotateBytes) : 0;
+        off_t keep = -1;  // bytes to keep; -1: none found yet
+        char buf[4096];
+        for (off_t end = size; end > floor && keep < 0;) {
+            const off_t start = std::max(floor, end - static_cast<off_t>(sizeof buf));
+            const ssize_t n = ::pread(rd, buf, static_cast<size_t>(end - start), start);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            for (ssize_t i = n; i-- > 0;) {
+                if (buf[i] == '\n') {
+                    keep = start + i + 1;
+                    break;
+                }
+            }
+            end = start;
+        }
+        close(rd);
+        if (keep < 0 && floor == 0) keep = 0;  // the whole file is one unfinished line
+        if (keep < 0 || keep == size) return;
+        if (ftruncate(m_Fd, keep) != 0) NoteFailure("cannot cut a half-written line off " + path + ": " + std::strerror(errno));
+    }
+
+    // Sets the full file aside: analytics.jsonl becomes analytics.1.jsonl, each older one moves
+    // one up, the oldest kept is replaced. Only the last rename matters for the cap; a failure of
+    // an older one (a name missing, which is usual, or something in the way) just keeps fewer.
+    bool Rotate(const std::string& path) {
+        if (m_Fd >= 0) {
+            fsync(m_Fd);  // what is set aside is as durable as what stays
+            close(m_Fd);
+            m_Fd = -1;
+            m_OpenPath.clear();
+        }
+        const std::string dir = DirectoryOf(path);
+        const auto rotated = [&](int n) { return dir + "/" + Analytics::RotatedFileName(n); };
+        for (int n = Analytics::KeptRotations; n > 1; --n) ::rename(rotated(n - 1).c_str(), rotated(n).c_str());
+        if (::rename(path.c_str(), rotated(1).c_str()) != 0) {
+            NoteFailure("cannot set the full " + path + " aside as " + rotated(1) + ": " + std::strerror(errno));
+            return false;
+        }
+        Files::SyncDirectory(dir);
+        return Open(path);
     }
 
     void Sync() {
@@ -196,7 +277,14 @@ private:
             return;
         }
         struct stat st{};
-        const off_t before = fstat(m_Fd, &st) == 0 ? st.st_size : -1;
+        off_t before = fstat(m_Fd, &st) == 0 ? st.st_size : -1;
+        if (before > 0 && static_cast<size_t>(before) + it.Line.size() > Analytics::RotateBytes) {
+            if (!Rotate(it.Path)) {
+                ++m_Dropped;
+                return;
+            }
+            before = fstat(m_Fd, &st) == 0 ? st.st_size : -1;
+        }
         size_t done = 0;
         while (done < it.Line.size()) {
             const ssize_t n = ::write(m_Fd, it.Line.data() + done, it.Line.size() - done);
@@ -246,6 +334,7 @@ private:
     size_t m_QueuedLines = 0;
     bool m_Stop = false;
     bool m_Busy = false;
+    bool m_Held = false;  // tests: the writer stands still
     bool m_Failed = false;
     bool m_Reported = false;
     std::string m_Why;
@@ -296,6 +385,8 @@ void Analytics::SendEventsBuffer() {
 
 void Analytics::Shutdown() { TheOutbox().Stop(); }
 void Analytics::WaitWritten() { TheOutbox().WaitWritten(); }
+void Analytics::HoldWriter(bool hold) { TheOutbox().Hold(hold); }
+std::string Analytics::RotatedFileName(int n) { return "analytics." + std::to_string(n) + ".jsonl"; }
 std::string Analytics::OutboxPath() { return Files::PathIn(OutboxFileName); }
 size_t Analytics::DroppedEvents() { return TheOutbox().Dropped(); }
 const std::vector<AnalyticsEvent>& Analytics::Sent() { return Record(); }

@@ -22,6 +22,16 @@
 //   writes everything queued, fsyncs and joins the writer. Events after Shutdown start it again.
 // - The file follows the data directory: an event reported after the directory changes goes to
 //   the new one.
+// - Only a regular file is written: a FIFO, device or socket at the name is refused without
+//   blocking (as an unwritable file: events dropped, one error line), so it can never hang the
+//   writer or the quit that waits for it.
+// - It stays one event a line across crashes: when the writer opens the file it first cuts off a
+//   half-written last line (a process killed in the middle of a write), back to the last newline,
+//   so the next event does not get glued onto it.
+// - It does not grow for ever: before a line would take the file past RotateBytes, the file is
+//   set aside as analytics.1.jsonl (the one before that becomes analytics.2.jsonl, and so on up
+//   to KeptRotations; the oldest is dropped) and a new one is started. When it cannot be set
+//   aside the event is dropped as for an unwritable file, so the file still never passes the cap.
 //
 // Sent() keeps this run's reported events, in order, for the state dump and tests.
 #include <cstddef>
@@ -51,6 +61,12 @@ class Analytics {
 public:
     static constexpr const char* OutboxFileName = "analytics.jsonl";
     static constexpr size_t MaxQueued = 4096;
+    // About seven hours of play per file; with the files set aside, the outbox keeps a day or
+    // more of events in at most 4 MB.
+    static constexpr size_t RotateBytes = 1 << 20;
+    static constexpr int KeptRotations = 3;
+    // The name of the n-th file set aside (1: the newest): "analytics.<n>.jsonl".
+    static std::string RotatedFileName(int n);
 
     // Reports the event to the backend (what a backend throws is passed on; the outbox throws
     // nothing) and, if that returned, keeps it in Sent().
@@ -61,6 +77,9 @@ public:
     static void Shutdown();
     // Tests: waits until the outbox has written everything queued so far (no fsync).
     static void WaitWritten();
+    // Tests: while held, the writer takes nothing from the queue, as if stuck on a hung disk.
+    // Shutdown and Reset end the hold.
+    static void HoldWriter(bool hold);
 
     static std::string OutboxPath();
     // Events the outbox could not write this run.

@@ -11,6 +11,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -209,11 +212,11 @@ TEST_F(OutboxTest, AShortWriteLeavesNoBrokenLine) {
     EXPECT_EQ(OutboxErrors(), 1);
 }
 
-// A writer stuck on the file (a pipe nobody reads stands for a hung disk) never holds up the
-// caller: reports return, the backlog beyond the bound is dropped, and once the way is clear
-// every kept event arrives.
+// A writer stuck on the file (held still, as on a hung disk) never holds up the caller: reports
+// return, the backlog beyond the bound is dropped, and once the way is clear every kept event
+// arrives.
 TEST_F(OutboxTest, AStuckDiskNeverBlocksTheCaller) {
-    ASSERT_EQ(::mkfifo(Outbox().c_str(), 0600), 0);
+    Analytics::HoldWriter(true);
     // The writer holds at most one queue's worth (the batch it took before it got stuck) and
     // the queue another, so this many always overflows.
     const size_t total = 2 * Analytics::MaxQueued + 500;
@@ -223,13 +226,8 @@ TEST_F(OutboxTest, AStuckDiskNeverBlocksTheCaller) {
     EXPECT_LE(Analytics::DroppedEvents(), total - Analytics::MaxQueued);
     EXPECT_EQ(OutboxErrors(), 1);
 
-    size_t lines = 0;
-    std::thread reader([&] {
-        std::ifstream in(Outbox());
-        for (std::string l; std::getline(in, l);) ++lines;
-    });
-    Analytics::Shutdown();
-    reader.join();
+    Analytics::Shutdown();  // lets the writer go, then drains
+    const size_t lines = Lines(Outbox()).size();
     EXPECT_EQ(lines + Analytics::DroppedEvents(), total);
     EXPECT_GE(lines, Analytics::MaxQueued);
 }
@@ -251,6 +249,170 @@ TEST_F(OutboxTest, AnInstalledBackendTakesTheEventsAndItsFailuresReachTheCaller)
     Analytics::SetBackend(nullptr);
     Analytics::Shutdown();
     EXPECT_FALSE(fs::exists(Outbox())) << "the outbox stood aside";
+}
+
+// --- Growth and damage ---------------------------------------------------------------------
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Spit(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+fs::path Rotated(const fs::path& dir, int n) { return dir / Analytics::RotatedFileName(n); }
+
+// The outbox never grows past its cap: a line that would take the file past it goes to a fresh
+// file, the full one is set aside, and only the newest few set aside are kept. Read oldest to
+// newest, the kept files hold the newest events, each once, in order, one event a line.
+TEST_F(OutboxTest, AFullOutboxIsSetAsideAndOnlyTheNewestFewAreKept) {
+    const std::string pad(10000, 'p');  // about a hundred events per file
+    const int total = 100 * (Analytics::KeptRotations + 3);
+    for (int i = 0; i < total; ++i) {
+        Analytics::ReportEvent("e", {{"i", i}, {"pad", pad}});
+        if (i % 500 == 0) Analytics::WaitWritten();  // keep the queue under its bound
+    }
+    Analytics::Shutdown();
+    EXPECT_EQ(Analytics::DroppedEvents(), 0u);
+    EXPECT_EQ(OutboxErrors(), 0);
+    EXPECT_FALSE(fs::exists(Rotated(dir, Analytics::KeptRotations + 1))) << "one file too many kept";
+
+    std::vector<fs::path> files;
+    for (int n = Analytics::KeptRotations; n >= 1; --n) files.push_back(Rotated(dir, n));
+    files.push_back(Outbox());
+    std::vector<int> seen;
+    for (size_t f = 0; f < files.size(); ++f) {
+        SCOPED_TRACE(files[f].string());
+        ASSERT_TRUE(fs::exists(files[f]));
+        EXPECT_LE(fs::file_size(files[f]), Analytics::RotateBytes);
+        const auto lines = Lines(files[f]);
+        ASSERT_FALSE(lines.empty());
+        for (const auto& l : lines) seen.push_back(ordered_json::parse(l)["params"]["i"].get<int>());
+        // Set aside only when the next line would not have fitted: nothing is wasted early.
+        if (f + 1 < files.size()) {
+            const std::string next = Lines(files[f + 1]).front();
+            EXPECT_GT(fs::file_size(files[f]) + next.size() + 1, Analytics::RotateBytes);
+        }
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), total - 1) << "the newest event is in the current file";
+    for (size_t k = 1; k < seen.size(); ++k) ASSERT_EQ(seen[k], seen[k - 1] + 1) << "at " << k;
+    EXPECT_GT(seen.front(), 0) << "the oldest events were dropped with their file";
+}
+
+// A run that finds the outbox full from earlier runs sets it aside on its first event: each kept
+// file moves one up and the oldest is gone.
+TEST_F(OutboxTest, TheFirstEventOfARunMovesTheKeptFilesUp) {
+    const std::string line = R"({"name":"old","params":{},"game_time":0,"wall_time":"x"})" "\n";
+    std::string full;
+    while (full.size() + line.size() <= Analytics::RotateBytes) full += line;
+    Spit(Outbox(), full);
+    for (int n = 1; n <= Analytics::KeptRotations; ++n) Spit(Rotated(dir, n), "kept " + std::to_string(n) + "\n");
+
+    Analytics::ReportEvent("new", {});
+    Analytics::Shutdown();
+    EXPECT_EQ(Slurp(Rotated(dir, 1)), full);
+    for (int n = 2; n <= Analytics::KeptRotations; ++n)
+        EXPECT_EQ(Slurp(Rotated(dir, n)), "kept " + std::to_string(n - 1) + "\n") << n;
+    EXPECT_FALSE(fs::exists(Rotated(dir, Analytics::KeptRotations + 1)));
+    const auto lines = Lines(Outbox());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(ordered_json::parse(lines[0])["name"], "new");
+}
+
+// When the full file cannot be set aside (something in the way of every name it could move
+// to), the cap still holds: the event is dropped as for an unwritable file and logged once.
+TEST_F(OutboxTest, AFullOutboxThatCannotBeSetAsideDropsTheEvent) {
+    const std::string full(Analytics::RotateBytes - 10, 'x');
+    Spit(Outbox(), full + "\n");
+    // Directories with content: nothing can be renamed over them (an empty one or one alone
+    // would just move up the line).
+    for (int n = 1; n <= Analytics::KeptRotations; ++n) fs::create_directories(Rotated(dir, n) / "busy");
+    for (int i = 0; i < 3; ++i) Analytics::ReportEvent("e", {{"i", i}});
+    Analytics::Shutdown();
+    EXPECT_EQ(Analytics::DroppedEvents(), 3u);
+    EXPECT_EQ(OutboxErrors(), 1);
+    EXPECT_EQ(fs::file_size(Outbox()), full.size() + 1) << "nothing appended past the cap";
+}
+
+// A run that died in the middle of a line (or a disk that failed with the fragment still there)
+// leaves the file without its last newline. The next run cuts the fragment off before it appends,
+// so every line stays one whole event and nothing earlier is lost.
+TEST_F(OutboxTest, AHalfWrittenLastLineIsCutOffBeforeTheFirstAppend) {
+    const std::string a = R"({"name":"a","params":{},"game_time":0,"wall_time":"x"})";
+    const std::string b = R"({"name":"b","params":{},"game_time":1,"wall_time":"y"})";
+    const std::string longFragment(Analytics::RotateBytes + 100, 'z');
+    struct Case {
+        const char* name;
+        std::string before;
+        std::vector<std::string> expect;  // names in the file afterwards
+        std::string setAside;             // what analytics.1.jsonl holds afterwards ("" none)
+    };
+    const std::vector<Case> cases = {
+        {"whole lines then a fragment", a + "\n" + b + "\n" + R"({"name":"c","par)", {"a", "b", "new"}, ""},
+        {"a fragment only", R"({"name":"c")", {"new"}, ""},
+        {"a fragment of one byte", "{", {"new"}, ""},
+        {"whole lines", a + "\n" + b + "\n", {"a", "b", "new"}, ""},
+        {"empty", "", {"new"}, ""},
+        // No newline anywhere a line of ours could end: not cut (it is no outbox line), but too
+        // large to append to, so it is set aside whole.
+        {"a fragment longer than any line", a + "\n" + longFragment, {"new"}, a + "\n" + longFragment},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Analytics::Reset();
+        Log::Captured().clear();
+        std::error_code ec;
+        fs::remove(Rotated(dir, 1), ec);
+        Spit(Outbox(), c.before);
+        Analytics::ReportEvent("new", {});
+        Analytics::Shutdown();
+        std::vector<std::string> names;
+        for (const auto& l : Lines(Outbox())) {
+            ASSERT_TRUE(ordered_json::accept(l)) << l.substr(0, 200);
+            names.push_back(ordered_json::parse(l)["name"]);
+        }
+        EXPECT_EQ(names, c.expect);
+        const std::string text = Slurp(Outbox());
+        EXPECT_TRUE(!text.empty() && text.back() == '\n');
+        if (c.setAside.empty()) {
+            EXPECT_FALSE(fs::exists(Rotated(dir, 1)));
+        } else {
+            EXPECT_EQ(Slurp(Rotated(dir, 1)), c.setAside);
+        }
+        EXPECT_EQ(Analytics::DroppedEvents(), 0u);
+        EXPECT_EQ(OutboxErrors(), 0);
+    }
+}
+
+// A FIFO at the outbox's name (or any file that is not a regular one) is refused without waiting
+// for a reader: the events are dropped as for an unwritable file, one line says why, and the
+// quit that waits for the writer returns.
+TEST_F(OutboxTest, AFifoAtTheNameIsRefusedWithoutHanging) {
+    ASSERT_EQ(::mkfifo(Outbox().c_str(), 0600), 0);
+    auto run = std::async(std::launch::async, [] {
+        for (int i = 0; i < 3; ++i) Analytics::ReportEvent("e", {{"i", i}});
+        Analytics::SendEventsBuffer();
+        Analytics::Shutdown();
+    });
+    if (run.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Stuck opening the FIFO: give it a reader that drains it, so that the test ends.
+        signal(SIGPIPE, SIG_IGN);
+        const int fd = ::open(Outbox().c_str(), O_RDONLY | O_NONBLOCK);
+        char buf[4096];
+        while (run.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            while (::read(fd, buf, sizeof buf) > 0) {}
+        ::close(fd);
+        FAIL() << "the writer waited for a reader of the FIFO";
+    }
+    run.get();
+    EXPECT_EQ(Analytics::DroppedEvents(), 3u);
+    ASSERT_EQ(OutboxErrors(), 1);
+    for (auto& l : Log::Captured()) {
+        if (l.find("Analytics outbox") == std::string::npos) continue;
+        EXPECT_NE(l.find("not a regular file"), std::string::npos) << l;
+    }
+    EXPECT_TRUE(fs::is_fifo(Outbox())) << "left where it was";
 }
 
 }  // namespace
