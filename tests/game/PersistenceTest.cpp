@@ -520,9 +520,9 @@ TEST_F(SaveSystemTest, EmptyDocumentIsUnreadableAndKeptAside) {
     const State start{2, 5, 70, {0, 3}, 3};
     Boot(start);
     EXPECT_EQ(Get(), start);
-    EXPECT_FALSE(save->LoadGame());
     ASSERT_EQ(Warnings().size(), 1u);
     EXPECT_THAT(Warnings()[0], ::testing::HasSubstr("empty"));
+    EXPECT_FALSE(save->LoadGame());
     ASSERT_FALSE(save->UnreadableCopyPath().empty());
     ASSERT_TRUE(save->SaveGame());
     EXPECT_EQ(engine::Files::Read(save->UnreadableCopyPath(), engine::Files::kScriptLimit), file);
