@@ -1,12 +1,14 @@
 #include "engine/platform/Preferences.h"
 
+#include <algorithm>
 #include <climits>
+#include <exception>
 #include <optional>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/JsonRead.h"
 
 namespace engine {
 
@@ -29,6 +31,23 @@ std::optional<int> IntOf(const nlohmann::json& v) {
     return std::nullopt;
 }
 
+// A member's value, parsed alone; nothing for a value that is not a number at all, which saves
+// building a string or an array only to find that it is not an int.
+std::optional<int> IntOf(std::string_view text) {
+    if (text.empty() || !(text[0] == '-' || (text[0] >= '0' && text[0] <= '9'))) return std::nullopt;
+    const auto v = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    return IntOf(v);
+}
+
+std::string Quoted(const std::string& key) {
+    // Keys read from the file are valid UTF-8 (the parser checks); the game's own are ASCII.
+    return nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// A preferences file of the real game is well under this; up to it the file is written
+// indented, as a person would edit it.
+constexpr size_t kIndentedUpTo = 4096;
+
 }  // namespace
 
 void Preferences::EnsureLoaded() {
@@ -36,32 +55,51 @@ void Preferences::EnsureLoaded() {
     s_Loaded = true;
     s_Values.clear();
     s_Ignored.clear();
-    s_Protected = false;
     s_KeptAside.clear();
-    const std::string path = FilePath();
-    Files::RemoveStaleTemporaries(path);
-    if (!Files::Exists(path)) return;
+    s_ReadSize = 0;
+    // Until the file has been read, or kept aside, nothing may replace it: a read that fails in
+    // any way (running out of memory included) must not leave defaults to be saved over it.
+    s_Protected = true;
+    std::string path;
+    std::optional<std::string> text;
     std::string why;
-    auto text = Files::Read(path, Files::kSmallDocumentLimit, &why);
-    if (text) {
-        try {
-            auto j = nlohmann::json::parse(*text);
-            if (!j.is_object()) throw std::runtime_error("not a JSON object");
-            std::string ignored;
-            for (auto& [k, v] : j.items()) {
-                if (auto i = IntOf(v)) {
-                    s_Values[k] = *i;
-                } else {
-                    s_Ignored[k] = v.dump();
-                    ignored += (ignored.empty() ? "" : ", ") + k + "=" + s_Ignored[k].substr(0, 40);
-                }
-            }
-            if (!ignored.empty())
-                Log::Warning("Preferences file ", path, " has values that are not integers in range; ignored (kept in the file): ", ignored);
+    try {
+        path = FilePath();
+        Files::RemoveStaleTemporaries(path);
+        if (!Files::Exists(path)) {
+            s_Protected = false;
             return;
-        } catch (const std::exception& e) {
-            why = e.what();
         }
+        text = Files::Read(path, Files::kSmallDocumentLimit, &why);
+        if (text) {
+            if (auto members = JsonRead::ObjectMembers(*text, &why)) {
+                std::string ignored;
+                size_t ignoredCount = 0;
+                for (const JsonRead::Member& m : *members) {
+                    // A key written twice means what the parser makes of it: the last one.
+                    if (auto i = IntOf(m.Text)) {
+                        s_Values[m.Key] = *i;
+                        s_Ignored.erase(m.Key);
+                        continue;
+                    }
+                    s_Values.erase(m.Key);
+                    s_Ignored[m.Key] = std::string(m.Text);
+                    // The warning names a few, each cut short: a hostile file can hold thousands.
+                    if (++ignoredCount <= 8)
+                        ignored += (ignored.empty() ? "" : ", ") + m.Key.substr(0, 40) + "=" + std::string(m.Text.substr(0, 40));
+                }
+                if (ignoredCount > 8) ignored += " and " + std::to_string(ignoredCount - 8) + " more";
+                if (!ignored.empty())
+                    Log::Warning("Preferences file ", path, " has values that are not integers in range; ignored (kept in the file): ", ignored);
+                s_ReadSize = text->size();
+                s_Protected = false;
+                return;
+            }
+        }
+    } catch (const std::exception& e) {
+        why = e.what();
+    } catch (...) {
+        why = "unknown failure";
     }
     // A damaged file must not stop the game: its switches fall back to their defaults. What it
     // held is kept aside before the next save replaces it, or, if that is impossible, the file is
@@ -69,12 +107,19 @@ void Preferences::EnsureLoaded() {
     s_Values.clear();
     s_Ignored.clear();
     std::string keepWhy;
-    auto copy = Files::KeepAside(path, text, &keepWhy);
+    std::optional<std::string> copy;
+    try {
+        copy = Files::KeepAside(path, text, &keepWhy);
+    } catch (const std::exception& e) {
+        keepWhy = e.what();
+    } catch (...) {
+        keepWhy = "unknown failure";
+    }
     if (copy) {
         s_KeptAside = *copy;
+        s_Protected = false;
         Log::Warning("Preferences file ", path, " is unreadable (", why, "); using defaults, a copy is kept at ", *copy);
     } else {
-        s_Protected = true;
         Log::Warning("Preferences file ", path, " is unreadable (", why, "); using defaults, and since no copy could be kept (",
                      keepWhy, ") it will not be replaced");
     }
@@ -105,20 +150,53 @@ void Preferences::DeleteAll() {
 void Preferences::Reload() { s_Loaded = false; }
 const std::map<std::string, int>& Preferences::All() { EnsureLoaded(); return s_Values; }
 
+std::string Preferences::Text() {
+    EnsureLoaded();
+    // Keys in order, the game's values and the ignored ones (exactly as they were read) merged.
+    std::vector<std::pair<std::string, std::string>> members;
+    members.reserve(s_Values.size() + s_Ignored.size());
+    auto v = s_Values.begin();
+    auto g = s_Ignored.begin();
+    while (v != s_Values.end() || g != s_Ignored.end()) {
+        if (g == s_Ignored.end() || (v != s_Values.end() && v->first < g->first)) {
+            members.emplace_back(Quoted(v->first), std::to_string(v->second));
+            ++v;
+        } else {
+            members.emplace_back(Quoted(g->first), g->second);
+            ++g;
+        }
+    }
+    if (members.empty()) return "{}\n";
+    std::string indented = "{\n";
+    for (size_t i = 0; i < members.size(); ++i)
+        indented += "  " + members[i].first + ": " + members[i].second + (i + 1 < members.size() ? ",\n" : "\n");
+    indented += "}\n";
+    if (indented.size() <= std::max(kIndentedUpTo, s_ReadSize)) return indented;
+    // A large file from elsewhere (thousands of keys, say) would grow by the indentation at every
+    // member, and could then outgrow what the next start reads. Compact, it is never larger than
+    // the file it was read from, beyond the game's own new keys.
+    std::string compact = "{";
+    for (size_t i = 0; i < members.size(); ++i) compact += (i ? "," : "") + members[i].first + ":" + members[i].second;
+    compact += "}";
+    return compact;
+}
+
 bool Preferences::Save() {
     EnsureLoaded();
-    const std::string path = FilePath();
-    if (s_Protected) {
-        Log::ErrorOnce("prefs-protected:" + path, "Preferences not written: ", path, " is unreadable and no copy of it could be kept");
-        return false;
-    }
-    nlohmann::json j = nlohmann::json::object();  // keys in order
-    for (auto& [k, v] : s_Ignored) j[k] = nlohmann::json::parse(v, nullptr, false);
-    for (auto& [k, v] : s_Values) j[k] = v;
+    std::string path;
     std::string why;
-    bool ok = Files::WriteAtomic(path, j.dump(2) + "\n", &why);
-    if (!ok) Log::Error("Could not write ", path, ": ", why);
-    return ok;
+    try {
+        path = FilePath();
+        if (s_Protected) {
+            Log::ErrorOnce("prefs-protected:" + path, "Preferences not written: ", path, " is unreadable and no copy of it could be kept");
+            return false;
+        }
+        if (Files::WriteAtomic(path, Text(), &why)) return true;
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    Log::Error("Could not write ", path, ": ", why);
+    return false;
 }
 
 }  // namespace engine

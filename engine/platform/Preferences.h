@@ -3,11 +3,15 @@
 // key return the caller's default. Changes live in memory until Save(); the file is loaded on
 // first use from the data directory.
 //
-// The file is handled as carefully as the save file: one that cannot be parsed is kept aside
-// (Files::KeepAside) with one warning before anything replaces it, and is never overwritten when
-// no copy could be kept; a value that is not an integer within int's range is ignored with one
-// warning (never narrowed) and written back as it was, so a newer or hand-edited file loses
-// nothing.
+// The file is handled as carefully as the save file: one that cannot be read for whatever reason
+// (not a regular file, over Files::kSmallDocumentLimit, not a JSON object, nested deeper than
+// JsonRead::kMaxDepth, or a failure while reading) is kept aside (Files::KeepAside) with one
+// warning before anything replaces it, and is never overwritten when no copy could be kept. A
+// value that is not an integer within int's range is ignored with one warning (never narrowed)
+// and written back byte for byte as it was, so a newer or hand-edited file loses nothing and
+// never grows by being written back: the file is indented while small, and compact once
+// indenting would make it larger than the file that was read.
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -29,8 +33,10 @@ public:
 
 private:
     static void EnsureLoaded();
+    static std::string Text();  // the file as Save writes it
     static inline std::map<std::string, int> s_Values;
     static inline std::map<std::string, std::string> s_Ignored;  // key -> the JSON text as found
+    static inline size_t s_ReadSize = 0;                          // bytes of the file as read
     static inline bool s_Loaded = false;
     static inline bool s_Protected = false;  // an unreadable file with no copy: never replace it
     static inline std::string s_KeptAside;

@@ -16,7 +16,7 @@ public:
     static std::optional<std::string> Encode(std::string_view document, std::string_view passPhrase);
 
     struct Decoded {
-        std::optional<std::string> Document;  // empty text is a valid result: "no save"
+        std::optional<std::string> Document;  // may be empty text (the save service refuses it)
         std::string Error;                    // why there is no document; never holds key material
     };
     // A length prefix larger than the bytes that follow is not an error: the bytes that are there

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/JsonRead.h"
 #include "engine/platform/Preferences.h"
 #include "game/core/LevelsSystem.h"
 #include "game/persistence/CoinsSystem.h"
@@ -93,7 +94,11 @@ std::string ToJson(const SaveFile& f) {
 
 // Parses everything before any service sees a value, so a bad field leaves them all untouched.
 SaveFile Parse(const std::string& text) {
-    const json doc = json::parse(text);  // throws on text that is not JSON
+    // Refused before anything is built when it is not JSON, too large or nested too deep.
+    std::string why;
+    const std::optional<json> parsed = engine::JsonRead::Parse(text, &why);
+    if (!parsed) throw Bad(why);
+    const json& doc = *parsed;
     if (!doc.is_object()) throw Bad("not a JSON object");
     SaveFile f(0);  // "Time" is never read back
     if (const json* r = Record(doc, "LevelsSystem")) {
@@ -243,15 +248,21 @@ bool SaveSystem::WriteLocalSave(const std::string& jsonText) {
 bool SaveSystem::ReadLocalSave() {
     if (!ConfigurationUsable()) return false;
     m_ReadDone = true;
-    m_Unkept = false;
+    // Until this read has applied the file or kept it aside, the next save must not replace it:
+    // a read that fails in any way, an exception included, leaves the file protected.
+    m_Unkept = true;
     m_UnreadableCopy.clear();
-    const std::string path = SaveFilePath();
-    // Left by a run that died mid-write; the save itself is whole either way.
-    engine::Files::RemoveStaleTemporaries(path);
-    if (!engine::Files::Exists(path)) return false;
+    std::string path;
     std::optional<std::string> text;
     std::string why;
     try {
+        path = SaveFilePath();
+        // Left by a run that died mid-write; the save itself is whole either way.
+        engine::Files::RemoveStaleTemporaries(path);
+        if (!engine::Files::Exists(path)) {
+            m_Unkept = false;
+            return false;
+        }
         text = engine::Files::Read(path, engine::Files::kSmallDocumentLimit, &why);
         if (!text) {
             why = "it cannot be read: " + why;
@@ -260,9 +271,12 @@ bool SaveSystem::ReadLocalSave() {
             if (!d.Document) {
                 why = d.Error;
             } else if (d.Document->empty()) {
-                return false;  // an empty document is no save, and holds nothing to keep
+                // The game never writes one; a file that deciphers to nothing has lost what it
+                // held, and is kept like any other damaged file.
+                why = "its document is empty";
             } else {
                 Deserialize(*d.Document);
+                m_Unkept = false;
                 return true;
             }
         }
@@ -275,14 +289,21 @@ bool SaveSystem::ReadLocalSave() {
     // lost to a damaged file (or to a wrong pass phrase) can still be recovered. Each bad file
     // gets a copy of its own; none replaces another.
     std::string keepWhy;
-    auto copy = engine::Files::KeepAside(path, text, &keepWhy);
+    std::optional<std::string> copy;
+    try {
+        copy = engine::Files::KeepAside(path, text, &keepWhy);
+    } catch (const std::exception& e) {
+        keepWhy = e.what();
+    } catch (...) {
+        keepWhy = "unknown failure";
+    }
     std::string kept;
     if (copy) {
         m_UnreadableCopy = *copy;
+        m_Unkept = false;
         kept = "a copy is kept at " + *copy;
     } else {
         // Without a copy, the file is not replaced until one can be made (see SaveGame).
-        m_Unkept = true;
         kept = "no copy could be kept (" + keepWhy + "), so it is not replaced";
     }
     engine::Log::Warning("Save file ", path, " is unreadable (", why, "); starting from the current state, ", kept);

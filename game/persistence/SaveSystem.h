@@ -13,7 +13,9 @@
 //   - the file is replaced atomically (temporary file, then rename), never left half-written;
 //   - a file that exists but cannot be read changes no service and is kept aside as
 //     "<file>.unreadable-<UTC time>-<n>" (the newest few are kept) before the next save replaces
-//     it, with one warning saying why; while no copy can be made, it is not replaced at all;
+//     it, with one warning saying why; while no copy can be made, it is not replaced at all.
+//     Unreadable is anything but a regular file within Files::kSmallDocumentLimit that deciphers
+//     to a non-empty JSON object no deeper than JsonRead::kMaxDepth, and any failure on the way;
 //   - level counters and coins outside what the game's arithmetic can take are clamped on load,
 //     with one warning;
 //   - the whole document is parsed before any service is touched, so a bad field anywhere leaves

@@ -1,6 +1,8 @@
 // Fuzz target: the preferences reader. Any bytes as preferences.json must load without a fault;
-// what loads must survive a save and a reload unchanged (ignored values included), and a file
-// that cannot be read must have been kept aside before anything replaced it.
+// what loads must survive a save and a reload unchanged (ignored values included, byte for byte),
+// never written back larger than it was read, and a file that cannot be read must have been kept
+// aside before anything replaced it.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -26,9 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)engine::Preferences::GetInt("MusicActive", 1);
     if (!engine::Preferences::KeptAsidePath().empty())
         FUZZ_CHECK(engine::Files::Read(engine::Preferences::KeptAsidePath(), engine::Files::kScriptLimit) == text);
+    const bool readable = engine::Preferences::KeptAsidePath().empty();
     FUZZ_CHECK(engine::Preferences::Save());
+    const auto saved = engine::Files::Read(path, engine::Files::kSmallDocumentLimit);
+    FUZZ_CHECK(saved.has_value());
+    // Written back, a file never outgrows what was read beyond the small indented layout, however
+    // deep or wide it is.
+    if (readable) FUZZ_CHECK(saved->size() <= std::max<size_t>(text.size(), 4096));
     engine::Preferences::Reload();
     FUZZ_CHECK(engine::Preferences::All() == loaded);
     FUZZ_CHECK(engine::Preferences::KeptAsidePath().empty());  // what the game wrote is readable
+    FUZZ_CHECK(engine::Preferences::Save());
+    FUZZ_CHECK(engine::Files::Read(path, engine::Files::kSmallDocumentLimit) == saved);  // and says the same again
     return 0;
 }

@@ -86,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool loaded = w.save->LoadGame();
     const World::State after = w.Get();
     CheckSound(after);
+    // A file that was there and could not be applied has a copy before any save replaces it.
+    if (!loaded) FUZZ_CHECK(!w.save->UnreadableCopyPath().empty());
     if (loaded) {
         // What the game writes from this state must read back as the same state.
         const std::string doc = w.save->Serialize();

@@ -512,13 +512,20 @@ TEST_F(SaveSystemTest, StaleTemporaryFilesAreRemovedAtStart) {
     EXPECT_TRUE(Warnings().empty());
 }
 
-TEST_F(SaveSystemTest, EmptyDocumentIsNoSave) {
-    ASSERT_TRUE(engine::Files::WriteAtomic(SavePath(), *SaveFormat::Encode("", kKek)));
+// The game never writes an empty document (a length prefix of 0): such a file has lost what it
+// held, and is kept aside like any damaged file instead of being silently replaced.
+TEST_F(SaveSystemTest, EmptyDocumentIsUnreadableAndKeptAside) {
+    const std::string file = *SaveFormat::Encode("", kKek);
+    ASSERT_TRUE(engine::Files::WriteAtomic(SavePath(), file));
     const State start{2, 5, 70, {0, 3}, 3};
     Boot(start);
     EXPECT_EQ(Get(), start);
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_THAT(Warnings()[0], ::testing::HasSubstr("empty"));
     EXPECT_FALSE(save->LoadGame());
-    EXPECT_TRUE(Warnings().empty());
+    ASSERT_FALSE(save->UnreadableCopyPath().empty());
+    ASSERT_TRUE(save->SaveGame());
+    EXPECT_EQ(engine::Files::Read(save->UnreadableCopyPath(), engine::Files::kScriptLimit), file);
 }
 
 TEST_F(SaveSystemTest, FailedWriteKeepsOldFileAndSkipsPreferenceFlush) {
