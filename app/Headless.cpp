@@ -154,7 +154,8 @@ namespace {
 
 int Run(const Options& o, const std::string& scriptText, std::optional<StopSignals>& signals, ReplayData& replayData) {
     const bool replay = !o.ReplayFile.empty();
-    auto script = ReadScript(scriptText, replay ? o.ReplayFile : o.InputFile, glm::ivec2(o.ScreenW, o.ScreenH));
+    // A recording names its own screen (which the replay takes); a script plays on --screen's.
+    auto script = replay ? ReadScript(scriptText, o.ReplayFile) : ReadScript(scriptText, o.InputFile, glm::ivec2(o.ScreenW, o.ScreenH));
     if (!script) return 2;
     // A replay without --data-dir plays in a throw-away directory of its own (ReplayData).
     if ((!replay || !o.DataDir.empty()) && !PrepareDataDirectory()) return 2;
