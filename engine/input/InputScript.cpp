@@ -42,10 +42,17 @@ struct Parsed {
     std::optional<glm::ivec2> Screen;
     std::vector<InputScript::File> Files;
     long long LastFrame = -1;
-    // The largest screen known so far (the caller's, the script's screen lines; none yet: the
-    // largest a run can have): positions are held to a few of these either way.
+    // The largest screen the run can have (the caller's, any of the script's screen lines; none:
+    // the largest there is): positions are held to a few of these either way, once every line
+    // is read. The same script written in another order is then held to the same bound.
     glm::vec2 Bound{0};
     void Grow(glm::ivec2 screen) { Bound = glm::max(Bound, glm::vec2(screen)); }
+    int Line = 0;  // the line being read
+    struct Positioned {
+        int Line;
+        glm::vec2 At;
+    };
+    std::vector<Positioned> Positions;
 };
 
 // One line's words after the first two, and why it was refused.
@@ -91,21 +98,27 @@ bool ReadScreen(const std::string& text, glm::ivec2& out, LineReader& r, Parsed&
     return true;
 }
 
-// A finger's position: finite, and no further off the screen than a few screens either way.
-bool OnOrNearScreen(glm::vec2 at, const Parsed& p, LineReader& r) {
+// The first finger position further off the screen than a few screens either way: its line
+// and the reason, or nothing.
+std::optional<std::pair<int, std::string>> FarOff(const Parsed& p) {
     const glm::vec2 known = p.Bound.x > 0 ? p.Bound : glm::vec2(static_cast<float>(InputScript::kMaxScreenSide));
     const glm::vec2 most = known * InputScript::kScreensOff;
-    if (std::fabs(at.x) <= most.x && std::fabs(at.y) <= most.y) return true;
-    char b[160];
-    std::snprintf(b, sizeof b, "X and Y must lie within %g screens of the screen (|X| <= %g, |Y| <= %g)",
-                  static_cast<double>(InputScript::kScreensOff), static_cast<double>(most.x), static_cast<double>(most.y));
-    return r.Fail(b);
+    for (const auto& at : p.Positions) {
+        if (std::fabs(at.At.x) <= most.x && std::fabs(at.At.y) <= most.y) continue;
+        char b[160];
+        std::snprintf(b, sizeof b, "X and Y must lie within %g screens of the screen (|X| <= %g, |Y| <= %g)",
+                      static_cast<double>(InputScript::kScreensOff), static_cast<double>(most.x), static_cast<double>(most.y));
+        return std::make_pair(at.Line, std::string(b));
+    }
+    return std::nullopt;
 }
 
 // The lines that describe the recording rather than a frame: seed, file and screen. False with
 // r.Why set for a bad one; `handled` says whether the line was one of them.
 bool ReadHeader(const std::string& word, const std::string& arg, LineReader& r, Parsed& p, bool& handled) {
     handled = word == "seed" || word == "file" || word == "screen";
+    // Each once: a second one would silently stand for the first.
+    if ((word == "seed" && p.Seed) || (word == "screen" && p.Screen)) return r.Fail(word + " given twice");
     if (word == "seed") {
         static const std::regex digits(R"(^\d{1,19}$)");
         if (!std::regex_match(arg, digits)) return r.Fail("seed must be a whole number >= 0");
@@ -156,7 +169,7 @@ bool ReadEvent(const std::string& verb, LineReader& r, ScriptEvent& e, Parsed& p
     if (verb == "down" || verb == "move") {
         e.Type = verb == "down" ? K::Down : K::Move;
         if (!r.XY(e.Position)) return r.Fail("expected X and Y pixels");
-        if (!OnOrNearScreen(e.Position, p, r)) return false;
+        p.Positions.push_back({p.Line, e.Position});
         r.Finger(e);
     } else if (verb == "up") {
         e.Type = K::Up;
@@ -229,10 +242,18 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         std::string why;
+        p.Line = number;
         if (!ReadLine(line, p, why)) {
             error = "line " + std::to_string(number) + ": " + why + ": " + line;
             return std::nullopt;
         }
+    }
+    if (auto far = FarOff(p)) {
+        std::istringstream again(text);
+        for (int number = 1; std::getline(again, line) && number < far->first; ++number) {}
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        error = "line " + std::to_string(far->first) + ": " + far->second + ": " + line;
+        return std::nullopt;
     }
     std::stable_sort(p.Events.begin(), p.Events.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.Frame < b.Frame; });
     InputScript s;

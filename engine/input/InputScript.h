@@ -50,8 +50,9 @@ public:
     static constexpr float kScreensOff = 8;
     // Parses the whole text; on the first bad line returns nullopt and sets `error` to
     // "line N: <reason>: <the line>". Positions are held to kScreensOff times the largest screen
-    // known at their line: `screen` (the run's own, when the caller knows it) and the script's
-    // screen lines so far; with none of them, the largest screen a run can have.
+    // of the run: `screen` (the run's own, when the caller knows it) and any of the script's
+    // screen lines; with none of them, the largest screen there is. `seed` and `screen` lines
+    // are refused the second time.
     static std::optional<InputScript> Parse(const std::string& text, std::string& error,
                                             std::optional<glm::ivec2> screen = std::nullopt);
     // The events of one frame, in file order (stable for equal frames).

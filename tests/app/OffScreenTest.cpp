@@ -109,6 +109,8 @@ TEST(RecordingLines, ImpossibleValuesAreRefusedWithTheirLine) {
         {"a finger far below the screen", "screen 100x200\n0 move 5 -1601\n", "line 2: X and Y must lie within 8 screens"},
         {"a finger at an astronomic place", "0 down 1e30 5\n", "line 1: X and Y must lie within 8 screens"},
         {"a finger at infinity", "0 down inf 5\n", "line 1: expected X and Y pixels"},
+        {"a second screen", "screen 100x200\n0 up\nscreen 5000x5000\n", "line 3: screen given twice"},
+        {"a second seed", "seed 1\nseed 2\n", "line 2: seed given twice"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -124,9 +126,12 @@ TEST(RecordingLines, TheBoundFollowsTheLargestScreenKnown) {
     EXPECT_TRUE(engine::InputScript::Parse("0 down 8000 -15000\n", err, glm::ivec2(1080, 1920))) << err;
     EXPECT_FALSE(engine::InputScript::Parse("0 down 8641 10\n", err, glm::ivec2(1080, 1920)));
     EXPECT_EQ(err.rfind("line 1: X and Y must lie within 8 screens of the screen (|X| <= 8640, |Y| <= 15360)", 0), 0u) << err;
-    // A screen line widens it from its line on; the caller's is kept when it is the larger.
-    EXPECT_TRUE(engine::InputScript::Parse("screen 100x200\n0 down 800 -1600\n1 screen 2000x200\n2 move 16000 5\n", err)) << err;
-    EXPECT_FALSE(engine::InputScript::Parse("screen 100x200\n0 down 900 5\n1 screen 2000x200\n", err));
+    // The script's own screen; a resize widens it for every line, before and after it, and the
+    // caller's is kept when it is the larger.
+    EXPECT_TRUE(engine::InputScript::Parse("screen 100x200\n0 down 800 -1600\n", err)) << err;
+    EXPECT_FALSE(engine::InputScript::Parse("screen 100x200\n0 down 800 -1600\n1 down 900 5\n", err));
+    EXPECT_EQ(err.rfind("line 3: X and Y must lie within 8 screens of the screen (|X| <= 800, |Y| <= 1600): 1 down 900 5", 0), 0u) << err;
+    EXPECT_TRUE(engine::InputScript::Parse("screen 100x200\n0 down 900 5\n1 screen 2000x200\n2 move 16000 5\n", err)) << err;
     EXPECT_TRUE(engine::InputScript::Parse("screen 10x10\n0 down 8000 100\n", err, glm::ivec2(1080, 1920))) << err;
     // With neither, the largest screen a run can have.
     EXPECT_TRUE(engine::InputScript::Parse("0 down 131072 -131072\n", err)) << err;

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(stepOk(script->DtAt(script->LastFrame())));
     const float far = InputScript::kScreensOff * static_cast<float>(InputScript::kMaxScreenSide);
     std::optional<long long> firstQuit;
-    std::string again;
+    std::string again;  // a recording's head as the recorder writes it, then the events
+    if (auto s = script->Screen()) again = "screen " + std::to_string(s->x) + "x" + std::to_string(s->y) + "\n";
     for (const auto& e : script->Events()) {
         FUZZ_CHECK(e.Frame >= 0 && e.Frame <= script->LastFrame());
         FUZZ_CHECK(stepOk(script->DtAt(e.Frame)));
