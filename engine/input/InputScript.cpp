@@ -90,7 +90,9 @@ struct LineReader {
 };
 
 bool ReadScreen(const std::string& text, glm::ivec2& out, LineReader& r, Parsed& p) {
-    static const std::regex wh(R"(^(\d{2,5})x(\d{2,5})$)");
+    // One digit is a side too: a recorder writes a 9-pixel-wide window as "9x...", as --screen
+    // allows; zero sides are refused by the bounds.
+    static const std::regex wh(R"(^(\d{1,5})x(\d{1,5})$)");
     std::smatch m;
     if (!std::regex_match(text, m, wh) || !SaneScreen(m)) return r.Fail("screen must be WxH pixels, 1 to 16384 each way");
     out = glm::ivec2(std::stoi(m[1]), std::stoi(m[2]));

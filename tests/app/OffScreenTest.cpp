@@ -149,6 +149,15 @@ TEST(RecordingLines, TheEdgesOfTheRangesAreTaken) {
     EXPECT_EQ(s->QuitFrame(), 100000000);
     ASSERT_EQ(s->Files().size(), 1u);
     EXPECT_EQ(s->Files()[0].Bytes, "hi");
+    // Sides of one digit, as --screen allows and a recorder writes them; written back, they
+    // read again.
+    auto small = engine::InputScript::Parse("screen 9x16\n3 screen 5x7\n", err);
+    ASSERT_TRUE(small) << err;
+    EXPECT_EQ(small->Screen(), glm::ivec2(9, 16));
+    ASSERT_EQ(small->Events().size(), 1u);
+    const std::string line = engine::InputScript::Format(small->Events()[0]);
+    EXPECT_EQ(line, "3 screen 5x7");
+    EXPECT_TRUE(engine::InputScript::Parse(line + "\n", err)) << err;
 }
 
 TEST(RecordingLines, TheLastFrameIsWhereARecordingEnds) {
