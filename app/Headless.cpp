@@ -1,6 +1,7 @@
 // The headless front end: a fixed time step, scripted input, and a JSON dump at the end. It runs
 // the same scene and game code as the window.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,48 @@ void PrintFirstFrame(const Options& o, std::chrono::steady_clock::time_point don
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
+// A replay stopped from outside (Ctrl-C, a kill, a closed terminal) still removes its data
+// directory: the handlers only note the signal, the frame loop stops at the next frame and the
+// run unwinds as on any other end. Only a replay installs them; the previous ones come back
+// with the run's end.
+volatile std::sig_atomic_t g_StopSignal = 0;
+
+extern "C" void NoteStopSignal(int sig) { g_StopSignal = sig; }
+
+class StopSignals {
+public:
+    StopSignals() {
+        struct sigaction sa {};
+        sa.sa_handler = NoteStopSignal;
+        sigemptyset(&sa.sa_mask);
+        for (size_t i = 0; i < kCount; ++i) {
+            sigaction(kSignals[i], nullptr, &m_Old[i]);
+            // A hang-up ignored by whoever started us (nohup) stays ignored.
+            if (kSignals[i] == SIGHUP && m_Old[i].sa_handler == SIG_IGN) continue;
+            sigaction(kSignals[i], &sa, nullptr);
+            m_Set[i] = true;
+        }
+    }
+    ~StopSignals() {
+        for (size_t i = 0; i < kCount; ++i)
+            if (m_Set[i]) sigaction(kSignals[i], &m_Old[i], nullptr);
+    }
+    static int Caught() { return g_StopSignal; }
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    static constexpr size_t kCount = sizeof kSignals / sizeof kSignals[0];
+    struct sigaction m_Old[kCount] {};
+    bool m_Set[kCount] = {};
+};
+#else
+// The page has no signals; its tab simply goes away.
+struct StopSignals {
+    static int Caught() { return 0; }
+};
+#endif
+
 // The data directory of a replay: the files the session started from, in a directory of its own
 // (removed afterwards) unless --data-dir names one, where no recorded file may be overwritten.
 class ReplayData {
@@ -61,9 +104,11 @@ public:
         }
         return true;
     }
-    ~ReplayData() {
+    ~ReplayData() { Remove(); }
+    void Remove() {
         std::error_code ec;
         if (!m_Temp.empty()) std::filesystem::remove_all(m_Temp, ec);
+        m_Temp.clear();
     }
 
 private:
@@ -80,13 +125,40 @@ game::AutoPlaySettings AutoplaySettings(const Options& o, uint64_t seed) {
     return s;
 }
 
+namespace {
+
+// A replay runs every frame of its recording and no more: to the frame of its quit line, or
+// through the last frame it names when the quit line is missing (a recording cut short).
+long long ReplayFrames(const Options& o, const engine::InputScript& script) {
+    const long long recorded = script.LastFrame() + 1;
+    return o.Frames >= 0 ? std::min(o.Frames, recorded) : recorded;
+}
+
+int Run(const Options& o, const std::string& scriptText, std::optional<StopSignals>& signals, ReplayData& replayData);
+
+}  // namespace
+
 int RunHeadless(const Options& o, const std::string& scriptText) {
+    std::optional<StopSignals> signals;
+    if (!o.ReplayFile.empty()) signals.emplace();  // before the replay's directory is made
+    ReplayData replayData;
+    try {
+        return Run(o, scriptText, signals, replayData);
+    } catch (...) {
+        replayData.Remove();  // an uncaught exception ends the process without unwinding
+        throw;
+    }
+}
+
+namespace {
+
+int Run(const Options& o, const std::string& scriptText, std::optional<StopSignals>& signals, ReplayData& replayData) {
     const bool replay = !o.ReplayFile.empty();
-    auto script = ReadScript(scriptText, replay ? o.ReplayFile : o.InputFile);
+    // A recording names its own screen (which the replay takes); a script plays on --screen's.
+    auto script = replay ? ReadScript(scriptText, o.ReplayFile) : ReadScript(scriptText, o.InputFile, glm::ivec2(o.ScreenW, o.ScreenH));
     if (!script) return 2;
     // A replay without --data-dir plays in a throw-away directory of its own (ReplayData).
     if ((!replay || !o.DataDir.empty()) && !PrepareDataDirectory()) return 2;
-    ReplayData replayData;
     if (replay && !replayData.Prepare(o, *script)) return 2;
     content::Sounds::Prepare();  // synthesised while the rest of the scene is built
     engine::Application::SetHeadless(true);
@@ -106,7 +178,8 @@ int RunHeadless(const Options& o, const std::string& scriptText) {
     // Wins are counted from the level the save file brought back.
     const game::LevelsSystem* levels = game::LevelsSystem::Instance();
     const int firstLevel = levels ? levels->CurrentLevelIndex : 0;
-    ScriptedSteps steps(*script, o.Frames);
+    const long long frames = replay ? ReplayFrames(o, *script) : o.Frames;
+    ScriptedSteps steps(*script, frames);
     while (steps.Begin(*scene)) {
         const long long f = steps.Frame();
         const float dt = replay ? script->DtAt(f).value_or(static_cast<float>(o.Dt)) : static_cast<float>(o.Dt);
@@ -115,11 +188,26 @@ int RunHeadless(const Options& o, const std::string& scriptText) {
         if (f == 0) PrintFirstFrame(o, std::chrono::steady_clock::now());
         steps.End();
         if (o.UntilWins > 0 && levels && levels->CurrentLevelIndex - firstLevel >= o.UntilWins) steps.Stop();
+        if (signals && signals->Caught()) steps.Stop();
     }
     EndRun(*scene);
+    if (const int sig = signals ? signals->Caught() : 0) {
+        // No dump of a run cut short: it would look like the recording's end.
+        std::fprintf(stderr, "buzzcut: replay %s stopped by signal %d after %lld frames\n", o.ReplayFile.c_str(), sig, steps.Frame());
+        scene.reset();
+        return 128 + sig;
+    }
+    if (replay && !script->QuitFrame() && steps.Frame() == script->LastFrame() + 1) {
+        if (script->LastFrame() < 0) std::fprintf(stderr, "buzzcut: replay %s: the recording holds no frame\n", o.ReplayFile.c_str());
+        else
+            std::fprintf(stderr, "buzzcut: replay %s: the recording ends after frame %lld without its quit line; the replay stops there\n",
+                         o.ReplayFile.c_str(), script->LastFrame());
+    }
     const int code = WriteDump(o.DumpFile) ? 0 : 1;
     scene.reset();
     return code;
 }
+
+}  // namespace
 
 }  // namespace app

@@ -38,7 +38,7 @@ Recorder::Recorder(std::string file, uint64_t seed, glm::ivec2 screen) : m_File(
     }
     std::sort(names.begin(), names.end());
     for (const auto& name : names)
-        if (auto bytes = engine::Files::Read(engine::Files::PathIn(name), MaxFileBytes))
+        if (auto bytes = engine::Files::Read(engine::Files::PathIn(name), MaxFileBytes); bytes && !bytes->empty())
             m_Text += "file " + name + " " + engine::Crypto::Base64Encode(*bytes) + "\n";
 }
 
@@ -98,7 +98,7 @@ private:
         while (SDL_PollEvent(&e)) {
             const bool personActs = e.type == SDL_KEYDOWN || e.type == SDL_FINGERDOWN ||
                                     (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID);
-            if (personActs && m_Host.TakeOver()) continue;  // this touch or key only takes the game back
+            if (personActs && m_Host.TakeOver(m_Pending)) continue;  // this touch or key only takes the game back
             if (m_Pads.Handle(e, m_Pending)) continue;
             if (e.type == SDL_QUIT) m_Running = false;
             else if (e.type == SDL_WINDOWEVENT) OnWindowEvent(e.window);
@@ -144,7 +144,8 @@ private:
                 if (se.Type != K::Screen) m_Pending.push_back(se);
     }
 
-    // Everything that happened since the last frame belongs to the next one; false on quit.
+    // Everything that happened since the last frame belongs to the next one; false on quit. (The
+    // built-in player's lift at a take-over is applied again here: a lift twice is one lift.)
     bool ApplyPending() {
         for (auto& pe : m_Pending) {
             pe.Frame = m_Frame;
@@ -166,9 +167,17 @@ private:
 
     void Step() {
         const auto frameStart = Clock::now();
-        const float dt = std::min(std::chrono::duration<float>(frameStart - m_Last).count(), engine::Scene::MaxDeltaTime);
+        // The first frame follows the loop's start within microseconds: held to the shortest
+        // step --dt allows, so a recording's steps are all ones a replay accepts.
+        const float dt = std::clamp(std::chrono::duration<float>(frameStart - m_Last).count(), engine::InputScript::kMinDt,
+                                    engine::Scene::MaxDeltaTime);
         m_Last = frameStart;
-        m_Host.BeforeFrame(dt, m_Input.MouseDown());
+        std::vector<engine::ScriptEvent> touches;
+        m_Host.BeforeFrame(dt, m_Input.MouseDown(), touches);
+        for (auto& t : touches) {
+            t.Frame = m_Frame;
+            m_Rec.Add(t);
+        }
         m_Rec.Step(m_Frame, dt);
         m_Host.TimedFrame(dt);
         SDL_GL_SwapWindow(m_Window);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine { class InputScript; class Scene; struct ScriptEvent; }
 
@@ -17,8 +18,9 @@ struct Options;
 
 // The session as a replayable script: the seed, the screen and the data directory's files as
 // the session found them, then per frame its input events and its time step, and a quit after
-// the last frame. Made before the scene loads, so the files are those the game starts from.
-// With no file it records nothing.
+// the last frame. Made before the scene loads, so the files are those the game starts from
+// (empty ones are left out: a file line always carries contents). With no file it records
+// nothing.
 class Recorder {
 public:
     Recorder(std::string file, uint64_t seed, glm::ivec2 screen);
@@ -41,10 +43,13 @@ public:
     virtual glm::ivec2 FollowWindowSize() = 0;  // the framebuffer's size, now handed to the game
     virtual void TimedFrame(float dt) = 0;      // one frame, input's end of frame included
     // A person's touch or key arrived: true when it only takes the game back from the
-    // built-in player (the event then does nothing else).
-    virtual bool TakeOver() = 0;
+    // built-in player (the event then does nothing else). The built-in player's lift, if it
+    // made one, is added to `touches`.
+    virtual bool TakeOver(std::vector<engine::ScriptEvent>& touches) = 0;
     // Before each frame: the built-in player's touch, or the count towards the attract demo.
-    virtual void BeforeFrame(float dt, bool fingerDown) = 0;
+    // The touches the built-in player made (already given to the input layer) are added to
+    // `touches`, so that a recording holds them as it holds a person's.
+    virtual void BeforeFrame(float dt, bool fingerDown, std::vector<engine::ScriptEvent>& touches) = 0;
 };
 
 // Runs until the window closes, the game or the script quits, or --frames have run; writes the

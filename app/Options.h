@@ -12,6 +12,8 @@ namespace app {
 // step; larger counts are typing mistakes that would run for ever.
 constexpr long long kMaxFrames = 100'000'000;
 constexpr double kMinDt = 1e-4, kMaxDt = 1.0;
+// A day on the start screen before the demo: any longer means never, which 0 says.
+constexpr double kMaxAttractAfter = 86400;
 constexpr int kMaxScreen = 16384;  // per side; a drawing run is further held to what its GL can make
 
 // Creates the data directory just before the scene is made, once every argument has been found

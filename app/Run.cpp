@@ -13,9 +13,10 @@
 
 namespace app {
 
-std::optional<engine::InputScript> ReadScript(const std::string& text, const std::string& source) {
+std::optional<engine::InputScript> ReadScript(const std::string& text, const std::string& source,
+                                              std::optional<glm::ivec2> screen) {
     std::string error;
-    auto script = engine::InputScript::Parse(text, error);
+    auto script = engine::InputScript::Parse(text, error, screen);
     if (!script) std::fprintf(stderr, "buzzcut: %s: %s\n", source.c_str(), error.c_str());
     return script;
 }

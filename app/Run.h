@@ -4,6 +4,8 @@
 // writing the state dump when the run is over. The headless run, the window's screenshot run
 // and the browser's scripted page all go through these, so the same script gives them the same
 // frames.
+#include <glm/glm.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,8 +23,10 @@ struct Options;
 constexpr uint64_t kScriptedSeed = 20261222;
 
 // Parses --input's (or --replay's) text; on a bad line says which, naming `source`, and
-// returns nothing.
-std::optional<engine::InputScript> ReadScript(const std::string& text, const std::string& source);
+// returns nothing. `screen` is the run's screen when it is known before the script is read
+// (positions far off it are refused).
+std::optional<engine::InputScript> ReadScript(const std::string& text, const std::string& source,
+                                              std::optional<glm::ivec2> screen = std::nullopt);
 
 // The game's scene, built and loaded. `addSystems` hands it what only the front end can make
 // (the renderer, once there is a GL context) before the load.

@@ -1,12 +1,28 @@
 #include "app/SdlInput.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/SdlKeys.h"
 
 namespace app {
 
 using K = engine::ScriptEvent::Kind;
+
+namespace {
+
+// Every position handed to the game lies on the screen: SDL reports a mouse dragged past the
+// window's edge (and a touch device may report beyond 0..1, or garbage) as it is, and the
+// game's stick would take those at face value.
+glm::vec2 OnScreen(glm::vec2 p, glm::ivec2 screen) {
+    auto fit = [](float v, int side) {
+        const float most = static_cast<float>(std::max(side, 0));
+        return std::isfinite(v) ? std::clamp(v, 0.0f, most) : most * 0.5f;
+    };
+    return {fit(p.x, screen.x), fit(p.y, screen.y)};
+}
+
+}  // namespace
 
 int FingerIds::Get(SDL_TouchID t, SDL_FingerID f) {
     const auto key = std::make_pair(t, f);
@@ -53,7 +69,7 @@ void SdlInput::Mouse(const SDL_Event& e, SDL_Window* window, glm::ivec2 screen, 
     const float sx = static_cast<float>(screen.x) / static_cast<float>(std::max(ww, 1));
     const float sy = static_cast<float>(screen.y) / static_cast<float>(std::max(wh, 1));
     const float x = static_cast<float>(motion ? e.motion.x : e.button.x), y = static_cast<float>(motion ? e.motion.y : e.button.y);
-    const glm::vec2 p(x * sx, static_cast<float>(screen.y) - y * sy);  // window points are y down
+    const glm::vec2 p = OnScreen({x * sx, static_cast<float>(screen.y) - y * sy}, screen);  // window points are y down
     if (motion) {
         if (m_MouseDown) out.push_back(Event(K::Move, p));
     } else if (e.type == SDL_MOUSEBUTTONDOWN) {
@@ -67,7 +83,7 @@ void SdlInput::Mouse(const SDL_Event& e, SDL_Window* window, glm::ivec2 screen, 
 
 void SdlInput::Finger(const SDL_TouchFingerEvent& f, glm::ivec2 screen, std::vector<engine::ScriptEvent>& out) {
     // Finger positions are 0..1 over the window, y down.
-    const glm::vec2 p(f.x * static_cast<float>(screen.x), (1.0f - f.y) * static_cast<float>(screen.y));
+    const glm::vec2 p = OnScreen({f.x * static_cast<float>(screen.x), (1.0f - f.y) * static_cast<float>(screen.y)}, screen);
     const int id = m_Fingers.Get(f.touchId, f.fingerId);
     if (f.type == SDL_FINGERDOWN) out.push_back(Event(K::Down, p, id));
     else if (f.type == SDL_FINGERMOTION) out.push_back(Event(K::Move, p, id));

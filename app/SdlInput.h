@@ -2,7 +2,7 @@
 // SDL's input events as the script events the game applies, the same in the window and the
 // browser: the game's keys (and the system's back key), the left mouse button as finger 0 and
 // touches as fingers 1 up. Positions are screen pixels, origin bottom left, over the screen
-// size given (the drawable or canvas size).
+// size given (the drawable or canvas size), held to the screen (0 to its size each way).
 #include <SDL2/SDL.h>
 #include <glm/glm.hpp>
 

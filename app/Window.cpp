@@ -161,15 +161,15 @@ public:
         Frame(dt);
         engine::Input::EndFrame();
     }
-    bool TakeOver() override {
+    bool TakeOver(std::vector<engine::ScriptEvent>& touches) override {
         m_Idle = 0;
         if (!m_Autoplay) return false;
-        HandBack();
+        WatchAutoplay([&] { HandBack(); }, touches);
         return true;
     }
-    void BeforeFrame(float dt, bool fingerDown) override {
+    void BeforeFrame(float dt, bool fingerDown, std::vector<engine::ScriptEvent>& touches) override {
         if (m_Autoplay) {
-            m_Autoplay->Step(*m_Scene, dt);
+            WatchAutoplay([&] { m_Autoplay->Step(*m_Scene, dt); }, touches);
             return;
         }
         // A recorded session replays only what a person did: no demo starts in one.
@@ -182,6 +182,36 @@ public:
 
 private:
     static uint64_t Now() { return static_cast<uint64_t>(Clock::now().time_since_epoch().count()); }
+
+    static std::optional<engine::TouchPoint> TouchOf(int finger) {
+        for (int i = 0; i < engine::Input::TouchCount(); ++i)
+            if (engine::Input::GetTouch(i).FingerId == finger) return engine::Input::GetTouch(i);
+        return std::nullopt;
+    }
+
+    // The built-in player touches the input layer directly. What `act` did to its finger is
+    // added to `out` as the script events that do the same (down, move, up at its finger id),
+    // so a recording of an autoplayed session replays with no built-in player at all.
+    template <class Act> void WatchAutoplay(Act&& act, std::vector<engine::ScriptEvent>& out) const {
+        using K = engine::ScriptEvent::Kind;
+        const int finger = AutoplaySettings(m_O, 0).FingerId;
+        const auto before = TouchOf(finger);
+        act();
+        const auto after = TouchOf(finger);
+        auto add = [&](K kind, glm::vec2 at) {
+            engine::ScriptEvent e;
+            e.Type = kind;
+            e.Position = at;
+            e.Finger = finger;
+            out.push_back(e);
+        };
+        if (!after) return;  // gone already: a lift lands only after the frame, so no change
+        using P = engine::TouchPhase;
+        if (!before) add(K::Down, after->Position);
+        // A move to where the finger is still marks it as moved: the game may read the phase.
+        else if (after->Position != before->Position || (after->Phase == P::Moved && before->Phase != P::Moved)) add(K::Move, after->Position);
+        if (after->Phase == P::Ended && (!before || before->Phase != P::Ended)) add(K::Up, glm::vec2(0));
+    }
     uint64_t AutoSeed() const { return m_O.Seed.value_or(m_AutoSeedFallback); }
 
     // What hands the renderer made for the next scene to it, before its load.
@@ -270,7 +300,9 @@ private:
 }  // namespace
 
 int RunWindowed(const Options& o, const std::string& scriptText) {
-    auto script = ReadScript(scriptText, o.InputFile);
+    // The window's size is known only once it is open: without --screen, positions are held to
+    // the largest screen there is.
+    auto script = ReadScript(scriptText, o.InputFile, o.ScreenGiven ? std::optional(glm::ivec2(o.ScreenW, o.ScreenH)) : std::nullopt);
     if (!script) return 2;
     const bool capture = !o.Screenshot.empty();
     if (!GlWindow::CanShow(o, capture)) return 1;

@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 
 static bool WritableFilePath(const std::string& path, std::string& why) {
     if (path.empty()) { why = "the path is empty"; return false; }
+    // The file is replaced by a rename at the end: over a symlink, a device, a FIFO or a socket
+    // that would silently put a regular file in its place (as root, /dev/null itself).
+    if (!engine::Files::ReplaceableFile(path, &why)) return false;
     std::error_code ec;
     fs::path p = fs::absolute(path, ec);
     if (ec) { why = ec.message(); return false; }
@@ -60,6 +63,18 @@ template <class T> static bool ParseWhole(const std::string& text, T& out) {
     return ec == std::errc() && ptr == e;
 }
 
+// Decimal numbers as typed: digits, an optional fraction and exponent, finite. strtod alone
+// would also take hex ("0x1p-4"), "nan", "inf" and leading blanks; NaN then passes every range
+// test by comparing false.
+static bool ParseDecimal(const std::string& text, double& out) {
+    static const std::regex decimal(R"(^-?(\d+\.?\d*|\.\d+)([eE][-+]?\d{1,4})?$)");
+    if (!std::regex_match(text, decimal)) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return *end == '\0' && errno != ERANGE && std::isfinite(out);
+}
+
 static int Bad(const std::string& message) {
     std::fprintf(stderr, "buzzcut: %s\n", message.c_str());
     return 2;
@@ -86,9 +101,9 @@ namespace {
 
 // The command line's values as typed, for the checks that follow the parse.
 struct Typed {
-    std::string Screen = "1080x1920", Frames, Dt, Seed;
+    std::string Screen = "1080x1920", Frames, Dt, Seed, Bots, Skill, UntilWins, AttractAfter;
     CLI::Option *FramesOpt = nullptr, *DtOpt = nullptr, *SeedOpt = nullptr, *DataOpt = nullptr, *ScreenOpt = nullptr,
-                *ShotOpt = nullptr;
+                *ShotOpt = nullptr, *BotsOpt = nullptr, *SkillOpt = nullptr, *UntilWinsOpt = nullptr, *AttractOpt = nullptr;
 };
 
 void DeclareOptions(CLI::App& cli, app::Options& o, Typed& t) {
@@ -98,24 +113,32 @@ void DeclareOptions(CLI::App& cli, app::Options& o, Typed& t) {
     t.SeedOpt = cli.add_option("--seed", t.Seed, "seed of the random generator (default: fixed headless, fresh in the window)");
     t.DataOpt = cli.add_option("--data-dir", o.DataDir, "where the save file and preferences live");
     t.ScreenOpt = cli.add_option("--screen", t.Screen, "screen size in pixels, WxH (default 1080x1920; the window 540x960)");
-    cli.add_option("--input", o.InputFile, "scripted input file")->check(CLI::ExistingFile);
+    // Input files are checked when they are read (Files::Read): regular files only, never a
+    // FIFO that would block or a device that never ends, each refusal naming the file.
+    cli.add_option("--input", o.InputFile, "scripted input file");
     cli.add_option("--dump", o.DumpFile, "write the game state as JSON here when the run ends");
     t.ShotOpt = cli.add_option("--screenshot", o.Screenshot, "render the last frame and write it as a PNG, then exit");
-    cli.add_option("--bots", o.Bots, "bots per level, on as many spawn points around the rim (default 4)")
-        ->check(CLI::Range(0, content::Bots::MaxCount));
+    t.BotsOpt = cli.add_option("--bots", t.Bots, "bots per level, 1 to 1000, on as many spawn points around the rim (default 4)");
     cli.add_flag("--fullscreen", o.Fullscreen, "open the window full screen");
     cli.add_flag("--stats", o.Stats, "print when the first frame was done, and frame times and draw calls at the end");
     cli.add_option("--record", o.RecordFile, "window: record the session (seed, screen, time steps, input) to this file");
-    auto* replayOpt = cli.add_option("--replay", o.ReplayFile, "replay a recorded session headless")->check(CLI::ExistingFile);
+    auto* replayOpt = cli.add_option("--replay", o.ReplayFile, "replay a recorded session headless");
     replayOpt->excludes(cli.get_option("--input"));
     cli.add_flag("--autoplay", o.Autoplay, "a built-in player plays the game through touches, level after level");
-    cli.add_option("--autoplay-skill", o.AutoplaySkill, "the built-in player's skill, 0 (slow, wild) to 1 (quick, precise); default 0.7")
-        ->check(CLI::Range(0.0, 1.0));
-    cli.add_option("--until-wins", o.UntilWins, "headless: stop once this many levels have been won in the run")
-        ->check(CLI::PositiveNumber);
-    cli.add_option("--attract-after", o.AttractAfter,
-                   "window: seconds without input on the start screen before the game plays itself as a demo (0: never)")
-        ->check(CLI::NonNegativeNumber);
+    t.SkillOpt = cli.add_option("--autoplay-skill", t.Skill, "the built-in player's skill, 0 (slow, wild) to 1 (quick, precise); default 0.7");
+    t.UntilWinsOpt = cli.add_option("--until-wins", t.UntilWins, "headless: stop once this many levels have been won in the run");
+    t.AttractOpt = cli.add_option("--attract-after", t.AttractAfter,
+                                  "window: seconds without input on the start screen before the game plays itself as a demo (0: never)");
+}
+
+// One line for a refusal of the parser itself (an unknown flag, a missing value, two front ends
+// at once): the same exit code as every other refusal.
+int ParseRefused(const CLI::ParseError& e) {
+    std::string what = e.what();
+    for (char& c : what)
+        if (c == '\n' || c == '\r') c = ' ';
+    while (!what.empty() && what.back() == ' ') what.pop_back();
+    return Bad(what + " (see --help)");
 }
 
 // Each value is checked for what it means, not only for its type: every refusal comes with a
@@ -124,11 +147,8 @@ std::optional<int> CheckValues(const Typed& t, app::Options& o) {
     if (t.FramesOpt->count() > 0 && (!ParseWhole(t.Frames, o.Frames) || o.Frames < 0 || o.Frames > app::kMaxFrames))
         return Bad("--frames wants a whole number of frames from 0 to " + std::to_string(app::kMaxFrames) + ", not '" + t.Frames + "'");
     if (t.DtOpt->count() > 0) {
-        char* end = nullptr;
-        errno = 0;
-        const double v = t.Dt.empty() ? NAN : std::strtod(t.Dt.c_str(), &end);
-        // NaN passes every range test by comparing false; it must be refused by name.
-        if (t.Dt.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v) || v < app::kMinDt || v > app::kMaxDt)
+        double v = 0;
+        if (!ParseDecimal(t.Dt, v) || v < app::kMinDt || v > app::kMaxDt)
             return Bad("--dt wants a time step in seconds from 0.0001 to 1, not '" + t.Dt + "'");
         o.Dt = v;
     }
@@ -145,6 +165,24 @@ std::optional<int> CheckValues(const Typed& t, app::Options& o) {
     if (o.ScreenW < 1 || o.ScreenH < 1 || o.ScreenW > app::kMaxScreen || o.ScreenH > app::kMaxScreen)
         return Bad("--screen wants each side from 1 to " + std::to_string(app::kMaxScreen) + " pixels, not '" + t.Screen + "'");
     o.ScreenGiven = t.ScreenOpt->count() > 0;
+    // No bots would start a level that can never be won or lost.
+    if (t.BotsOpt->count() > 0 && (!ParseWhole(t.Bots, o.Bots) || o.Bots < 1 || o.Bots > content::Bots::MaxCount))
+        return Bad("--bots wants a whole number of bots per level from 1 to " + std::to_string(content::Bots::MaxCount) + ", not '" +
+                   t.Bots + "'");
+    if (t.SkillOpt->count() > 0) {
+        double v = 0;
+        if (!ParseDecimal(t.Skill, v) || v < 0 || v > 1) return Bad("--autoplay-skill wants a skill from 0 to 1, not '" + t.Skill + "'");
+        o.AutoplaySkill = static_cast<float>(v);
+    }
+    if (t.UntilWinsOpt->count() > 0 && (!ParseWhole(t.UntilWins, o.UntilWins) || o.UntilWins < 1 || o.UntilWins > app::kMaxFrames))
+        return Bad("--until-wins wants a whole number of wins from 1 to " + std::to_string(app::kMaxFrames) + ", not '" + t.UntilWins + "'");
+    if (t.AttractOpt->count() > 0) {
+        double v = 0;
+        if (!ParseDecimal(t.AttractAfter, v) || v < 0 || v > app::kMaxAttractAfter)
+            return Bad("--attract-after wants seconds from 0 (never) to " + std::to_string(static_cast<int>(app::kMaxAttractAfter)) +
+                       ", not '" + t.AttractAfter + "'");
+        o.AttractAfter = v;
+    }
     if (t.DataOpt->count() > 0 && o.DataDir.empty())
         return Bad("--data-dir wants a folder; an empty one would silently mean the player's own save");
     return std::nullopt;
@@ -169,6 +207,9 @@ std::optional<int> CheckFiles(const Typed& t, app::Options& o) {
     if (!o.ReplayFile.empty()) {
         if (!o.RecordFile.empty() || !o.Screenshot.empty())
             return Bad("--replay runs headless; it cannot be combined with --record or --screenshot");
+        // The recording holds the built-in player's touches already: a second one would play
+        // over them and the replay would go its own way.
+        if (o.Autoplay) return Bad("--replay plays the recorded touches; it cannot be combined with --autoplay");
         o.Headless = true;
     }
     return std::nullopt;
@@ -195,7 +236,8 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        if (e.get_exit_code() == 0) return cli.exit(e);  // --help
+        return ParseRefused(e);
     }
     if (auto refused = CheckValues(typed, o)) return *refused;
     content::Bots::SetCount(o.Bots);

@@ -17,7 +17,8 @@ namespace {
 // The same bounds as the command line's --screen: "00x00" would make a screen no tap can hit.
 bool SaneScreen(const std::smatch& m) {
     const int w = std::stoi(m[1]), h = std::stoi(m[2]);
-    return w >= 1 && h >= 1 && w <= 16384 && h <= 16384;
+    constexpr int most = InputScript::kMaxScreenSide;
+    return w >= 1 && h >= 1 && w <= most && h <= most;
 }
 
 }  // namespace
@@ -40,6 +41,18 @@ struct Parsed {
     std::optional<uint64_t> Seed;
     std::optional<glm::ivec2> Screen;
     std::vector<InputScript::File> Files;
+    long long LastFrame = -1;
+    // The largest screen the run can have (the caller's, any of the script's screen lines; none:
+    // the largest there is): positions are held to a few of these either way, once every line
+    // is read. The same script written in another order is then held to the same bound.
+    glm::vec2 Bound{0};
+    void Grow(glm::ivec2 screen) { Bound = glm::max(Bound, glm::vec2(screen)); }
+    int Line = 0;  // the line being read
+    struct Positioned {
+        int Line;
+        glm::vec2 At;
+    };
+    std::vector<Positioned> Positions;
 };
 
 // One line's words after the first two, and why it was refused.
@@ -76,18 +89,38 @@ struct LineReader {
     }
 };
 
-bool ReadScreen(const std::string& text, glm::ivec2& out, LineReader& r) {
-    static const std::regex wh(R"(^(\d{2,5})x(\d{2,5})$)");
+bool ReadScreen(const std::string& text, glm::ivec2& out, LineReader& r, Parsed& p) {
+    // One digit is a side too: a recorder writes a 9-pixel-wide window as "9x...", as --screen
+    // allows; zero sides are refused by the bounds.
+    static const std::regex wh(R"(^(\d{1,5})x(\d{1,5})$)");
     std::smatch m;
     if (!std::regex_match(text, m, wh) || !SaneScreen(m)) return r.Fail("screen must be WxH pixels, 1 to 16384 each way");
     out = glm::ivec2(std::stoi(m[1]), std::stoi(m[2]));
+    p.Grow(out);
     return true;
+}
+
+// The first finger position further off the screen than a few screens either way: its line
+// and the reason, or nothing.
+std::optional<std::pair<int, std::string>> FarOff(const Parsed& p) {
+    const glm::vec2 known = p.Bound.x > 0 ? p.Bound : glm::vec2(static_cast<float>(InputScript::kMaxScreenSide));
+    const glm::vec2 most = known * InputScript::kScreensOff;
+    for (const auto& at : p.Positions) {
+        if (std::fabs(at.At.x) <= most.x && std::fabs(at.At.y) <= most.y) continue;
+        char b[160];
+        std::snprintf(b, sizeof b, "X and Y must lie within %g screens of the screen (|X| <= %g, |Y| <= %g)",
+                      static_cast<double>(InputScript::kScreensOff), static_cast<double>(most.x), static_cast<double>(most.y));
+        return std::make_pair(at.Line, std::string(b));
+    }
+    return std::nullopt;
 }
 
 // The lines that describe the recording rather than a frame: seed, file and screen. False with
 // r.Why set for a bad one; `handled` says whether the line was one of them.
 bool ReadHeader(const std::string& word, const std::string& arg, LineReader& r, Parsed& p, bool& handled) {
     handled = word == "seed" || word == "file" || word == "screen";
+    // Each once: a second one would silently stand for the first.
+    if ((word == "seed" && p.Seed) || (word == "screen" && p.Screen)) return r.Fail(word + " given twice");
     if (word == "seed") {
         static const std::regex digits(R"(^\d{1,19}$)");
         if (!std::regex_match(arg, digits)) return r.Fail("seed must be a whole number >= 0");
@@ -103,15 +136,17 @@ bool ReadHeader(const std::string& word, const std::string& arg, LineReader& r, 
         std::string data;
         r.In >> data;
         if (!InputScript::PlainFileName(arg)) return r.Fail("file wants a plain file name");
+        // A recorder leaves empty files out, so a line without contents is a cut or edited one.
+        if (data.empty()) return r.Fail("file wants its contents in Base64 after the name");
         auto bytes = Crypto::Base64Decode(data);
-        if (!bytes) return r.Fail("file contents must be Base64");
+        if (!bytes || bytes->empty()) return r.Fail("file contents must be Base64");
         if (!r.NothingMore()) return false;
         for (const auto& f : p.Files)
             if (f.Name == arg) return r.Fail("file '" + arg + "' given twice");
         p.Files.push_back({arg, *bytes});
     } else if (word == "screen") {
         glm::ivec2 size;
-        if (!ReadScreen(arg, size, r) || !r.NothingMore()) return false;
+        if (!ReadScreen(arg, size, r, p) || !r.NothingMore()) return false;
         p.Screen = size;
     }
     return true;
@@ -136,6 +171,7 @@ bool ReadEvent(const std::string& verb, LineReader& r, ScriptEvent& e, Parsed& p
     if (verb == "down" || verb == "move") {
         e.Type = verb == "down" ? K::Down : K::Move;
         if (!r.XY(e.Position)) return r.Fail("expected X and Y pixels");
+        p.Positions.push_back({p.Line, e.Position});
         r.Finger(e);
     } else if (verb == "up") {
         e.Type = K::Up;
@@ -146,16 +182,20 @@ bool ReadEvent(const std::string& verb, LineReader& r, ScriptEvent& e, Parsed& p
         e.Type = K::Pad;
         if (!r.XY(e.Position) || glm::length(e.Position) > 1.0001f) return r.Fail("expected the stick's X and Y, length at most 1");
     } else if (verb == "dt") {
+        // The range --dt allows, compared as the float the frame gets (0.0001 as a double is a
+        // hair above the float a recorder writes for it).
         float dt;
-        if (!(r.In >> dt) || !std::isfinite(dt) || dt <= 0 || dt > 1) return r.Fail("expected a time step in seconds, 0 < S <= 1");
+        if (!(r.In >> dt) || !std::isfinite(dt) || dt < InputScript::kMinDt || dt > InputScript::kMaxDt)
+            return r.Fail("expected a time step in seconds from 0.0001 to 1");
         if (!r.NothingMore()) return false;
         p.Dt[e.Frame] = dt;
+        p.LastFrame = std::max(p.LastFrame, e.Frame);
         return true;
     } else if (verb == "screen") {
         std::string text;
         r.In >> text;
         glm::ivec2 size;
-        if (!ReadScreen(text, size, r)) return false;
+        if (!ReadScreen(text, size, r, p)) return false;
         e.Type = K::Screen;
         e.Position = glm::vec2(size);
     } else if (auto it = bare.find(verb); it != bare.end()) {
@@ -165,6 +205,7 @@ bool ReadEvent(const std::string& verb, LineReader& r, ScriptEvent& e, Parsed& p
     }
     if (!r.NothingMore()) return false;
     p.Events.push_back(e);
+    p.LastFrame = std::max(p.LastFrame, e.Frame);
     return true;
 }
 
@@ -179,14 +220,13 @@ bool ReadLine(const std::string& line, Parsed& p, std::string& why) {
         why = r.Why;
         return ok;
     }
+    // Decimal digits only, no further than a run may go (--frames): a frame past that would
+    // make a replay of a damaged file run for years.
     ScriptEvent e;
-    try {
-        size_t used = 0;
-        e.Frame = std::stoll(frameText, &used);
-        if (used != frameText.size() || e.Frame < 0) r.Fail("frame must be a whole number >= 0");
-    } catch (...) {
-        r.Fail("frame must be a whole number >= 0");
-    }
+    static const std::regex digits(R"(^\d{1,9}$)");
+    if (std::regex_match(frameText, digits)) e.Frame = std::stoll(frameText);
+    if (!std::regex_match(frameText, digits) || e.Frame > InputScript::kMaxFrame)
+        r.Fail("frame must be a whole number from 0 to " + std::to_string(InputScript::kMaxFrame));
     if (r.Why.empty()) ReadEvent(verb, r, e, p);
     why = r.Why;
     return why.empty();
@@ -194,8 +234,9 @@ bool ReadLine(const std::string& line, Parsed& p, std::string& why) {
 
 }  // namespace
 
-std::optional<InputScript> InputScript::Parse(const std::string& text, std::string& error) {
+std::optional<InputScript> InputScript::Parse(const std::string& text, std::string& error, std::optional<glm::ivec2> screen) {
     Parsed p;
+    if (screen) p.Grow(*screen);
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -203,15 +244,24 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         std::string why;
+        p.Line = number;
         if (!ReadLine(line, p, why)) {
             error = "line " + std::to_string(number) + ": " + why + ": " + line;
             return std::nullopt;
         }
     }
+    if (auto far = FarOff(p)) {
+        std::istringstream again(text);
+        for (int number = 1; std::getline(again, line) && number < far->first; ++number) {}
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        error = "line " + std::to_string(far->first) + ": " + far->second + ": " + line;
+        return std::nullopt;
+    }
     std::stable_sort(p.Events.begin(), p.Events.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.Frame < b.Frame; });
     InputScript s;
     s.m_Events = std::move(p.Events);
     s.m_Dt = std::move(p.Dt);
+    s.m_LastFrame = p.LastFrame;
     s.m_Seed = p.Seed;
     s.m_Screen = p.Screen;
     s.m_Files = std::move(p.Files);
@@ -224,6 +274,12 @@ std::vector<ScriptEvent> InputScript::EventsAt(long long frame) const {
     std::vector<ScriptEvent> out;
     for (auto it = lo; it != m_Events.end() && it->Frame == frame; ++it) out.push_back(*it);
     return out;
+}
+
+std::optional<long long> InputScript::QuitFrame() const {
+    for (const auto& e : m_Events)
+        if (e.Type == ScriptEvent::Kind::Quit) return e.Frame;  // sorted: the first is the earliest
+    return std::nullopt;
 }
 
 std::optional<float> InputScript::DtAt(long long frame) const {

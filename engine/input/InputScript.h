@@ -6,14 +6,19 @@
 //   F pad X Y                                         a pad's stick, dead zone applied (0 0 = centre)
 //   F tap                                             the pad's A: a tap of the main button
 //   F back | F pause | F resume | F quit
-//   F dt S                                            frame F's time step in seconds (recordings)
+//   F dt S                                            frame F's time step in seconds, 0.0001 to
+//                                                     1 like --dt (recordings)
 //   F screen WxH                                      the screen is resized (recordings)
 //   seed N | screen WxH                               the run's seed and screen (recordings)
 //   file NAME BASE64                                  a file of the data directory as the
 //                                                     session found it (recordings); NAME is a
-//                                                     plain file name, never a path
-// F is the frame (first frame 0) at whose start the event applies; X, Y are screen pixels with
-// the origin at the bottom left. Blank lines and lines starting with '#' are skipped.
+//                                                     plain file name, never a path, and the
+//                                                     contents are never empty
+// F is the frame (first frame 0 to 100,000,000, the most --frames allows) at whose start the
+// event applies; X, Y are screen pixels with the origin at the bottom left, finite and within
+// kScreensOff screens of the screen either way (a finger far off the glass is a damaged file, and
+// would only feed huge numbers to the stick's arithmetic). Blank lines and lines starting with
+// '#' are skipped.
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -39,14 +44,27 @@ struct ScriptEvent {
 
 class InputScript {
 public:
+    static constexpr long long kMaxFrame = 100'000'000;
+    static constexpr float kMinDt = 1e-4f, kMaxDt = 1.0f;
+    static constexpr int kMaxScreenSide = 16384;
+    static constexpr float kScreensOff = 8;
     // Parses the whole text; on the first bad line returns nullopt and sets `error` to
-    // "line N: <reason>: <the line>".
-    static std::optional<InputScript> Parse(const std::string& text, std::string& error);
+    // "line N: <reason>: <the line>". Positions are held to kScreensOff times the largest screen
+    // of the run: `screen` (the run's own, when the caller knows it) and any of the script's
+    // screen lines; with none of them, the largest screen there is. `seed` and `screen` lines
+    // are refused the second time.
+    static std::optional<InputScript> Parse(const std::string& text, std::string& error,
+                                            std::optional<glm::ivec2> screen = std::nullopt);
     // The events of one frame, in file order (stable for equal frames).
     std::vector<ScriptEvent> EventsAt(long long frame) const;
     const std::vector<ScriptEvent>& Events() const { return m_Events; }
     // A recorded frame's time step, if the script gives one.
     std::optional<float> DtAt(long long frame) const;
+    // The last frame any line names (an event or a time step), -1 for none: where a recording
+    // ends when its quit line is missing.
+    long long LastFrame() const { return m_LastFrame; }
+    // The first quit line's frame, if there is one.
+    std::optional<long long> QuitFrame() const;
     std::optional<uint64_t> Seed() const { return m_Seed; }
     std::optional<glm::ivec2> Screen() const { return m_Screen; }
     struct File {
@@ -64,6 +82,7 @@ public:
 private:
     std::vector<ScriptEvent> m_Events;  // sorted by frame, file order within a frame
     std::map<long long, float> m_Dt;
+    long long m_LastFrame = -1;
     std::optional<uint64_t> m_Seed;
     std::optional<glm::ivec2> m_Screen;
     std::vector<File> m_Files;
