@@ -17,11 +17,23 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/sdl/GamePads.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/Crypto.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
 
 namespace app {
+
+namespace {
+
+bool IsOutboxFile(const std::string& name) {
+    if (name == engine::Analytics::OutboxFileName) return true;
+    for (int n = 1; n <= engine::Analytics::KeptRotations; ++n)
+        if (name == engine::Analytics::RotatedFileName(n)) return true;
+    return false;
+}
+
+}  // namespace
 
 Recorder::Recorder(std::string file, uint64_t seed, glm::ivec2 screen) : m_File(std::move(file)) {
     if (m_File.empty()) return;
@@ -33,6 +45,9 @@ Recorder::Recorder(std::string file, uint64_t seed, glm::ivec2 screen) : m_File(
     for (const auto& entry : fs::directory_iterator(engine::Files::DataDirectory(), ec)) {
         const std::string name = entry.path().filename().string();
         // Small plain files only: the save and the preferences, not whatever else lies there.
+        // The analytics outbox is only ever appended to, never read back by the game, so a
+        // replay needs none of it (and with its set-aside files it would be megabytes).
+        if (IsOutboxFile(name)) continue;
         if (entry.is_regular_file(ec) && entry.file_size(ec) <= MaxFileBytes && engine::InputScript::PlainFileName(name))
             names.push_back(name);
     }

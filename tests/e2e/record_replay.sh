@@ -39,6 +39,9 @@ S
 grep -q '^seed [0-9]' "$tmp/rec.txt" || fail "no seed recorded"
 grep -q '^screen 540x960$' "$tmp/rec.txt" || fail "no screen recorded"
 grep -q '^file ' "$tmp/rec.txt" || fail "the starting save is not in the recording"
+# The outbox is in the data directory too, but nothing reads it back: it stays out.
+[ -s "$tmp/data/analytics.jsonl" ] || fail "the session left no outbox to leave out"
+if grep -q '^file analytics' "$tmp/rec.txt"; then fail "the analytics outbox was recorded"; fi
 grep -q '^169 dt ' "$tmp/rec.txt" || fail "frame steps not recorded"
 grep -q '^170 quit$' "$tmp/rec.txt" || fail "the end is not recorded"
 grep -q '^20 key d down$' "$tmp/rec.txt" || fail "key events not recorded"
