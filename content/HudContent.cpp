@@ -89,7 +89,11 @@ void BuildHudContent(Scene& scene, SceneObject& canvas) {
     (void)scene;
     Ref<game::LevelProgress> progress(&BuildProgress(canvas));
     Ref<game::WowController> wow(&BuildWow(canvas));
-    game::StateDump::Register("hud", [progress, wow]() {
+    Ref<Text> sawHint;  // the saw hint, built with the UI before the HUD
+    for (auto& child : canvas.Children())
+        if (child->Name() == "SawTutorial")
+            if (auto* t = child->GetComponent<Text>()) sawHint = t;
+    game::StateDump::Register("hud", [progress, wow, sawHint]() {
         nlohmann::ordered_json out;
         if (game::LevelProgress* p = progress.Get()) {
             out["progress"] = {{"shown", p->GetSceneObject().ActiveInHierarchy()},
@@ -104,6 +108,7 @@ void BuildHudContent(Scene& scene, SceneObject& canvas) {
                           {"streak", w->WowActive()},
                           {"scale", w->m_Wow->GetTransform().LocalScale().x}};
         }
+        if (Text* t = sawHint.Get()) out["sawHint"] = {{"shown", t->GetSceneObject().ActiveInHierarchy()}, {"text", t->GetText()}};
         return out;
     });
 }

@@ -12,6 +12,7 @@
 #include "game/services/MappingController.h"
 #include "game/services/ScalableButton.h"
 #include "game/services/Settings.h"
+#include "engine/ui/FocusScope.h"
 
 namespace content {
 
@@ -165,6 +166,11 @@ game::Settings& BuildSettings(SceneObject& canvas) {
         *rows[i].ButtonSlot = &button;
         *rows[i].BackSlot = &picture;
     }
+    // Keys and pads: the three switches, while the panel is open.
+    FocusScope& order = FocusOrder(panel, "settings");
+    for (const Row& r : rows) order.Add(*r.ButtonSlot->Get(), nullptr, r.Name);
+    order.SetOpen(false);
+    settings.m_Focus = &order;
     return settings;
 }
 
@@ -197,6 +203,12 @@ SceneObject& BuildExitDialog(SceneObject& canvas) {
     dialog.m_ClearProgress = &ChunkyButton(card, "ClearProgress", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {420, 90}},
                                            art.Pill, Palette::Grey, Palette::GreyLip, obj);
     Label(*obj, "Label", Inset({0, 3}, {30, 0}), "Clear progress", 42);
+    // Keys and pads: Cancel first, so that a stray press keeps the game.
+    FocusScope& order = FocusOrder(content, "exit");
+    order.Add(*dialog.m_CancelButton);
+    order.Add(*dialog.m_ExitButton);
+    order.Add(*dialog.m_ClearProgress);
+    dialog.m_Focus = &order;
 
     content.SetActive(false);  // the back key shows it
     return content;

@@ -20,6 +20,7 @@
 #include "game/shop/ShopScreen.h"
 #include "game/shop/SkinNameLabel.h"
 #include "game/shop/SkinsButton.h"
+#include "engine/ui/FocusScope.h"
 #include "game/shop/Skins.h"
 #include "game/ui/CoinsPanel.h"
 
@@ -247,6 +248,12 @@ game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
     Paint(ribbon, art.Pill, Palette::VioletLip);
     Text& name = Label(ribbon, "Text", Stretch(), "", 48);
 
+    // Keys and pads: the cells row by row, the unlock button, the way back.
+    FocusScope& order = FocusOrder(root, "shop");
+    for (auto* c : cells) order.Add(*c->m_Button, nullptr, c->GetSceneObject().Name());
+    order.Add(unlock);
+    order.Add(back);
+
     auto& shop = root.AddComponent<game::ShopScreen>();
     shop.m_ShopCamera = stage.Cam;
     shop.m_Skins = stage.Skins;
@@ -273,6 +280,7 @@ void BuildSkinsButton(SceneObject& startScreen, SceneObject& shopScreen) {
                         {1, 1, 1, 1});
     icon.SetPreserveAspect(true);
     Label(*obj, "Label", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {0, 64}}, "Skins", 50);
+    if (auto* order = startScreen.GetComponent<FocusScope>()) order->Add(button);
     auto& skins = obj->AddComponent<game::SkinsButton>();
     skins.m_Btn = &button;
     skins.m_Screen = &shopScreen;

@@ -8,6 +8,7 @@
 #include "content/UiKit.h"
 #include "game/core/StateDump.h"
 #include "game/fighters/Joystick.h"
+#include "game/ui/DeviceHint.h"
 #include "game/ui/MoveTutorial.h"
 #include "game/ui/TutorialHand.h"
 
@@ -72,14 +73,21 @@ void BuildTutorialContent(SceneObject& canvas, game::Joystick& stick) {
     Paint(line, pill, {0.06f, 0.08f, 0.2f, 0.55f});
     Text& text = MakeLabel(MakeRect(line, "Text", Stretch()), "Drag to run, lift to throw", 58, Palette::Text);
     text.SetBold(true);
+    auto& words = line.AddComponent<game::DeviceHint>();
+    words.m_Text = &text;
+    words.m_Touch = "Drag to run, lift to throw";
+    words.m_Keys = "Hold WASD or arrows to run, let go to throw";
+    words.m_Pad = "Push the stick to run, let go to throw";
 
     auto& tutorial = root.AddComponent<game::MoveTutorial>();
     tutorial.m_Joystick = &stick;
 
     Ref<game::MoveTutorial> hint(&tutorial);
-    game::StateDump::Register("tutorial", [hint] {
+    Ref<Text> said(&text);
+    game::StateDump::Register("tutorial", [hint, said] {
         nlohmann::ordered_json j = nlohmann::ordered_json::object();
         j["shown"] = hint && hint->Shown();
+        j["text"] = said ? said->GetText() : std::string();
         return j;
     });
 }

@@ -1,5 +1,8 @@
 #include "content/UiKit.h"
 
+#include <algorithm>
+
+#include "engine/ui/FocusScope.h"
 #include "game/services/ScalableButton.h"
 #include "game/ui/CoinsPanel.h"
 
@@ -61,6 +64,39 @@ SceneObject& Card(SceneObject& parent, glm::vec2 size, glm::vec2 offset, glm::ve
     band = &MakeRect(card, "Band", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -26}, {size.x - 52, bandHeight}});
     Paint(*band, shapes.Band, bandColor);
     return card;
+}
+
+namespace {
+// A rounded frame drawn once at 96 px and 9-sliced, so its stroke and corners keep their size on a
+// button of any shape: a yellow stroke between two thin dark edges.
+SpritePtr FocusRingSprite() {
+    constexpr int N = 96;
+    constexpr float Corner = 34, Stroke = 9, Edge = 2.5f;
+    SpritePtr base = PixelSprite("FocusRing", N, N, [=](glm::vec2 uv) {
+        const glm::vec2 p = (uv - glm::vec2(0.5f)) * static_cast<float>(N);
+        const float d = SdfRoundedBox(p, glm::vec2(N * 0.5f - 1), Corner);  // 0 on the outer edge
+        const float outer = SdfCover(d, 1), inner = SdfCover(d + Stroke + 2 * Edge, 1);
+        const float yellow = SdfCover(d + Edge, 1) - SdfCover(d + Stroke + Edge, 1);
+        const glm::vec3 ink(0.1f, 0.07f, 0.2f);
+        const float a = std::max(0.0f, outer - inner);
+        return glm::vec4(glm::mix(ink, glm::vec3(Palette::Focus), a > 0 ? std::clamp(yellow / a, 0.0f, 1.0f) : 0.0f), a);
+    });
+    auto sprite = std::const_pointer_cast<Sprite>(base);
+    sprite->Border = glm::vec4(Corner + 4);
+    return sprite;
+}
+}  // namespace
+
+FocusScope& FocusOrder(SceneObject& root, const std::string& name) {
+    static const SpritePtr ring = FocusRingSprite();
+    auto& scope = root.AddComponent<FocusScope>();
+    scope.Name = name;
+    SceneObject& ringObj = MakeRect(root, "FocusRing", Inset({0, 0}, {-2 * FocusRingMargin, -2 * FocusRingMargin}));
+    Image& image = Paint(ringObj, ring, {1, 1, 1, 1});
+    image.SetType(ImageType::Sliced);
+    ringObj.SetActive(false);  // shown over the focused button once a key or a pad is used
+    scope.Ring = &ringObj;
+    return scope;
 }
 
 }  // namespace content

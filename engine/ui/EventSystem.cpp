@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -220,7 +221,9 @@ void EventSystem::UiEvents() {
             Release(m_Pointers[i], false);
         m_Pointers.erase(m_Pointers.begin() + static_cast<ptrdiff_t>(i));
     }
-    Input::SetTapPoint(SubmitPoint());
+    // Keys and pads: the focus of the screen showing on top, else the main button.
+    std::optional<glm::vec2> focus = FocusScope::Navigate();
+    Input::SetTapPoint(focus ? focus : SubmitPoint());
 }
 
 }  // namespace engine

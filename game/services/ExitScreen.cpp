@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusScope.h"
 #include "game/core/GameController.h"
 #include "game/services/MappingController.h"
 
@@ -37,7 +38,13 @@ void ExitScreen::OnDestroy() {
 }
 
 void ExitScreen::Toggle() {
-    if (m_Content) m_Content->SetActive(!m_Content->ActiveSelf());
+    if (!m_Content) return;
+    const bool show = !m_Content->ActiveSelf();
+    if (show && m_Focus) {
+        GameController* gc = GameController::Instance();
+        m_Focus->SetTakesDirections(!(gc && gc->CanPlayPlayer()));
+    }
+    m_Content->SetActive(show);
 }
 
 void ExitScreen::Exit() { engine::Application::Quit(); }

@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
-namespace engine { class Button; class SceneObject; }
+namespace engine { class Button; class FocusScope; class SceneObject; }
 
 namespace game {
 
@@ -20,6 +20,9 @@ public:
     engine::Ref<engine::Button> m_ExitButton;
     engine::Ref<engine::Button> m_CancelButton;
     engine::Ref<engine::Button> m_ClearProgress;
+    // The buttons' focus order (Cancel first). Shown during a level, the dialog leaves the arrows
+    // to the stick; Tab still walks it.
+    engine::Ref<engine::FocusScope> m_Focus;
 
 protected:
     void Start() override;

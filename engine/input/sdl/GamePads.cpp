@@ -20,13 +20,23 @@ void GamePads::Open(int deviceIndex) {
         if (p.Id == id) return;  // added at start-up and announced again by SDL
     SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
     if (!c) return;
-    m_Pads.push_back(Pad{c, SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)), glm::vec2(0)});
+    Pad pad;
+    pad.Controller = c;
+    pad.Id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    m_Pads.push_back(pad);
 }
 
 void GamePads::Close(SDL_JoystickID id, std::vector<ScriptEvent>& out) {
     auto it = std::find_if(m_Pads.begin(), m_Pads.end(), [&](const Pad& p) { return p.Id == id; });
     if (it == m_Pads.end()) return;
     SDL_GameControllerClose(it->Controller);
+    for (int i = 0; i < 4; ++i)  // a d-pad held on a pad pulled out is let go
+        if (it->Dpad[i]) {
+            ScriptEvent ev;
+            ev.Type = ScriptEvent::Kind::KeyUp;
+            ev.KeyCode = static_cast<Key>(static_cast<int>(Key::PadUp) + i);
+            out.push_back(ev);
+        }
     m_Pads.erase(it);
     if (m_Steering == id) {
         m_Steering = -1;
@@ -50,6 +60,16 @@ void GamePads::Steer(glm::vec2 stick, std::vector<ScriptEvent>& out) {
     out.push_back(e);
 }
 
+std::optional<Key> GamePads::DpadKey(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::PadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::PadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::PadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::PadRight;
+        default: return std::nullopt;
+    }
+}
+
 bool GamePads::Handle(const SDL_Event& e, std::vector<ScriptEvent>& out) {
     switch (e.type) {
         case SDL_CONTROLLERDEVICEADDED: Open(e.cdevice.which); return true;
@@ -68,7 +88,19 @@ bool GamePads::Handle(const SDL_Event& e, std::vector<ScriptEvent>& out) {
             Steer(stick, out);
             return true;
         }
-        case SDL_CONTROLLERBUTTONDOWN: {
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (auto key = DpadKey(e.cbutton.button)) {
+                auto it = std::find_if(m_Pads.begin(), m_Pads.end(), [&](const Pad& p) { return p.Id == e.cbutton.which; });
+                if (it != m_Pads.end()) it->Dpad[static_cast<int>(*key) - static_cast<int>(Key::PadUp)] = down;
+                ScriptEvent ev;
+                ev.Type = down ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
+                ev.KeyCode = *key;
+                out.push_back(ev);
+                return true;
+            }
+            if (!down) return true;
             ScriptEvent ev;
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) ev.Type = ScriptEvent::Kind::Tap;
             else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) ev.Type = ScriptEvent::Kind::Back;
@@ -76,7 +108,6 @@ bool GamePads::Handle(const SDL_Event& e, std::vector<ScriptEvent>& out) {
             out.push_back(ev);
             return true;
         }
-        case SDL_CONTROLLERBUTTONUP: return true;
         default: return false;
     }
 }
