@@ -94,7 +94,8 @@ void BuildUi(Scene& scene, Built& b) {
     MakeLabel(hint, "Tap to play", 88, Palette::Text);
     // Keys and pads: play (its ring around the words, the button being the whole screen), then
     // the skins and settings buttons, added where they are built.
-    FocusOrder(start, "start").Add(btn, hint.GetComponent<RectTransform>(), "Play");
+    SceneObject& words = MakeRect(hint, "Words", Anchored({0.5f, 0.5f}, {600, 130}));  // about the words' size
+    FocusOrder(start, "start").Add(btn, words.GetComponent<RectTransform>(), "Play");
     start.AddComponent<StartScreen>().m_Btn = &btn;
     b.StartScreen = &start;
 }

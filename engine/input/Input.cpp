@@ -111,6 +111,10 @@ void Input::SetNavigating(bool on) {
 
 void Input::PressSubmit(bool fromPad) {
     Use(fromPad ? InputDevice::Pad : InputDevice::Keys);
+    if (s_SubmitToFocus) {
+        s_FocusSubmit = true;
+        return;
+    }
     // One tap at a time: a second press before the first is lifted adds nothing.
     if (Find(TapFingerId)) return;
     FingerDown(TapFingerId, s_TapPoint.value_or(StickHome()));
@@ -171,6 +175,7 @@ void Input::EndFrame() {
     }
     s_Back = false;
     s_Nav.clear();
+    s_FocusSubmit = false;
     if (s_TapPending) {
         s_TapPending = false;
         FingerUp(TapFingerId);
@@ -193,6 +198,8 @@ void Input::Reset() {
     s_Nav.clear();
     s_Navigating = false;
     s_StickNav = false;
+    s_SubmitToFocus = false;
+    s_FocusSubmit = false;
 }
 
 }  // namespace engine

@@ -14,7 +14,9 @@
 //     lifts it. Opposite keys held together keep it down at home: on the stick, with no push.
 //   - the tap finger (TapFingerId). Space, Enter or the pad's A put it down at the tap point and
 //     lift it after that frame: the centre of the showing screen's main button when there is one
-//     (the UI layer publishes it), the stick's home otherwise.
+//     (the UI layer publishes it), the stick's home otherwise. While a screen's button has the
+//     keys' focus (SetSubmitToFocus), they put no finger down: the UI presses that button
+//     (FocusSubmitted), so nothing under it or moving beneath a finger can take the press.
 //   - Escape and Backspace (and the pad's B) are the back key.
 // While the UI says a screen is taking directions (SetNavigating: a screen or dialog shows and no
 // level runs), the direction keys, the pad's d-pad and its stick put no finger down: each press
@@ -85,6 +87,10 @@ public:
     // Set by the UI layer each frame: whether directions move the focus rather than steer.
     static void SetNavigating(bool on);
     static bool Navigating() { return s_Navigating; }
+    // Set by the UI layer each frame: whether a focused button takes Space, Enter and A.
+    static void SetSubmitToFocus(bool on) { s_SubmitToFocus = on; }
+    // Space, Enter or A went down for the focused button since the last EndFrame.
+    static bool FocusSubmitted() { return s_FocusSubmit; }
 
     // Where the steer finger goes down, and how far a full push is, in screen pixels.
     static void SetStickGeometry(glm::vec2 home, float radius);
@@ -114,6 +120,8 @@ private:
     static inline InputDevice s_Device = InputDevice::Touch;
     static inline std::vector<NavMove> s_Nav;
     static inline bool s_Navigating = false;
+    static inline bool s_SubmitToFocus = false;
+    static inline bool s_FocusSubmit = false;
     static inline bool s_StickNav = false;  // the stick is out of the middle and has moved the focus
 };
 

@@ -221,9 +221,10 @@ void EventSystem::UiEvents() {
             Release(m_Pointers[i], false);
         m_Pointers.erase(m_Pointers.begin() + static_cast<ptrdiff_t>(i));
     }
-    // Keys and pads: the focus of the screen showing on top, else the main button.
-    std::optional<glm::vec2> focus = FocusScope::Navigate();
-    Input::SetTapPoint(focus ? focus : SubmitPoint());
+    // Keys and pads: the focus of the screen showing on top (which takes Space, Enter and A
+    // while it has a button), else the main button.
+    FocusScope::Navigate();
+    Input::SetTapPoint(SubmitPoint());
 }
 
 }  // namespace engine

@@ -7,7 +7,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -27,16 +26,6 @@ RectTransform* FrameOf(const FocusScope::Item& item) {
     return b ? b->GetComponent<RectTransform>() : nullptr;
 }
 
-// Whether a finger at `p` would press `b`: the topmost element there is b or lies under it.
-bool Presses(glm::vec2 p, const Button& b) {
-    EventSystem::RaycastResult hit = EventSystem::Raycast(p);
-    if (!hit || !hit.Interactable) return false;
-    for (SceneObject* o = hit.Object.Get(); o; o = o->Parent()) {
-        if (o == &b.GetSceneObject()) return true;
-        if (o->GetComponent<Button>()) return false;  // another button takes it first
-    }
-    return false;
-}
 }  // namespace
 
 FocusScope::FocusScope() { AllScopes().push_back(this); }
@@ -130,7 +119,7 @@ FocusScope* FocusScope::Top() {
     return top;
 }
 
-std::optional<glm::vec2> FocusScope::Navigate() {
+void FocusScope::Navigate() {
     Scene* scene = Scene::Current();
     std::vector<FocusScope*> scopes;
     for (FocusScope* s : AllScopes())
@@ -165,14 +154,8 @@ std::optional<glm::vec2> FocusScope::Navigate() {
     for (FocusScope* s : scopes) s->UpdateRing(s == top && keys);
 
     Button* b = top ? top->Focused() : nullptr;
-    if (!b) return std::nullopt;
-    RectTransform* own = b->GetComponent<RectTransform>();
-    RectTransform* frame = FrameOf(top->Items[static_cast<size_t>(top->m_Focus)]);
-    // The button's middle, or its frame's when something lies over the middle.
-    for (RectTransform* r : {own, frame})
-        if (r && Presses(r->GetScreenRect().Center(), *b)) return r->GetScreenRect().Center();
-    if (own) return own->GetScreenRect().Center();
-    return std::nullopt;
+    Input::SetSubmitToFocus(b != nullptr);
+    if (b && Input::FocusSubmitted()) b->Press();
 }
 
 }  // namespace engine

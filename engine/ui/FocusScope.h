@@ -13,6 +13,10 @@
 // (canvas groups that block a screen for a moment do not move the focus away). A focused button
 // that can no longer take it hands the focus to the next one in the order that can.
 //
+// Space, Enter and A press the focused button itself (Button::Press, so a disabled or blocked
+// button refuses it); no finger goes down for them, so a panel growing or moving in under the
+// press cannot take it, and nothing under the focused button hears it.
+//
 // The focus ring (Ring, drawn by the screens' kit) is laid over the focused button's frame (the
 // button's own rect unless a Frame is given: a full-screen button shows its ring around its
 // label) while keys or a pad were used last; a finger or the mouse hides it until a key or the
@@ -71,9 +75,9 @@ public:
 
     // The scope that hears the keys in the current scene, or null.
     static FocusScope* Top();
-    // One UI-events phase: openings, the frame's focus moves, the ring, and where the tap lands.
-    // Returns the screen point a key's tap should press, or none (no scope or nothing focused).
-    static std::optional<glm::vec2> Navigate();
+    // One UI-events phase: openings, the frame's focus moves and presses, the ring. Tells Input
+    // whether directions and presses go to the focus.
+    static void Navigate();
 
 private:
     bool CanFocus(int i) const;
