@@ -202,7 +202,7 @@ SceneObject& BuildExitDialog(SceneObject& canvas) {
     dialog.m_CancelButton->SetSubmitTarget(true);
     dialog.m_ClearProgress = &ChunkyButton(card, "ClearProgress", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {420, 90}},
                                            art.Pill, Palette::Grey, Palette::GreyLip, obj);
-    Label(*obj, "Label", Inset({0, 3}, {30, 0}), "Clear progress", 42);
+    dialog.m_ClearLabel = &Label(*obj, "Label", Inset({0, 3}, {30, 0}), "Clear progress", 42);
     // Keys and pads: Cancel first, so that a stray press keeps the game.
     FocusScope& order = FocusOrder(content, "exit");
     order.Add(*dialog.m_CancelButton);
@@ -223,10 +223,12 @@ void BuildShellContent(Scene& scene, SceneObject& canvas) {
 
     Ref<game::Settings> panel(&settings);
     Ref<SceneObject> exit(&exitContent);
-    game::StateDump::Register("shell", [panel, exit] {
+    Ref<game::ExitScreen> dialog(exitContent.Parent()->GetComponent<game::ExitScreen>());
+    game::StateDump::Register("shell", [panel, exit, dialog] {
         nlohmann::ordered_json j = nlohmann::ordered_json::object();
         j["settings"] = panel && panel->IsShown();
         j["exit"] = exit && exit->ActiveSelf();
+        j["clearArmed"] = dialog && dialog->ClearArmed();
         return j;
     });
 }
