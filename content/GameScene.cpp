@@ -64,6 +64,7 @@ struct Built {
     Joystick* Stick = nullptr;
     SceneObject* SawTutorial = nullptr;
     SceneObject* StartScreen = nullptr;
+    SceneObject* Markers = nullptr;
 };
 
 void BuildUi(Scene& scene, Built& b) {
@@ -71,6 +72,8 @@ void BuildUi(Scene& scene, Built& b) {
     b.Canvas = &canvas;
 
     b.Stick = &BuildFighterContent(scene, canvas, SceneArt::Get());
+    // The bots' markers lie over the arena and under every hint, the HUD and the screens.
+    b.Markers = &MakeRect(canvas, "MarkerLayer", Stretch());
 
     SceneObject& tutorial = MakeRect(canvas, "SawTutorial", Anchored({0.5f, 0.75f}, {800, 120}));
     // Shown from the first pickup of a level until the first throw: it tells the next step.
@@ -189,7 +192,7 @@ void BuildGameScene(Scene& scene) {
     Built b;
     BuildUi(scene, b);
     BuildServices(scene, b, art);
-    BuildBotContent(scene, *b.Canvas);  // after the services and camera: configures the spawner
+    BuildBotContent(scene, *b.Markers);  // after the services and camera: configures the spawner
     BuildBorderContent(scene);
     BuildEffectPools(scene, art);
     game::RegisterArenaDump();  // the dump lists these between the tutorial and the HUD

@@ -42,9 +42,10 @@ SpritePtr HandSprite() {
 }
 
 
-// Where the stick first appears when the thumb lands mid-screen low down, in canvas units from
-// the bottom left: the hint loops around it.
-const glm::vec2 LoopCentre{540, 520};
+// Where the stick first appears when the thumb lands mid-screen low down: the hint loops around
+// it. In canvas units from the bottom middle, so that it stays under the centred words on a
+// screen of any shape.
+const glm::vec2 LoopCentre{0, 520};
 
 }  // namespace
 
@@ -57,9 +58,9 @@ void BuildTutorialContent(SceneObject& canvas, game::Joystick& stick) {
     // Drawn under the screens and over the stick; it never takes a touch, so the thumb it asks
     // for lands on the stick below it.
     SceneObject& root = MakeRect(canvas, "MoveTutorial", Stretch());
-    SceneObject& base = MakeRect(root, "Ring", {{0, 0}, {0, 0}, {0.5f, 0.5f}, LoopCentre, {300, 300}});
+    SceneObject& base = MakeRect(root, "Ring", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, LoopCentre, {300, 300}});
     Paint(base, ring, {1, 1, 1, 0.4f});
-    SceneObject& thumb = MakeRect(root, "Thumb", {{0, 0}, {0, 0}, {0.5f, 0.5f}, LoopCentre, {130, 130}});
+    SceneObject& thumb = MakeRect(root, "Thumb", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, LoopCentre, {130, 130}});
     Paint(thumb, disc, {1, 1, 1, 0.45f});
     // The hand's fingertip (the top middle of its picture, a little to the left) on the knob.
     SceneObject& handObj = MakeRect(thumb, "Hand", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.45f, 0.93f}, {0, 0}, {230, 230}});
