@@ -200,9 +200,10 @@ SceneObject& BuildExitDialog(SceneObject& canvas) {
     Label(*obj, "Label", Inset({0, 4}, {30, 0}), "Cancel", 68);
     // The dialog's main button is the one that keeps the game: a stray Enter never quits.
     dialog.m_CancelButton->SetSubmitTarget(true);
-    dialog.m_ClearProgress = &ChunkyButton(card, "ClearProgress", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {420, 90}},
+    dialog.m_ClearProgress = &ChunkyButton(card, "ClearProgress", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {480, 90}},
                                            art.Pill, Palette::Grey, Palette::GreyLip, obj);
-    dialog.m_ClearLabel = &Label(*obj, "Label", Inset({0, 3}, {30, 0}), "Clear progress", 42);
+    dialog.m_ClearLabel = &Label(*obj, "Label", Inset({0, 3}, {90, 0}), "Clear progress", 42);
+    dialog.m_ClearLabel->SetShrinkToFit(true);  // "Tap again to clear" is longer
     // Keys and pads: Cancel first, so that a stray press keeps the game.
     FocusScope& order = FocusOrder(content, "exit");
     order.Add(*dialog.m_CancelButton);

@@ -70,10 +70,12 @@ void BuildTutorialContent(SceneObject& canvas, game::Joystick& stick) {
     loop.m_Reach = {210, 120};
     loop.m_Period = 2.0f;
 
-    SceneObject& line = MakeRect(root, "Line", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 780}, {820, 110}});
+    // Wide enough for the longest hint (the keys'), whose words shrink to it where they must.
+    SceneObject& line = MakeRect(root, "Line", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 780}, {960, 110}});
     Paint(line, pill, {0.06f, 0.08f, 0.2f, 0.55f});
-    Text& text = MakeLabel(MakeRect(line, "Text", Stretch()), "Drag to run, lift to throw", 58, Palette::Text);
+    Text& text = MakeLabel(MakeRect(line, "Text", Inset({0, 0}, {60, 0})), "Drag to run, lift to throw", 58, Palette::Text);
     text.SetBold(true);
+    text.SetShrinkToFit(true);
     auto& words = line.AddComponent<game::DeviceHint>();
     words.m_Text = &text;
     words.m_Touch = "Drag to run, lift to throw";

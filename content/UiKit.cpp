@@ -66,34 +66,34 @@ SceneObject& Card(SceneObject& parent, glm::vec2 size, glm::vec2 offset, glm::ve
     return card;
 }
 
-namespace {
-// A rounded frame drawn once at 96 px and 9-sliced, so its stroke and corners keep their size on a
-// button of any shape: a yellow stroke between two thin dark edges.
-SpritePtr FocusRingSprite() {
-    constexpr int N = 96;
-    constexpr float Corner = 34, Stroke = 9, Edge = 2.5f;
-    SpritePtr base = PixelSprite("FocusRing", N, N, [=](glm::vec2 uv) {
-        const glm::vec2 p = (uv - glm::vec2(0.5f)) * static_cast<float>(N);
-        const float d = SdfRoundedBox(p, glm::vec2(N * 0.5f - 1), Corner);  // 0 on the outer edge
-        const float outer = SdfCover(d, 1), inner = SdfCover(d + Stroke + 2 * Edge, 1);
-        const float yellow = SdfCover(d + Edge, 1) - SdfCover(d + Stroke + Edge, 1);
-        const glm::vec3 ink(0.1f, 0.07f, 0.2f);
-        const float a = std::max(0.0f, outer - inner);
-        return glm::vec4(glm::mix(ink, glm::vec3(Palette::Focus), a > 0 ? std::clamp(yellow / a, 0.0f, 1.0f) : 0.0f), a);
-    });
-    auto sprite = std::const_pointer_cast<Sprite>(base);
-    sprite->Border = glm::vec4(Corner + 4);
-    return sprite;
-}
-}  // namespace
-
 FocusScope& FocusOrder(SceneObject& root, const std::string& name) {
-    static const SpritePtr ring = FocusRingSprite();
     auto& scope = root.AddComponent<FocusScope>();
     scope.Name = name;
+    // A square frame of four bars, so that it keeps its stroke on a button of any shape and
+    // size: a yellow stroke between two thin dark edges, every dark bar under every yellow one.
+    constexpr float Stroke = 8, Edge = 3, Thick = Stroke + 2 * Edge;
     SceneObject& ringObj = MakeRect(root, "FocusRing", Inset({0, 0}, {-2 * FocusRingMargin, -2 * FocusRingMargin}));
-    Image& image = Paint(ringObj, ring, {1, 1, 1, 1});
-    image.SetType(ImageType::Sliced);
+    const SpritePtr& solid = UiShapes::Get().Solid;
+    struct Side {
+        const char* Name;
+        glm::vec2 Min, Max, Pivot, Along;  // Along: which axis the bar stretches over
+    };
+    const Side sides[] = {{"Top", {0, 1}, {1, 1}, {0.5f, 1}, {1, 0}},
+                          {"Bottom", {0, 0}, {1, 0}, {0.5f, 0}, {1, 0}},
+                          {"Left", {0, 0}, {0, 1}, {0, 0.5f}, {0, 1}},
+                          {"Right", {1, 0}, {1, 1}, {1, 0.5f}, {0, 1}}};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Side& side : sides) {
+            const glm::vec2 across = glm::vec2(1) - side.Along;
+            const float width = pass == 0 ? Thick : Stroke;
+            // The stroke sits Edge in from the frame's outside, and Edge short of each end.
+            const glm::vec2 inward = (glm::vec2(0.5f) - side.Pivot) * 2.0f * across;
+            const glm::vec2 offset = pass == 0 ? glm::vec2(0) : inward * Edge;
+            const glm::vec2 size = across * width + side.Along * (pass == 0 ? 0.0f : -2 * Edge);
+            SceneObject& bar = MakeRect(ringObj, std::string(pass == 0 ? "Edge" : "Stroke") + side.Name,
+                                        {side.Min, side.Max, side.Pivot, offset, size});
+            Paint(bar, solid, pass == 0 ? glm::vec4(0.1f, 0.07f, 0.2f, 0.9f) : Palette::Focus);
+        }
     ringObj.SetActive(false);  // shown over the focused button once a key or a pad is used
     scope.Ring = &ringObj;
     return scope;
