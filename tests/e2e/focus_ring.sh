@@ -36,8 +36,8 @@ def yellow(img, x0, y0, x1, y1):  # rows from the top
 d = sys.argv[1]
 touch, cancel, exit_ = (read_png(f"{d}/{n}.png") for n in ("touch", "cancel", "exit"))
 # At 540x960 (half the 1080x1920 layout) the card's buttons, ring included, stand in
-# rows 495..595; Exit in columns 90..280, Cancel in 265..455.
-EXIT, CANCEL = (90, 495, 280, 595), (265, 495, 455, 595)
+# rows 495..595; Exit in columns 90..255, Cancel in 285..455 (the two rings meet between them).
+EXIT, CANCEL = (90, 495, 255, 595), (285, 495, 455, 595)
 # The ring's stroke is about 4 px wide here, round a 176 x 91 px frame: some 1,000 pixels.
 assert yellow(touch, *EXIT) < 20 and yellow(touch, *CANCEL) < 20, "a ring with no key used"
 on_cancel = yellow(cancel, *CANCEL)
