@@ -241,5 +241,33 @@ TEST_F(NavigationTest, EveryButtonOfEveryScreenIsReachedWithoutAFinger) {
     }
 }
 
+// The d-pad reaches the game as four keys, held while pressed; a pad pulled out with its d-pad
+// held lets go of it, so no direction is left stuck down.
+TEST_F(NavigationTest, TheDpadIsFourKeysAndAPadPulledOutLetsGoOfThem) {
+    Boot();
+    Plug();
+    std::vector<engine::ScriptEvent> out;
+    auto pump = [&] {
+        out.clear();
+        SDL_GameControllerUpdate();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) pads->Handle(e, out);
+    };
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
+    pump();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].Type, engine::ScriptEvent::Kind::KeyDown);
+    EXPECT_EQ(out[0].KeyCode, Key::PadRight);
+    EXPECT_EQ(engine::InputScript::Format(out[0]), "0 key pad-right down") << "as a script writes it";
+    SDL_JoystickClose(joy);
+    joy = nullptr;
+    SDL_JoystickDetachVirtual(index);
+    index = -1;
+    pump();
+    bool released = false;
+    for (auto& e : out) released |= e.Type == engine::ScriptEvent::Kind::KeyUp && e.KeyCode == Key::PadRight;
+    EXPECT_TRUE(released) << "the held d-pad is let go with the pad";
+}
+
 }  // namespace
 }  // namespace game::test
