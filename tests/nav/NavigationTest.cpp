@@ -242,7 +242,8 @@ TEST_F(NavigationTest, EveryButtonOfEveryScreenIsReachedWithoutAFinger) {
 }
 
 // The d-pad reaches the game as four keys, held while pressed; a pad pulled out with its d-pad
-// held lets go of it, so no direction is left stuck down.
+// held lets go of it (SDL releases the buttons first, which the pads layer relies on), so no
+// direction is left stuck down.
 TEST_F(NavigationTest, TheDpadIsFourKeysAndAPadPulledOutLetsGoOfThem) {
     Boot();
     Plug();

@@ -30,13 +30,6 @@ void GamePads::Close(SDL_JoystickID id, std::vector<ScriptEvent>& out) {
     auto it = std::find_if(m_Pads.begin(), m_Pads.end(), [&](const Pad& p) { return p.Id == id; });
     if (it == m_Pads.end()) return;
     SDL_GameControllerClose(it->Controller);
-    for (int i = 0; i < 4; ++i)  // a d-pad held on a pad pulled out is let go
-        if (it->Dpad[i]) {
-            ScriptEvent ev;
-            ev.Type = ScriptEvent::Kind::KeyUp;
-            ev.KeyCode = static_cast<Key>(static_cast<int>(Key::PadUp) + i);
-            out.push_back(ev);
-        }
     m_Pads.erase(it);
     if (m_Steering == id) {
         m_Steering = -1;
@@ -92,8 +85,6 @@ bool GamePads::Handle(const SDL_Event& e, std::vector<ScriptEvent>& out) {
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             if (auto key = DpadKey(e.cbutton.button)) {
-                auto it = std::find_if(m_Pads.begin(), m_Pads.end(), [&](const Pad& p) { return p.Id == e.cbutton.which; });
-                if (it != m_Pads.end()) it->Dpad[static_cast<int>(*key) - static_cast<int>(Key::PadUp)] = down;
                 ScriptEvent ev;
                 ev.Type = down ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
                 ev.KeyCode = *key;

@@ -9,7 +9,8 @@
 //   A           -> Tap (the main button, or a tap on the stick)
 //   B           -> Back
 //   d-pad       -> the keys PadUp, PadDown, PadLeft, PadRight (down and up): the focus on a
-//                  screen, steering like the arrows in a level
+//                  screen, steering like the arrows in a level. A pad pulled out with its d-pad
+//                  held lets go of it: SDL releases its buttons before it reports the removal.
 // With several pads the stick that moved last steers; a pad pulled out while steering lets go.
 //
 // As a HapticsBackend it rumbles every open pad: light, medium and heavy impacts are three
@@ -58,7 +59,6 @@ private:
         SDL_GameController* Controller = nullptr;
         SDL_JoystickID Id = -1;
         glm::vec2 Raw{0};
-        bool Dpad[4] = {};  // up, down, left, right held
     };
     static std::optional<Key> DpadKey(Uint8 button);
     void Open(int deviceIndex);
