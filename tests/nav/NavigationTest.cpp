@@ -175,6 +175,15 @@ const std::vector<Journey>& Journeys() {
              EXPECT_EQ(ShopData::Instance()->PurchasedSkins().size(), 2u);
              EXPECT_NE(ShopData::Instance()->PlayerSkin(), 0) << "the new skin is worn";
          }},
+        {"every cell of the shop, row by row", false, nullptr,
+         {{Act::Down, "start/SkinsButton"}, {Act::Press, "shop/Cell0"}, {Act::Right, "shop/Cell1"}, {Act::Right, "shop/Cell2"},
+          {Act::Right, "shop/Cell2"}, {Act::Down, "shop/Cell5"}, {Act::Left, "shop/Cell4"}, {Act::Left, "shop/Cell3"},
+          {Act::Down, "shop/Cell6"}, {Act::Right, "shop/Cell7"}, {Act::Right, "shop/Cell8"},
+          {Act::Down, "shop/Cell8"}},  // the unlock button below cannot be pressed with no coins: skipped
+         [](NavigationTest&) {
+             EXPECT_TRUE(StateDump::Build()["shop"]["open"].get<bool>());
+             EXPECT_EQ(ShopData::Instance()->PurchasedSkins().size(), 1u) << "walking buys nothing";
+         }},
         {"the three switches of the settings panel", false, nullptr,
          {{Act::Up, "start/SettingsButton"}, {Act::Press, "settings/Music"}, {Act::Press, "settings/Music"},
           {Act::Down, "settings/Sounds"}, {Act::Press, "settings/Sounds"}, {Act::Down, "settings/Vibration"},
