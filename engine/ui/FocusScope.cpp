@@ -19,6 +19,9 @@ std::vector<FocusScope*>& AllScopes() {
     return *v;
 }
 uint64_t s_Openings = 0;  // only ever compared, so it need not restart with a run
+// A key's press of the focused button lands in the next UI phase, as a tap's click does (down in
+// one frame, up in the next), so that a key and a finger start a level on the same frame.
+Ref<Button> s_Pressed;
 
 RectTransform* FrameOf(const FocusScope::Item& item) {
     if (RectTransform* f = item.Frame.Get()) return f;
@@ -153,9 +156,11 @@ void FocusScope::Navigate() {
     const bool keys = Input::LastDevice() != InputDevice::Touch;
     for (FocusScope* s : scopes) s->UpdateRing(s == top && keys);
 
+    if (Button* pressed = s_Pressed.Get()) pressed->Press();  // refused if disabled or blocked by now
+    s_Pressed.Reset();
     Button* b = top ? top->Focused() : nullptr;
     Input::SetSubmitToFocus(b != nullptr);
-    if (b && Input::FocusSubmitted()) b->Press();
+    if (b && Input::FocusSubmitted()) s_Pressed = b;
 }
 
 }  // namespace engine

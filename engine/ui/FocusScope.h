@@ -14,8 +14,9 @@
 // that can no longer take it hands the focus to the next one in the order that can.
 //
 // Space, Enter and A press the focused button itself (Button::Press, so a disabled or blocked
-// button refuses it); no finger goes down for them, so a panel growing or moving in under the
-// press cannot take it, and nothing under the focused button hears it.
+// button refuses it) in the next UI phase, as a tap clicks a frame after it went down; no finger
+// goes down for them, so a panel growing or moving in under the press cannot take it, and
+// nothing under the focused button hears it.
 //
 // The focus ring (Ring, drawn by the screens' kit) is laid over the focused button's frame (the
 // button's own rect unless a Frame is given: a full-screen button shows its ring around its
