@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -19,9 +20,15 @@ std::vector<FocusScope*>& AllScopes() {
     return *v;
 }
 uint64_t s_Openings = 0;  // only ever compared, so it need not restart with a run
-// A key's press of the focused button lands in the next UI phase, as a tap's click does (down in
-// one frame, up in the next), so that a key and a finger start a level on the same frame.
+// A key's press of the focused button is a tap on it without a finger: pressed in the phase of the
+// key (the button's pressed look and sound), released and clicked in the next, as a tap that goes
+// down in one frame and up in the next, so that a key and a finger act on the same frames.
 Ref<Button> s_Pressed;
+PointerEventData KeyPointer() {
+    PointerEventData e;
+    e.PointerId = Input::TapFingerId;
+    return e;
+}
 
 RectTransform* FrameOf(const FocusScope::Item& item) {
     if (RectTransform* f = item.Frame.Get()) return f;
@@ -156,11 +163,19 @@ void FocusScope::Navigate() {
     const bool keys = Input::LastDevice() != InputDevice::Touch;
     for (FocusScope* s : scopes) s->UpdateRing(s == top && keys);
 
-    if (Button* pressed = s_Pressed.Get()) pressed->Press();  // refused if disabled or blocked by now
+    if (Button* pressed = s_Pressed.Get()) {
+        pressed->OnPointerUp(KeyPointer());
+        pressed->OnPointerClick(KeyPointer());  // refused if it went away or was disabled meanwhile
+    }
     s_Pressed.Reset();
     Button* b = top ? top->Focused() : nullptr;
     Input::SetSubmitToFocus(b != nullptr);
-    if (b && Input::FocusSubmitted()) s_Pressed = b;
+    // A button blocked for a moment (a screen's group, as the shop's while its cells grow in)
+    // swallows the press, as it swallows a tap.
+    if (b && Input::FocusSubmitted() && b->IsInteractable()) {
+        b->OnPointerDown(KeyPointer());
+        s_Pressed = b;
+    }
 }
 
 }  // namespace engine
