@@ -54,7 +54,12 @@ void Settings::ToggleMenu() { Show(!m_Show); }
 void Settings::Show(bool show) {
     if (m_Animator) m_Animator->SetBool(ShowID, show);
     m_Show = show;
-    if (m_Focus) m_Focus->SetOpen(show);
+    if (m_Focus) {
+        // Opened during a level, the panel leaves the arrows to the stick (Tab still walks it).
+        GameController* gc = GameController::Instance();
+        if (show) m_Focus->SetTakesDirections(!(gc && gc->CanPlayPlayer()));
+        m_Focus->SetOpen(show);
+    }
     MappingController* mapping = MappingController::Instance();
     if (!mapping) return;
     if (show)

@@ -100,6 +100,21 @@ TEST_F(ScreensTest, TheHintsNameTheDeviceUsedLast) {
     }
 }
 
+TEST_F(ScreensTest, APanelOpenedDuringALevelLeavesTheArrowsToTheStick) {
+    Play();
+    Tap({120, 1920 - 130});  // the settings button, top left
+    ASSERT_TRUE(Dump()["shell"]["settings"].get<bool>());
+    KeyPress(Key::Tab);
+    EXPECT_EQ(Dump()["focus"]["screens"]["settings"], "Sounds") << "Tab walks the panel";
+    const glm::vec3 at = P().GetTransform().Position();
+    Input::KeyDown(Key::D);
+    Step(20);
+    EXPECT_GT(P().GetTransform().Position().x, at.x + 0.5f) << "the player runs right";
+    EXPECT_FALSE(Dump()["shell"]["settings"].get<bool>()) << "running closes the panel, as a thumb on the arena does";
+    Input::KeyUp(Key::D);
+    Step(2);
+}
+
 TEST_F(ScreensTest, TheSettingsPanelClosesWhenALevelEnds) {
     for (bool won : {true, false}) {
         SCOPED_TRACE(won ? "won" : "lost");
