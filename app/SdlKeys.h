@@ -28,6 +28,9 @@ inline std::optional<engine::Key> KeyOf(const SDL_Keysym& k) {
         case SDLK_KP_ENTER: return Key::Enter;
         case SDLK_ESCAPE: return Key::Escape;
         case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return Key::Shift;
         default: return std::nullopt;
     }
 }

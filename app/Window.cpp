@@ -164,8 +164,11 @@ public:
     bool TakeOver(std::vector<engine::ScriptEvent>& touches) override {
         m_Idle = 0;
         if (!m_Autoplay) return false;
+        const bool demo = !m_DemoDir.empty();
         WatchAutoplay([&] { HandBack(); }, touches);
-        return true;
+        // The touch or key that ends the demo then acts on the start screen it brings back, as
+        // it would have there; one that takes over from --autoplay only takes the game back.
+        return !demo;
     }
     void BeforeFrame(float dt, bool fingerDown, std::vector<engine::ScriptEvent>& touches) override {
         if (m_Autoplay) {

@@ -38,6 +38,11 @@
 #include "game/persistence/ShopData.h"
 #include "game/slicing/SlicedObject.h"
 #include "game/ui/StartScreen.h"
+#include "game/ui/DeviceHint.h"
+#include "game/services/Settings.h"
+#include "engine/ui/FocusScope.h"
+#include "engine/input/Input.h"
+#include "game/core/StateDump.h"
 
 namespace content {
 
@@ -59,6 +64,7 @@ struct Built {
     Joystick* Stick = nullptr;
     SceneObject* SawTutorial = nullptr;
     SceneObject* StartScreen = nullptr;
+    SceneObject* Markers = nullptr;
 };
 
 void BuildUi(Scene& scene, Built& b) {
@@ -66,10 +72,15 @@ void BuildUi(Scene& scene, Built& b) {
     b.Canvas = &canvas;
 
     b.Stick = &BuildFighterContent(scene, canvas, SceneArt::Get());
+    // The bots' markers lie over the arena and under every hint, the HUD and the screens.
+    b.Markers = &MakeRect(canvas, "MarkerLayer", Stretch());
 
     SceneObject& tutorial = MakeRect(canvas, "SawTutorial", Anchored({0.5f, 0.75f}, {800, 120}));
     // Shown from the first pickup of a level until the first throw: it tells the next step.
-    MakeLabel(tutorial, "Lift to throw!", 64, Palette::Text);
+    auto& said = tutorial.AddComponent<DeviceHint>();
+    said.m_Text = &MakeLabel(tutorial, "Lift to throw!", 64, Palette::Text);
+    said.m_Touch = "Lift to throw!";
+    said.m_Keys = said.m_Pad = "Let go to throw!";
     tutorial.SetActive(false);
     b.SawTutorial = &tutorial;
 
@@ -84,6 +95,10 @@ void BuildUi(Scene& scene, Built& b) {
     btn.SetSubmitTarget(true);  // Space, Enter and a pad's A start the level too
     SceneObject& hint = MakeRect(start, "Hint", Anchored({0.5f, 0.3f}, {900, 160}));
     MakeLabel(hint, "Tap to play", 88, Palette::Text);
+    // Keys and pads: play (its ring around the words, the button being the whole screen), then
+    // the skins and settings buttons, added where they are built.
+    SceneObject& words = MakeRect(hint, "Words", Anchored({0.5f, 0.5f}, {600, 130}));  // about the words' size
+    FocusOrder(start, "start").Add(btn, words.GetComponent<RectTransform>(), "Play");
     start.AddComponent<StartScreen>().m_Btn = &btn;
     b.StartScreen = &start;
 }
@@ -147,6 +162,27 @@ void BuildServices(Scene& scene, const Built& b, const SceneArt& art) {
     service("ActivityWatch").AddComponent<ActivityWatch>();
 }
 
+// The keys' focus: the device used last, the screen that hears the keys, whether the ring shows,
+// and each screen's focused button (null while it is not showing).
+void RegisterFocusDump(Scene& scene) {
+    std::vector<engine::FocusScope*> found;  // inactive screens too (the shop, the dialog)
+    scene.Walk([&](SceneObject& o) { o.GetComponents<engine::FocusScope>(found); });
+    std::vector<Ref<engine::FocusScope>> scopes(found.begin(), found.end());
+    game::StateDump::Register("focus", [scopes] {
+        nlohmann::ordered_json j = nlohmann::ordered_json::object();
+        engine::FocusScope* top = engine::FocusScope::Top();
+        j["device"] = engine::Input::DeviceName(engine::Input::LastDevice());
+        j["top"] = top ? nlohmann::ordered_json(top->Name) : nlohmann::ordered_json();
+        j["ring"] = top && top->RingShown();
+        nlohmann::ordered_json screens = nlohmann::ordered_json::object();
+        for (const auto& r : scopes)
+            if (engine::FocusScope* s = r.Get())
+                screens[s->Name] = s->Showing() && !s->FocusName().empty() ? nlohmann::ordered_json(s->FocusName()) : nlohmann::ordered_json();
+        j["screens"] = screens;
+        return j;
+    });
+}
+
 }  // namespace
 
 void BuildGameScene(Scene& scene) {
@@ -156,7 +192,7 @@ void BuildGameScene(Scene& scene) {
     Built b;
     BuildUi(scene, b);
     BuildServices(scene, b, art);
-    BuildBotContent(scene, *b.Canvas);  // after the services and camera: configures the spawner
+    BuildBotContent(scene, *b.Markers);  // after the services and camera: configures the spawner
     BuildBorderContent(scene);
     BuildEffectPools(scene, art);
     game::RegisterArenaDump();  // the dump lists these between the tutorial and the HUD
@@ -169,7 +205,15 @@ void BuildGameScene(Scene& scene) {
     // reach the exit dialog. The canvas comes before the services in the scene, so the shop
     // hears a pause or quit before the save system writes.
     BuildShopContent(scene, *b.Canvas, *b.StartScreen);
+    // The settings button is the start screen's last stop for keys and pads (the panel lies
+    // outside the start screen, as it stays in view during a level).
+    std::vector<game::Settings*> settings;
+    scene.FindObjectsOfType<game::Settings>(settings);
+    if (auto* order = b.StartScreen->GetComponent<engine::FocusScope>())
+        for (auto* s : settings)
+            if (s->m_SettingsButton) order->Add(*s->m_SettingsButton);
     game::RegisterFighterDump();  // the dump's last sections
+    RegisterFocusDump(scene);
 }
 
 }  // namespace content

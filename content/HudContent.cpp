@@ -74,8 +74,11 @@ game::LevelProgress& BuildProgress(SceneObject& canvas) {
 game::WowController& BuildWow(SceneObject& canvas) {
     SceneObject& root = MakeRect(canvas, "WowController", Stretch());
     // Sized for the longest praise ("Quadro" over "Perfect!", two lines at 120) and placed so
-    // that even at its full tilt it stays clear of the level progress above it.
-    Text& text = Label(root, "Wow", Anchored({0.5f, 0.64f}, {700, 290}), "", 120);
+    // that even at its full tilt it stays clear of the level progress above it. Its words shrink
+    // to the rect's width, 640 of the 1080 units a phone shows across: a praise stays a
+    // praise, not a banner over the arena, at every tilt within 70 % of the width.
+    Text& text = Label(root, "Wow", Anchored({0.5f, 0.64f}, {640, 290}), "", 120);
+    text.SetShrinkToFit(true);
     text.GetTransform().SetLocalScale(glm::vec3(0));  // nothing to show before the first hit
     auto& wow = root.AddComponent<game::WowController>();
     wow.m_Wow = &text;
@@ -89,7 +92,11 @@ void BuildHudContent(Scene& scene, SceneObject& canvas) {
     (void)scene;
     Ref<game::LevelProgress> progress(&BuildProgress(canvas));
     Ref<game::WowController> wow(&BuildWow(canvas));
-    game::StateDump::Register("hud", [progress, wow]() {
+    Ref<Text> sawHint;  // the saw hint, built with the UI before the HUD
+    for (auto& child : canvas.Children())
+        if (child->Name() == "SawTutorial")
+            if (auto* t = child->GetComponent<Text>()) sawHint = t;
+    game::StateDump::Register("hud", [progress, wow, sawHint]() {
         nlohmann::ordered_json out;
         if (game::LevelProgress* p = progress.Get()) {
             out["progress"] = {{"shown", p->GetSceneObject().ActiveInHierarchy()},
@@ -104,6 +111,7 @@ void BuildHudContent(Scene& scene, SceneObject& canvas) {
                           {"streak", w->WowActive()},
                           {"scale", w->m_Wow->GetTransform().LocalScale().x}};
         }
+        if (Text* t = sawHint.Get()) out["sawHint"] = {{"shown", t->GetSceneObject().ActiveInHierarchy()}, {"text", t->GetText()}};
         return out;
     });
 }

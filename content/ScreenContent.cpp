@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/UiKit.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/render/Camera.h"
 #include "game/core/StateDump.h"
 #include "game/services/AdSystem.h"
@@ -54,6 +55,7 @@ game::WinScreen& BuildWinScreen(SceneObject& canvas, Screens& out) {
     auto& collect = ChunkyButton(card, "Collect", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {640, 170}}, art.Pill,
                                  Palette::Green, Palette::GreenLip, collectObj);
     collect.SetSubmitTarget(true);  // Space, Enter and a pad's A collect
+    FocusOrder(content, "win").Add(collect);
     Text& reward = Label(*collectObj, "Reward", Inset({-52, 4}, {124, 0}), game::WinScreen::CollectText(), 74);
     // The coins start from this icon. Its anchors and the corner-pinned counter's must agree:
     // top right, with the pivot at its foot so that +40 lifts the start onto its middle.
@@ -122,6 +124,7 @@ void BuildLoseScreen(SceneObject& canvas, Screens& out) {
     auto& restart = ChunkyButton(card, "Restart", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {600, 170}}, art.Pill,
                                  Palette::Orange, Palette::OrangeLip, restartObj);
     restart.SetSubmitTarget(true);
+    FocusOrder(root, "lose").Add(restart);
     Label(*restartObj, "Label", Inset({0, 4}, {40, 0}), "Restart", 78);
     root.AddComponent<game::LoseScreen>().m_Restart = &restart;
 }

@@ -12,6 +12,7 @@
 #include "game/services/MappingController.h"
 #include "game/services/ScalableButton.h"
 #include "game/services/Settings.h"
+#include "engine/ui/FocusScope.h"
 
 namespace content {
 
@@ -165,6 +166,11 @@ game::Settings& BuildSettings(SceneObject& canvas) {
         *rows[i].ButtonSlot = &button;
         *rows[i].BackSlot = &picture;
     }
+    // Keys and pads: the three switches, while the panel is open.
+    FocusScope& order = FocusOrder(panel, "settings");
+    for (const Row& r : rows) order.Add(*r.ButtonSlot->Get(), nullptr, r.Name);
+    order.SetOpen(false);
+    settings.m_Focus = &order;
     return settings;
 }
 
@@ -194,9 +200,16 @@ SceneObject& BuildExitDialog(SceneObject& canvas) {
     Label(*obj, "Label", Inset({0, 4}, {30, 0}), "Cancel", 68);
     // The dialog's main button is the one that keeps the game: a stray Enter never quits.
     dialog.m_CancelButton->SetSubmitTarget(true);
-    dialog.m_ClearProgress = &ChunkyButton(card, "ClearProgress", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {420, 90}},
+    dialog.m_ClearProgress = &ChunkyButton(card, "ClearProgress", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {480, 90}},
                                            art.Pill, Palette::Grey, Palette::GreyLip, obj);
-    Label(*obj, "Label", Inset({0, 3}, {30, 0}), "Clear progress", 42);
+    dialog.m_ClearLabel = &Label(*obj, "Label", Inset({0, 3}, {90, 0}), "Clear progress", 42);
+    dialog.m_ClearLabel->SetShrinkToFit(true);  // "Tap again to clear" is longer
+    // Keys and pads: Cancel first, so that a stray press keeps the game.
+    FocusScope& order = FocusOrder(content, "exit");
+    order.Add(*dialog.m_CancelButton);
+    order.Add(*dialog.m_ExitButton);
+    order.Add(*dialog.m_ClearProgress);
+    dialog.m_Focus = &order;
 
     content.SetActive(false);  // the back key shows it
     return content;
@@ -211,10 +224,12 @@ void BuildShellContent(Scene& scene, SceneObject& canvas) {
 
     Ref<game::Settings> panel(&settings);
     Ref<SceneObject> exit(&exitContent);
-    game::StateDump::Register("shell", [panel, exit] {
+    Ref<game::ExitScreen> dialog(exitContent.Parent()->GetComponent<game::ExitScreen>());
+    game::StateDump::Register("shell", [panel, exit, dialog] {
         nlohmann::ordered_json j = nlohmann::ordered_json::object();
         j["settings"] = panel && panel->IsShown();
         j["exit"] = exit && exit->ActiveSelf();
+        j["clearArmed"] = dialog && dialog->ClearArmed();
         return j;
     });
 }

@@ -20,6 +20,7 @@
 #include "game/shop/ShopScreen.h"
 #include "game/shop/SkinNameLabel.h"
 #include "game/shop/SkinsButton.h"
+#include "engine/ui/FocusScope.h"
 #include "game/shop/Skins.h"
 #include "game/ui/CoinsPanel.h"
 
@@ -125,6 +126,11 @@ game::ShopCell& BuildCell(SceneObject& grid, int i) {
     auto& button = card.AddComponent<game::ScalableButton>();
     button.SetTransition(ButtonTransition::None);
 
+    // The roulette's highlight first, so that the icon and its padlock are drawn over it.
+    SceneObject& highlight = MakeRect(card, "Highlight", Inset({0, 0}, {-26, -26}));
+    Paint(highlight, art.HighlightFrame, Palette::Highlight);
+    highlight.SetActive(false);
+
     SceneObject& locked = MakeRect(card, "Locked", Inset({0, 4}, {36, 36}));
     Image& lockedImage = Paint(locked, nullptr, Palette::Silhouette);
     lockedImage.SetPreserveAspect(true);
@@ -148,10 +154,6 @@ game::ShopCell& BuildCell(SceneObject& grid, int i) {
         bar.GetTransform().SetLocalEulerAngles({0, 0, angle});
     }
     selected.SetActive(false);
-
-    SceneObject& highlight = MakeRect(card, "Highlight", Inset({0, 0}, {-26, -26}));
-    Paint(highlight, art.HighlightFrame, Palette::Highlight);
-    highlight.SetActive(false);
 
     auto& cell = cellObj.AddComponent<game::ShopCell>();
     cell.m_Button = &button;
@@ -195,7 +197,7 @@ game::ScalableButton& BuildBackButton(SceneObject& root) {
 // The unlock button: green while 250 coins and a locked skin are there, greyed out otherwise.
 game::ScalableButton& BuildUnlockButton(SceneObject& root) {
     const ShopArt& art = ShopArt::Get();
-    RectLayout at{{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 130}, {640, 160}};
+    RectLayout at{{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 148}, {640, 150}};
     // The face is white and its tint is its colour, so a disabled button turns grey rather than
     // dark green; the lip under it is a plain shadow that suits both.
     SceneObject* faceObj = nullptr;
@@ -219,6 +221,8 @@ game::ScalableButton& BuildUnlockButton(SceneObject& root) {
     CoinFace(MakeRect(price, "Coin", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {52, 0}, {76, 76}}));
     Text& cost = Label(price, "Cost", {{0, 0}, {1, 1}, {0, 0.5f}, {96, 2}, {-104, 0}}, std::to_string(game::ShopScreen::Price), 60);
     cost.SetAlignment(TextAnchor::MiddleLeft);
+    // Every purchase is a draw: the line under the button says so before the coins go.
+    Label(root, "UnlockNote", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 34}, {420, 44}}, "Random skin", 36);
     return unlock;
 }
 
@@ -247,6 +251,12 @@ game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
     Paint(ribbon, art.Pill, Palette::VioletLip);
     Text& name = Label(ribbon, "Text", Stretch(), "", 48);
 
+    // Keys and pads: the cells row by row, the unlock button, the way back.
+    FocusScope& order = FocusOrder(root, "shop");
+    for (auto* c : cells) order.Add(*c->m_Button, nullptr, c->GetSceneObject().Name());
+    order.Add(unlock);
+    order.Add(back);
+
     auto& shop = root.AddComponent<game::ShopScreen>();
     shop.m_ShopCamera = stage.Cam;
     shop.m_Skins = stage.Skins;
@@ -273,6 +283,7 @@ void BuildSkinsButton(SceneObject& startScreen, SceneObject& shopScreen) {
                         {1, 1, 1, 1});
     icon.SetPreserveAspect(true);
     Label(*obj, "Label", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {0, 64}}, "Skins", 50);
+    if (auto* order = startScreen.GetComponent<FocusScope>()) order->Add(button);
     auto& skins = obj->AddComponent<game::SkinsButton>();
     skins.m_Btn = &button;
     skins.m_Screen = &shopScreen;

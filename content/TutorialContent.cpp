@@ -8,6 +8,7 @@
 #include "content/UiKit.h"
 #include "game/core/StateDump.h"
 #include "game/fighters/Joystick.h"
+#include "game/ui/DeviceHint.h"
 #include "game/ui/MoveTutorial.h"
 #include "game/ui/TutorialHand.h"
 
@@ -41,9 +42,10 @@ SpritePtr HandSprite() {
 }
 
 
-// Where the stick first appears when the thumb lands mid-screen low down, in canvas units from
-// the bottom left: the hint loops around it.
-const glm::vec2 LoopCentre{540, 520};
+// Where the stick first appears when the thumb lands mid-screen low down: the hint loops around
+// it. In canvas units from the bottom middle, so that it stays under the centred words on a
+// screen of any shape.
+const glm::vec2 LoopCentre{0, 520};
 
 }  // namespace
 
@@ -56,9 +58,9 @@ void BuildTutorialContent(SceneObject& canvas, game::Joystick& stick) {
     // Drawn under the screens and over the stick; it never takes a touch, so the thumb it asks
     // for lands on the stick below it.
     SceneObject& root = MakeRect(canvas, "MoveTutorial", Stretch());
-    SceneObject& base = MakeRect(root, "Ring", {{0, 0}, {0, 0}, {0.5f, 0.5f}, LoopCentre, {300, 300}});
+    SceneObject& base = MakeRect(root, "Ring", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, LoopCentre, {300, 300}});
     Paint(base, ring, {1, 1, 1, 0.4f});
-    SceneObject& thumb = MakeRect(root, "Thumb", {{0, 0}, {0, 0}, {0.5f, 0.5f}, LoopCentre, {130, 130}});
+    SceneObject& thumb = MakeRect(root, "Thumb", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, LoopCentre, {130, 130}});
     Paint(thumb, disc, {1, 1, 1, 0.45f});
     // The hand's fingertip (the top middle of its picture, a little to the left) on the knob.
     SceneObject& handObj = MakeRect(thumb, "Hand", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.45f, 0.93f}, {0, 0}, {230, 230}});
@@ -68,18 +70,27 @@ void BuildTutorialContent(SceneObject& canvas, game::Joystick& stick) {
     loop.m_Reach = {210, 120};
     loop.m_Period = 2.0f;
 
-    SceneObject& line = MakeRect(root, "Line", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 780}, {820, 110}});
+    // Wide enough for the longest hint (the keys'), whose words shrink to it where they must.
+    SceneObject& line = MakeRect(root, "Line", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 780}, {960, 110}});
     Paint(line, pill, {0.06f, 0.08f, 0.2f, 0.55f});
-    Text& text = MakeLabel(MakeRect(line, "Text", Stretch()), "Drag to run, lift to throw", 58, Palette::Text);
+    Text& text = MakeLabel(MakeRect(line, "Text", Inset({0, 0}, {60, 0})), "Drag to run, lift to throw", 58, Palette::Text);
     text.SetBold(true);
+    text.SetShrinkToFit(true);
+    auto& words = line.AddComponent<game::DeviceHint>();
+    words.m_Text = &text;
+    words.m_Touch = "Drag to run, lift to throw";
+    words.m_Keys = "Hold WASD or arrows to run, let go to throw";
+    words.m_Pad = "Push the stick to run, let go to throw";
 
     auto& tutorial = root.AddComponent<game::MoveTutorial>();
     tutorial.m_Joystick = &stick;
 
     Ref<game::MoveTutorial> hint(&tutorial);
-    game::StateDump::Register("tutorial", [hint] {
+    Ref<Text> said(&text);
+    game::StateDump::Register("tutorial", [hint, said] {
         nlohmann::ordered_json j = nlohmann::ordered_json::object();
         j["shown"] = hint && hint->Shown();
+        j["text"] = said ? said->GetText() : std::string();
         return j;
     });
 }

@@ -8,6 +8,7 @@
 
 #include "content/Layout.h"
 
+namespace engine { class FocusScope; }
 namespace game { class CoinsPanel; class ScalableButton; }
 
 namespace content {
@@ -62,6 +63,9 @@ struct Palette {
     static inline const glm::vec4 Selected{0.25f, 0.88f, 0.4f, 1};
     static inline const glm::vec4 Highlight{1.0f, 0.82f, 0.18f, 1};
     static inline const glm::vec4 LockBadge{0.16f, 0.12f, 0.34f, 1};
+
+    // The keys' focus ring: bright yellow with a dark edge, seen on violet, green and white alike.
+    static inline const glm::vec4 Focus{1.0f, 0.9f, 0.2f, 1};
 };
 
 // The shapes the screens paint with, made once per process (drawn at a nominal 256 px).
@@ -101,5 +105,11 @@ game::CoinsPanel& CoinCounter(engine::SceneObject& parent, const std::string& na
 // for the title, `bandHeight` tall. `band` is set to the band's object.
 engine::SceneObject& Card(engine::SceneObject& parent, glm::vec2 size, glm::vec2 offset, glm::vec4 bandColor,
                           float bandHeight, engine::SceneObject*& band);
+
+// The keys' focus order of the screen or dialog on `root`, with the ring every screen shares: a
+// rounded yellow frame that stands FocusRingMargin units outside the focused button (or its
+// frame). Add the buttons in the order Tab walks them; the first is focused at every opening.
+constexpr float FocusRingMargin = 16;
+engine::FocusScope& FocusOrder(engine::SceneObject& root, const std::string& name);
 
 }  // namespace content

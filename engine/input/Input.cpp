@@ -1,11 +1,16 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
 namespace {
-constexpr const char* KeyNames[] = {"w", "a", "s", "d", "up", "down", "left", "right", "space", "enter", "escape", "backspace"};
+constexpr const char* KeyNames[] = {"w", "a", "s", "d", "up", "down", "left", "right", "space", "enter", "escape", "backspace",
+                                    "tab", "shift", "pad-up", "pad-down", "pad-left", "pad-right"};
+// The stick moves the focus once when pushed past Push, and again only after it came back
+// inside Rest (a stick resting off centre does not repeat).
+constexpr float StickNavPush = 0.5f, StickNavRest = 0.3f;
 static_assert(sizeof(KeyNames) / sizeof(KeyNames[0]) == static_cast<size_t>(Key::Count));
 }  // namespace
 
@@ -16,6 +21,7 @@ TouchPoint* Input::Find(int id) {
 }
 
 void Input::FingerDown(int id, glm::vec2 p) {
+    if (id != SteerFingerId && id != TapFingerId) Use(InputDevice::Touch);
     if (Find(id)) {  // a down without an up: treat as a move
         FingerMove(id, p);
         return;
@@ -43,13 +49,35 @@ std::optional<Key> Input::KeyFromName(const std::string& name) {
     return std::nullopt;
 }
 
+const char* Input::DeviceName(InputDevice d) {
+    switch (d) {
+        case InputDevice::Touch: return "touch";
+        case InputDevice::Keys: return "keys";
+        case InputDevice::Pad: return "pad";
+    }
+    return "touch";
+}
+
+bool Input::DirectionKey(Key k) { return k <= Key::Right || (k >= Key::PadUp && k <= Key::PadRight); }
+
 void Input::KeyDown(Key k) {
     bool& held = s_Keys[static_cast<int>(k)];
     if (held) return;
     held = true;
+    const bool pad = k >= Key::PadUp && k <= Key::PadRight;
+    Use(pad ? InputDevice::Pad : InputDevice::Keys);
     if (k == Key::Escape || k == Key::Backspace) PressBack();
     else if (k == Key::Space || k == Key::Enter) PressSubmit();
-    else UpdateSteer();
+    else if (k == Key::Tab) s_Nav.push_back(GetKey(Key::Shift) ? NavMove::Previous : NavMove::Next);
+    else if (k == Key::Shift) return;
+    else if (s_Navigating && DirectionKey(k)) {
+        static constexpr NavMove moves[] = {NavMove::Up, NavMove::Left, NavMove::Down, NavMove::Right,
+                                            NavMove::Up, NavMove::Down, NavMove::Left, NavMove::Right};
+        const int i = pad ? 4 + (static_cast<int>(k) - static_cast<int>(Key::PadUp)) : static_cast<int>(k);
+        s_Nav.push_back(moves[i]);
+    } else {
+        UpdateSteer();
+    }
 }
 
 void Input::KeyUp(Key k) {
@@ -62,10 +90,31 @@ void Input::KeyUp(Key k) {
 void Input::SetPadStick(glm::vec2 v) {
     const float len = glm::length(v);
     s_PadStick = len > 1 ? v / len : v;
+    if (len > 0) Use(InputDevice::Pad);
+    const float push = std::min(len, 1.0f);
+    if (push < StickNavRest) s_StickNav = false;
+    if (s_Navigating && !s_StickNav && push >= StickNavPush) {
+        s_StickNav = true;
+        const bool across = std::abs(v.x) >= std::abs(v.y);
+        s_Nav.push_back(across ? (v.x > 0 ? NavMove::Right : NavMove::Left) : (v.y > 0 ? NavMove::Up : NavMove::Down));
+    }
     UpdateSteer();
 }
 
-void Input::PressSubmit() {
+void Input::SetNavigating(bool on) {
+    if (on == s_Navigating) return;
+    s_Navigating = on;
+    // A stick already pushed when the screen came up moves nothing until it is let go.
+    s_StickNav = on && glm::length(s_PadStick) >= StickNavRest;
+    UpdateSteer();
+}
+
+void Input::PressSubmit(bool fromPad) {
+    Use(fromPad ? InputDevice::Pad : InputDevice::Keys);
+    if (s_SubmitToFocus) {
+        s_FocusSubmit = true;
+        return;
+    }
     // One tap at a time: a second press before the first is lifted adds nothing.
     if (Find(TapFingerId)) return;
     FingerDown(TapFingerId, s_TapPoint.value_or(StickHome()));
@@ -81,16 +130,19 @@ glm::vec2 Input::StickHome() { return s_Home.value_or(glm::vec2(s_Screen.x * 0.5
 float Input::StickRadius() { return s_Radius > 0 ? s_Radius : 0.1f * std::min(s_Screen.x, s_Screen.y); }
 
 void Input::UpdateSteer() {
-    auto held = [](Key a, Key b) { return GetKey(a) || GetKey(b); };
-    const bool keys = held(Key::W, Key::Up) || held(Key::S, Key::Down) || held(Key::A, Key::Left) || held(Key::D, Key::Right);
+    auto held = [](Key a, Key b, Key pad) { return GetKey(a) || GetKey(b) || GetKey(pad); };
+    const bool up = held(Key::W, Key::Up, Key::PadUp), down = held(Key::S, Key::Down, Key::PadDown);
+    const bool left = held(Key::A, Key::Left, Key::PadLeft), right = held(Key::D, Key::Right, Key::PadRight);
+    // On a screen the directions move the focus: no finger steers.
+    const bool keys = !s_Navigating && (up || down || left || right);
+    const bool stick = !s_Navigating && s_PadStick != glm::vec2(0);
     glm::vec2 dir(0);
     bool on = false;
     if (keys) {
         on = true;
-        dir = glm::vec2((held(Key::D, Key::Right) ? 1.0f : 0.0f) - (held(Key::A, Key::Left) ? 1.0f : 0.0f),
-                        (held(Key::W, Key::Up) ? 1.0f : 0.0f) - (held(Key::S, Key::Down) ? 1.0f : 0.0f));
+        dir = glm::vec2((right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f), (up ? 1.0f : 0.0f) - (down ? 1.0f : 0.0f));
         if (dir != glm::vec2(0)) dir = glm::normalize(dir);
-    } else if (s_PadStick != glm::vec2(0)) {
+    } else if (stick) {
         on = true;
         dir = s_PadStick;
     }
@@ -122,6 +174,8 @@ void Input::EndFrame() {
         t.DeltaPosition = glm::vec2(0);
     }
     s_Back = false;
+    s_Nav.clear();
+    s_FocusSubmit = false;
     if (s_TapPending) {
         s_TapPending = false;
         FingerUp(TapFingerId);
@@ -140,6 +194,12 @@ void Input::Reset() {
     s_TapPoint.reset();
     s_SteerPending = false;
     s_TapPending = false;
+    s_Device = InputDevice::Touch;
+    s_Nav.clear();
+    s_Navigating = false;
+    s_StickNav = false;
+    s_SubmitToFocus = false;
+    s_FocusSubmit = false;
 }
 
 }  // namespace engine

@@ -14,8 +14,16 @@
 //     lifts it. Opposite keys held together keep it down at home: on the stick, with no push.
 //   - the tap finger (TapFingerId). Space, Enter or the pad's A put it down at the tap point and
 //     lift it after that frame: the centre of the showing screen's main button when there is one
-//     (the UI layer publishes it), the stick's home otherwise.
+//     (the UI layer publishes it), the stick's home otherwise. While a screen's button has the
+//     keys' focus (SetSubmitToFocus), they put no finger down: the UI presses that button
+//     (FocusSubmitted), so nothing under it or moving beneath a finger can take the press.
 //   - Escape and Backspace (and the pad's B) are the back key.
+// While the UI says a screen is taking directions (SetNavigating: a screen or dialog shows and no
+// level runs), the direction keys, the pad's d-pad and its stick put no finger down: each press
+// (the stick: each push out of the middle) is a focus move instead, read by the UI layer through
+// NavMoves(). Tab and Shift+Tab are always focus moves (next, previous); they never steer.
+// The device used last (a finger or the mouse, the keys, a pad) decides what the hints say and
+// whether the focus ring shows.
 // The game publishes the stick's home and radius (SetStickGeometry); until it does, home is
 // the bottom middle of the screen and the radius a tenth of the smaller side.
 #include <glm/glm.hpp>
@@ -35,7 +43,12 @@ struct TouchPoint {
     TouchPhase Phase = TouchPhase::Canceled;
 };
 
-enum class Key { W, A, S, D, Up, Down, Left, Right, Space, Enter, Escape, Backspace, Count };
+// PadUp..PadRight are a game pad's d-pad: the arrows of the pad.
+enum class Key { W, A, S, D, Up, Down, Left, Right, Space, Enter, Escape, Backspace, Tab, Shift,
+                 PadUp, PadDown, PadLeft, PadRight, Count };
+
+enum class InputDevice { Touch, Keys, Pad };
+enum class NavMove { Up, Down, Left, Right, Next, Previous };
 
 class Input {
 public:
@@ -64,8 +77,20 @@ public:
     // A pad's stick, dead zone already applied: length 0 (centred) to 1, y up.
     static void SetPadStick(glm::vec2 v);
     static glm::vec2 PadStick() { return s_PadStick; }
-    // A tap of the main button (Space, Enter, the pad's A).
-    static void PressSubmit();
+    // A tap of the main button (Space, Enter, the pad's A: `fromPad` says which device).
+    static void PressSubmit(bool fromPad = false);
+
+    static InputDevice LastDevice() { return s_Device; }
+    static const char* DeviceName(InputDevice d);
+    // The focus moves asked for since the last EndFrame, in order.
+    static const std::vector<NavMove>& NavMoves() { return s_Nav; }
+    // Set by the UI layer each frame: whether directions move the focus rather than steer.
+    static void SetNavigating(bool on);
+    static bool Navigating() { return s_Navigating; }
+    // Set by the UI layer each frame: whether a focused button takes Space, Enter and A.
+    static void SetSubmitToFocus(bool on) { s_SubmitToFocus = on; }
+    // Space, Enter or A went down for the focused button since the last EndFrame.
+    static bool FocusSubmitted() { return s_FocusSubmit; }
 
     // Where the steer finger goes down, and how far a full push is, in screen pixels.
     static void SetStickGeometry(glm::vec2 home, float radius);
@@ -80,6 +105,8 @@ private:
     static glm::vec2 StickHome();
     static float StickRadius();
     static void UpdateSteer();
+    static void Use(InputDevice d) { s_Device = d; }
+    static bool DirectionKey(Key k);
     static inline std::vector<TouchPoint> s_Touches;
     static inline bool s_Back = false;
     static inline glm::vec2 s_Screen{1080, 1920};
@@ -90,6 +117,12 @@ private:
     static inline std::optional<glm::vec2> s_TapPoint;
     static inline bool s_SteerPending = false;  // down this frame; moves to its push after it
     static inline bool s_TapPending = false;    // down this frame; lifted after it
+    static inline InputDevice s_Device = InputDevice::Touch;
+    static inline std::vector<NavMove> s_Nav;
+    static inline bool s_Navigating = false;
+    static inline bool s_SubmitToFocus = false;
+    static inline bool s_FocusSubmit = false;
+    static inline bool s_StickNav = false;  // the stick is out of the middle and has moved the focus
 };
 
 }  // namespace engine

@@ -302,7 +302,7 @@ bool InputScript::Apply(const ScriptEvent& e, Scene& scene) {
         case K::KeyDown: Input::KeyDown(e.KeyCode); break;
         case K::KeyUp: Input::KeyUp(e.KeyCode); break;
         case K::Pad: Input::SetPadStick(e.Position); break;
-        case K::Tap: Input::PressSubmit(); break;
+        case K::Tap: Input::PressSubmit(true); break;
         case K::Back: Input::PressBack(); break;
         case K::Pause: scene.Pause(true); break;
         case K::Resume: scene.Pause(false); break;

@@ -2,7 +2,9 @@
 // InputScript: scripted input for headless runs, one event a line:
 //   F down X Y [ID] | F move X Y [ID] | F up [ID]     a finger (ID, default 0)
 //   F key NAME down|up                                a key (Input::KeyName: w a s d up down
-//                                                     left right space enter escape backspace)
+//                                                     left right space enter escape backspace
+//                                                     tab shift; the pad's d-pad: pad-up
+//                                                     pad-down pad-left pad-right)
 //   F pad X Y                                         a pad's stick, dead zone applied (0 0 = centre)
 //   F tap                                             the pad's A: a tap of the main button
 //   F back | F pause | F resume | F quit

@@ -10,8 +10,9 @@
 //   Disabled  not interactable
 //   Pressed   a finger that pressed it is over it
 //   Normal    otherwise
-// Touch has no hover and there is no navigation, so Highlighted and Selected are never entered
-// by pointers; they exist for derived buttons and colour blocks.
+// Touch has no hover, and the keys' focus is shown by a ring of its own (FocusScope.h), so
+// Highlighted and Selected are never entered by pointers; they exist for derived buttons and
+// colour blocks.
 //
 // DoStateTransition(state, instant) is called for each evaluation, also when the state did not
 // change (a held button can hear Pressed several times), and when interactability changes

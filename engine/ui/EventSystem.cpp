@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -220,6 +221,9 @@ void EventSystem::UiEvents() {
             Release(m_Pointers[i], false);
         m_Pointers.erase(m_Pointers.begin() + static_cast<ptrdiff_t>(i));
     }
+    // Keys and pads: the focus of the screen showing on top (which takes Space, Enter and A
+    // while it has a button), else the main button.
+    FocusScope::Navigate();
     Input::SetTapPoint(SubmitPoint());
 }
 

@@ -20,10 +20,11 @@
 // A finger that goes down and up within one frame is a press and a release in that phase. A
 // finger that disappears without being lifted (canceled) is released without a click.
 //
-// After the fingers, the phase tells Input where a key's tap lands (Input::SetTapPoint): the
-// centre of the topmost active, interactable button marked as its screen's main button
-// (Button::SetSubmitTarget) whose centre is not covered by anything else; none when no such
-// button shows.
+// After the fingers, the phase moves the keys' focus and presses the focused button
+// (FocusScope::Navigate), then tells Input where a key's tap lands when no button has the focus
+// (Input::SetTapPoint): the centre of the topmost active, interactable button marked as its
+// screen's main button (Button::SetSubmitTarget) whose centre is not covered by anything else;
+// none when no such button shows.
 #include <glm/glm.hpp>
 
 #include <optional>

@@ -39,6 +39,11 @@ public:
         m_OutlineWidth = widthShare;
     }
 
+    // Shrinks the drawn size, where a line would be wider than the rect, until the widest line
+    // fits the rect's width (never grows it): a label whose words change keeps to its rect.
+    bool ShrinkToFit() const { return m_ShrinkToFit; }
+    void SetShrinkToFit(bool v) { m_ShrinkToFit = v; }
+
     // The string split at line breaks; "" gives one empty line, a trailing break an empty last line.
     std::vector<std::string> Lines() const;
 
@@ -49,6 +54,7 @@ private:
     bool m_Bold = false;
     float m_LineSpacing = 1.2f;
     float m_OutlineWidth = 0;
+    bool m_ShrinkToFit = false;
     glm::vec4 m_OutlineColor{0, 0, 0, 1};
 };
 

@@ -32,7 +32,9 @@ void GameController::SetupLevel() {
     ArenaColorController::Instance()->SetupArena();
     ScoreController::Instance()->Subscribe();
     Raise(LevelSetuped, "LevelSetuped");
-    // The earlier level's sequence has finished by now: set-up is asked for only after a level ended.
+    // One level waits for its first touch at a time: a set-up asked for while the last one still
+    // waits (progress cleared on the start screen) replaces its wait.
+    StopAllSequences();
     StartSequence(PlayLevel());
 }
 

@@ -1,5 +1,7 @@
 #include "game/fighters/CameraFollower.h"
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
@@ -28,6 +30,7 @@ void CameraFollower::Init(Grower* player, glm::vec3 startOffset) {
     gc.LevelPassed.Unsubscribe(this, &CameraFollower::OnLevelPassed);
     gc.LevelPassed.Subscribe(this, &CameraFollower::OnLevelPassed);
 
+    m_FloorY = player ? player->GetTransform().Position().y : 0.0f;  // he starts on the floor
     m_Grower = player;
     m_SawCollector = player ? player->GetComponent<SawCollector>() : nullptr;
     m_StartOffset = startOffset;
@@ -41,7 +44,11 @@ void CameraFollower::LateUpdate() {
     Grower* g = m_Grower.Get();
     if (!g) return;  // the followed fighter was destroyed and no new one was handed over
     engine::Transform& t = GetTransform();
-    t.SetPosition(g->GetTransform().Position() + Offset());
+    // Never below the arena's floor: a fighter falling off the edge drops out of the picture
+    // instead of being followed down into the sky.
+    glm::vec3 at = g->GetTransform().Position();
+    at.y = std::max(at.y, m_FloorY);
+    t.SetPosition(at + Offset());
 
     // The new extra height is used by next frame's placement.
     float height = t.Position().y;

@@ -37,6 +37,9 @@ public:
 
     // Called by the level set-up for every new player.
     void Init(Grower* player, glm::vec3 startOffset);
+    // The height the followed fighter stands at when Init hands him over: the camera never
+    // follows him below it (a fall off the edge is seen from the rim).
+    float FloorY() const { return m_FloorY; }
 
     Grower* Target() const;
     glm::vec3 StartOffset() const { return m_StartOffset; }
@@ -59,6 +62,7 @@ private:
     glm::vec3 m_StartOffset{0};
     bool m_Stop = true;
     float m_OffsetY = 0;
+    float m_FloorY = 0;
 };
 
 }  // namespace game

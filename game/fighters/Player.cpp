@@ -50,6 +50,7 @@ void Player::OnDestroy() {
 }
 
 void Player::Update() {
+    if (m_Falling && !m_FallShown) ShowFall();
     if (m_Falling || !GameController::Instance()->CanPlayPlayer()) return;
     FireStep();
     MoveStep();
@@ -83,6 +84,20 @@ void Player::MoveStep() {
     engine::Transform& t = GetTransform();
     t.SetRotation(engine::Transform::FromEuler({0, yaw, 0}));
     m_RB->SetVelocity(t.Forward() * Speed);
+}
+
+// Off the arena the fighter is seen to fall: the ring that marks where he stands goes, and he
+// pitches forward off his feet over the fall's half second (the model tumbles; the body, which
+// the border cuts, keeps its upright frame).
+void Player::ShowFall() {
+    m_FallShown = true;
+    if (engine::SceneObject* circle = m_Circle.Get()) circle->SetActive(false);
+    if (engine::Animator* a = m_Animator.Get()) {
+        a->Play("Idle", 0, 0);  // legs still, not running on air
+        engine::Transform& model = a->GetTransform();
+        engine::Tween::LocalRotate(model, model.LocalRotation() * glm::angleAxis(glm::radians(FallPitch), glm::vec3(1, 0, 0)),
+                                   FallTumble);
+    }
 }
 
 void Player::OnSliced() {

@@ -28,6 +28,8 @@ class Skins;
 class Player : public engine::ComponentT<Player>, public IPlayer {
 public:
     static constexpr float Speed = 5;
+    static constexpr float FallPitch = 80;    // degrees forward the model tips once off the arena
+    static constexpr float FallTumble = 0.45f;  // seconds to tip over, about the fall before the cut
 
     // Configured on the template.
     engine::Ref<SawCollector> m_SawCollector;
@@ -68,6 +70,8 @@ private:
 
     engine::Event<IPlayer*> m_Dead;
     bool m_Falling = false;
+    bool m_FallShown = false;  // the fall's look (the tumble, the ring gone) has been started
+    void ShowFall();
     engine::Ref<Joystick> m_Joystick;
     engine::Ref<engine::Animator> m_Animator;
     engine::Ref<engine::Rigidbody> m_RB;

@@ -356,6 +356,20 @@ void SaveSystem::DeleteSave() {
     if (engine::Scene::Current() && engine::Scene::Current()->Loaded()) ClearSaveableData();
 }
 
+std::optional<std::string> SaveSystem::ClearProgress(std::string* why) {
+    if (m_SaveName.empty()) return std::nullopt;
+    SaveGame();  // the copy holds everything up to this moment, not only the last save
+    const std::string path = SaveFilePath();
+    std::optional<std::string> copy = engine::Files::KeepAside(path, engine::Files::Read(path, engine::Files::kSmallDocumentLimit), why);
+    if (!copy) {
+        engine::Log::Warning("Progress not cleared: no copy of ", path, " could be kept");
+        return std::nullopt;
+    }
+    ClearSaveableData();
+    SaveGame();
+    return copy;
+}
+
 void SaveSystem::ClearSaveableData() {
     // Fresh records hold the defaults: counters 0, no coins, only skin 0 owned and worn.
     if (auto* s = game::LevelsSystem::Instance()) s->Deserialize(std::make_shared<game::LevelsSystem::SaveData>());

@@ -22,6 +22,7 @@
 //     every service as it was;
 //   - nothing is written before the file has been read, or while a saved service is missing
 //     from the scene, since either would overwrite saved progress with defaults.
+#include <optional>
 #include <string>
 
 #include "game/core/Singleton.h"
@@ -45,6 +46,11 @@ public:
     std::string Serialize();
     // Maintenance: removes the file and every preference key, and resets the three services.
     void DeleteSave();
+    // The player's "Clear progress": the progress as it stands is saved and that file kept aside
+    // as a copy (as an unreadable file is, Files::KeepAside), then the three services start
+    // afresh and the fresh state is saved. Returns the copy's path; nothing (and nothing
+    // cleared) when no copy could be kept, with the reason in `why`.
+    std::optional<std::string> ClearProgress(std::string* why = nullptr);
 
     std::string SaveFilePath() const;
     // Where this run's read kept the unreadable file ("<file>.unreadable-<UTC time>-<n>"); empty

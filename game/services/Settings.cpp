@@ -3,6 +3,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusScope.h"
+#include "game/core/GameController.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -25,6 +27,12 @@ void Settings::Start() {
     if (m_SoundsButton) m_SoundsButton->OnClick().AddListener(on(&Settings::ToggleSounds));
     if (m_VibroButton) m_VibroButton->OnClick().AddListener(on(&Settings::ToggleVibro));
 
+    if (auto* gc = GameController::Instance()) {
+        gc->LevelFailed.Subscribe(this, &Settings::OnLevelEnded);
+        gc->LevelPassed.Subscribe(this, &Settings::OnLevelEnded);
+    }
+    if (m_Focus) m_Focus->SetOpen(m_Show);
+
     AudioSystem* audio = AudioSystem::Instance();
     Vibrator* vibrator = Vibrator::Instance();
     SetPicture(m_MusicBack.Get(), audio && audio->MusicActive());
@@ -35,6 +43,10 @@ void Settings::Start() {
 void Settings::OnDestroy() {
     for (auto* b : {m_SettingsButton.Get(), m_MusicButton.Get(), m_SoundsButton.Get(), m_VibroButton.Get()})
         if (b) b->OnClick().RemoveAllListeners();
+    if (auto* gc = GameController::Instance()) {
+        gc->LevelFailed.Unsubscribe(this, &Settings::OnLevelEnded);
+        gc->LevelPassed.Unsubscribe(this, &Settings::OnLevelEnded);
+    }
 }
 
 void Settings::ToggleMenu() { Show(!m_Show); }
@@ -42,6 +54,12 @@ void Settings::ToggleMenu() { Show(!m_Show); }
 void Settings::Show(bool show) {
     if (m_Animator) m_Animator->SetBool(ShowID, show);
     m_Show = show;
+    if (m_Focus) {
+        // Opened during a level, the panel leaves the arrows to the stick (Tab still walks it).
+        GameController* gc = GameController::Instance();
+        if (show) m_Focus->SetTakesDirections(!(gc && gc->CanPlayPlayer()));
+        m_Focus->SetOpen(show);
+    }
     MappingController* mapping = MappingController::Instance();
     if (!mapping) return;
     if (show)
@@ -51,6 +69,10 @@ void Settings::Show(bool show) {
 }
 
 void Settings::Back() { Show(false); }
+
+void Settings::OnLevelEnded() {
+    if (m_Show) Show(false);
+}
 
 void Settings::ToggleMusic() {
     AudioSystem* audio = AudioSystem::Instance();

@@ -8,13 +8,16 @@
 // closing, wherever it lies by then), so the back key closes it before it reaches the exit
 // dialog. A finger going down outside m_SettingsRect closes it too, on that very frame: the test
 // looks at touches on every frame a finger is down, not at releases.
+// The end of a level (won or lost) closes it, as it closes the exit dialog: the panel never
+// stays open over the win or lose card. While open, its switches are the keys' focus order
+// (m_Focus, opened and closed with the panel).
 // The pictures are set on the first frame and then only by this panel's own toggles; a change
 // made elsewhere (another vibration button) is not followed.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Sprite.h"
 
-namespace engine { class Animator; class Button; class Camera; class Image; class RectTransform; }
+namespace engine { class Animator; class Button; class Camera; class FocusScope; class Image; class RectTransform; }
 
 namespace game {
 
@@ -34,6 +37,7 @@ public:
     engine::Ref<engine::Image> m_VibroBack;
     engine::SpritePtr m_On;
     engine::SpritePtr m_Off;
+    engine::Ref<engine::FocusScope> m_Focus;  // the switches' focus order; open while the panel is
 
     bool IsShown() const { return m_Show; }
 
@@ -46,6 +50,7 @@ private:
     void ToggleMenu();
     void Show(bool show);
     void Back();
+    void OnLevelEnded();
     void ToggleMusic();
     void ToggleSounds();
     void ToggleVibro();

@@ -53,7 +53,7 @@ for name in ("full", "cut"):
         assert 45 + 108 <= unlocks[0] <= 45 + 120, unlocks  # 1.8 s of waits after the press
     else:
         assert len(ticks) < 9, ticks  # cut short by the quit, and completed by it
-    assert j["tutorial"] == {"shown": False}, j["tutorial"]
+    assert j["tutorial"] == {"shown": False, "text": "Drag to run, lift to throw"}, j["tutorial"]
 saved = json.load(open(f"{d}/cut-save.json"))
 cut = json.load(open(f"{d}/cut.json"))["economy"]
 assert saved["CoinsSystem"]["Coins"] == 50, saved

@@ -189,8 +189,10 @@ TEST_F(CameraTest, ALostLevelKeepsFollowingTheCutPlayer) {
     const glm::vec3 cutAt = PlayerPos();
     EXPECT_LT(cutAt.y, -0.5f) << "it dropped before the cut";
     Step(180);
-    // Where the cut player stands, and the height climbed back to the usual one above the floor.
-    ExpectNear(CamPos(), cutAt + Cam().Offset(), 2.0f / 60, "following the cut player's place");
+    // Over the cut player's place, seen from the floor's height: the camera follows a fall
+    // across but never down, and its height stays the usual one above the floor.
+    ExpectNear(CamPos(), glm::vec3(cutAt.x, Cam().FloorY(), cutAt.z) + Cam().Offset(), 2.0f / 60,
+               "following the cut player's place at the rim's height");
     EXPECT_NEAR(CamPos().y, Cam().TargetY(), 0.1f + 1e-3f);
 }
 

@@ -235,3 +235,62 @@ INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// Where the hints stand against the arena's pieces at every size: the tutorial's hand and ring
+// under its centred words, the bots' markers drawn under every hint and the HUD, and a praise
+// within 70 % of the width at its full tilt, its words shrunk to its rect.
+TEST_P(LayoutTest, HintsStayCentredAboveTheMarkersAndPraiseKeepsToItsShare) {
+    Boot();
+    Step(2);
+    StartLevel();
+    Saw* saw = SawPool::Instance()->Pop(P().GetTransform().Position() + glm::vec3(0, 0.6f, 0));
+    P().GetSawCollector()->OnTriggerEnter(*saw->m_CollectCollider);
+    Step(3);
+
+    std::vector<engine::Canvas*> canvases;
+    engine::Canvas::RootCanvases(canvases);
+    std::vector<engine::Graphic*> graphics, all;
+    for (engine::Canvas* c : canvases) {
+        c->Layout();
+        c->GraphicsInDrawOrder(graphics);
+        all.insert(all.end(), graphics.begin(), graphics.end());
+    }
+    auto find = [&](const std::string& path) -> SceneObject* {
+        for (engine::Graphic* g : all)
+            if (PathOf(g->GetSceneObject()).find(path) != std::string::npos) return &g->GetSceneObject();
+        return nullptr;
+    };
+    for (const char* part : {"MoveTutorial/Ring", "MoveTutorial/Line"}) {
+        SceneObject* o = find(part);
+        ASSERT_NE(o, nullptr) << part;
+        const RectF r = o->GetComponent<engine::RectTransform>()->GetScreenRect();
+        EXPECT_NEAR(r.Center().x, screen.x * 0.5f, 1.0f) << part << " " << Show(r) << " is not centred";
+    }
+
+    int lastMarker = -1, firstHint = -1;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string p = PathOf(all[i]->GetSceneObject());
+        if (p.find("/BotMarkers/") != std::string::npos) lastMarker = static_cast<int>(i);
+        const bool hint = p.find("/SawTutorial") != std::string::npos || p.find("/MoveTutorial/") != std::string::npos ||
+                          p.find("/LevelProgress/") != std::string::npos || p.find("/WowController/") != std::string::npos;
+        if (hint && firstHint < 0) firstHint = static_cast<int>(i);
+    }
+    ASSERT_GE(lastMarker, 0) << "no marker drawn";
+    ASSERT_GE(firstHint, 0);
+    EXPECT_LT(lastMarker, firstHint) << "a marker is drawn over a hint or the HUD";
+
+    WowController* wow = scene->FindObjectOfType<WowController>();
+    ASSERT_NE(wow, nullptr);
+    EXPECT_TRUE(wow->m_Wow->ShrinkToFit()) << "the words keep to the rect";
+    for (int i = 0; i < 3; ++i) wow->Wow();
+    Step(static_cast<int>(WowController::PunchTime * 60) + 2);
+    wow->m_Wow->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(WowController::MaxTilt), glm::vec3(0, 0, 1)));
+    const RectF r = wow->m_Wow->GetComponent<engine::RectTransform>()->GetScreenRect();
+    EXPECT_LE(r.Width, 0.7f * screen.x) << "a praise " << Show(r) << " spans more than 70 % of the width";
+}
+
+}  // namespace
+}  // namespace game::test

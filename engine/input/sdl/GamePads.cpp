@@ -20,7 +20,10 @@ void GamePads::Open(int deviceIndex) {
         if (p.Id == id) return;  // added at start-up and announced again by SDL
     SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
     if (!c) return;
-    m_Pads.push_back(Pad{c, SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)), glm::vec2(0)});
+    Pad pad;
+    pad.Controller = c;
+    pad.Id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    m_Pads.push_back(pad);
 }
 
 void GamePads::Close(SDL_JoystickID id, std::vector<ScriptEvent>& out) {
@@ -50,6 +53,16 @@ void GamePads::Steer(glm::vec2 stick, std::vector<ScriptEvent>& out) {
     out.push_back(e);
 }
 
+std::optional<Key> GamePads::DpadKey(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::PadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::PadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::PadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::PadRight;
+        default: return std::nullopt;
+    }
+}
+
 bool GamePads::Handle(const SDL_Event& e, std::vector<ScriptEvent>& out) {
     switch (e.type) {
         case SDL_CONTROLLERDEVICEADDED: Open(e.cdevice.which); return true;
@@ -68,7 +81,17 @@ bool GamePads::Handle(const SDL_Event& e, std::vector<ScriptEvent>& out) {
             Steer(stick, out);
             return true;
         }
-        case SDL_CONTROLLERBUTTONDOWN: {
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (auto key = DpadKey(e.cbutton.button)) {
+                ScriptEvent ev;
+                ev.Type = down ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
+                ev.KeyCode = *key;
+                out.push_back(ev);
+                return true;
+            }
+            if (!down) return true;
             ScriptEvent ev;
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) ev.Type = ScriptEvent::Kind::Tap;
             else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) ev.Type = ScriptEvent::Kind::Back;
@@ -76,7 +99,6 @@ bool GamePads::Handle(const SDL_Event& e, std::vector<ScriptEvent>& out) {
             out.push_back(ev);
             return true;
         }
-        case SDL_CONTROLLERBUTTONUP: return true;
         default: return false;
     }
 }

@@ -8,6 +8,9 @@
 //                  zone is the finger's lift, so it throws
 //   A           -> Tap (the main button, or a tap on the stick)
 //   B           -> Back
+//   d-pad       -> the keys PadUp, PadDown, PadLeft, PadRight (down and up): the focus on a
+//                  screen, steering like the arrows in a level. A pad pulled out with its d-pad
+//                  held lets go of it: SDL releases its buttons before it reports the removal.
 // With several pads the stick that moved last steers; a pad pulled out while steering lets go.
 //
 // As a HapticsBackend it rumbles every open pad: light, medium and heavy impacts are three
@@ -18,6 +21,7 @@
 #include <SDL2/SDL.h>
 #include <glm/glm.hpp>
 
+#include <optional>
 #include <vector>
 
 #include "engine/input/InputScript.h"
@@ -56,6 +60,7 @@ private:
         SDL_JoystickID Id = -1;
         glm::vec2 Raw{0};
     };
+    static std::optional<Key> DpadKey(Uint8 button);
     void Open(int deviceIndex);
     void Close(SDL_JoystickID id, std::vector<ScriptEvent>& out);
     void Steer(glm::vec2 stick, std::vector<ScriptEvent>& out);

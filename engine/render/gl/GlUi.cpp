@@ -236,9 +236,17 @@ void Ui::AddText(const Text& text, const Canvas& canvas) {
     const Mapping map = MappingFor(rt, canvas);
     const glm::vec2 o = map({0, 0});
     const float scale = 0.5f * (glm::length(map({1, 0}) - o) + glm::length(map({0, 1}) - o));  // px per unit
-    const float size = text.FontSize();
-    const float k = size / m_Font.AtlasPixelHeight();  // units per atlas px
     const std::vector<std::string> lines = text.Lines();
+    float size = text.FontSize();
+    if (text.ShrinkToFit()) {
+        float widest = 0;
+        for (const std::string& line : lines) {
+            Font::Decode(line, m_Codepoints);
+            widest = std::max(widest, m_Font.LineWidth(m_Codepoints) * size / m_Font.AtlasPixelHeight());
+        }
+        if (widest > r.Width && widest > 0) size *= r.Width / widest;
+    }
+    const float k = size / m_Font.AtlasPixelHeight();  // units per atlas px
     const float lineStep = size * text.LineSpacing();
     const float blockH = (m_Font.Ascent() + m_Font.Descent()) * k + lineStep * static_cast<float>(lines.size() - 1);
     const int a = static_cast<int>(text.Alignment());
@@ -249,9 +257,10 @@ void Ui::AddText(const Text& text, const Canvas& canvas) {
     const float outline = text.OutlineWidth() > 0 ? std::max(1.0f, size * scale * text.OutlineWidth()) : 0.0f;
     const glm::vec4 outlineColor = text.OutlineColor();
     const float weight = text.Bold() ? 0.8f : 0.0f;
-    uint8_t c8[4];
-    for (int i = 0; i < 4; ++i) c8[i] = Byte(color[i]);
-
+    // The quads first, then the passes: with an outline, every glyph's rim is drawn before any
+    // glyph's fill, so a letter's rim never lies over its neighbour's fill where the two meet.
+    std::vector<GlyphQuad>& quads = m_Quads;
+    quads.clear();
     for (size_t li = 0; li < lines.size(); ++li) {
         Font::Decode(lines[li], m_Codepoints);
         const float width = m_Font.LineWidth(m_Codepoints) * k;
@@ -263,24 +272,38 @@ void Ui::AddText(const Text& text, const Canvas& canvas) {
                 // Grown by the outline so the rim is not clipped at the quad's edge.
                 const float x0 = pen + g.Offset.x * k, x1 = x0 + g.Size.x * k;
                 const float y1 = baseline - g.Offset.y * k, y0 = y1 - g.Size.y * k;
-                const glm::vec2 p[4] = {map({x0, y0}), map({x0, y1}), map({x1, y1}), map({x1, y0})};
-                const glm::vec2 uv[4] = {{g.UV0.x, g.UV1.y}, {g.UV0.x, g.UV0.y}, {g.UV1.x, g.UV0.y}, {g.UV1.x, g.UV1.y}};
-                const glm::vec4 shape(KindGlyph, k * scale, m_Font.SdfPixelRange(), outline);
-                Vertex v[4];
-                for (int q = 0; q < 4; ++q) {
-                    v[q].Pos = p[q];
-                    v[q].Local = glm::vec2(0);
-                    std::copy_n(c8, 4, v[q].Color);
-                    v[q].Shape = shape;
-                    v[q].Fill = glm::vec4(0, weight, 0, 0);
-                    v[q].UV = uv[q];
-                    v[q].Outline = outlineColor;
-                }
-                for (int q : {0, 1, 2, 0, 2, 3}) m_Verts.push_back(v[q]);
+                quads.push_back({{map({x0, y0}), map({x0, y1}), map({x1, y1}), map({x1, y0})},
+                                 {{g.UV0.x, g.UV1.y}, {g.UV0.x, g.UV0.y}, {g.UV1.x, g.UV0.y}, {g.UV1.x, g.UV1.y}}});
             }
             pen += g.Advance * k;
             if (i + 1 < m_Codepoints.size()) pen += m_Font.Kerning(m_Codepoints[i], m_Codepoints[i + 1]) * k;
         }
+    }
+    auto pass = [&](glm::vec4 tint, float rim, glm::vec4 rimColor) {
+        uint8_t c8[4];
+        for (int i = 0; i < 4; ++i) c8[i] = Byte(tint[i]);
+        const glm::vec4 shape(KindGlyph, k * scale, m_Font.SdfPixelRange(), rim);
+        for (const GlyphQuad& qd : quads) {
+            Vertex v[4];
+            for (int q = 0; q < 4; ++q) {
+                v[q].Pos = qd.P[q];
+                v[q].Local = glm::vec2(0);
+                std::copy_n(c8, 4, v[q].Color);
+                v[q].Shape = shape;
+                v[q].Fill = glm::vec4(0, weight, 0, 0);
+                v[q].UV = qd.UV[q];
+                v[q].Outline = rimColor;
+            }
+            for (int q : {0, 1, 2, 0, 2, 3}) m_Verts.push_back(v[q]);
+        }
+    };
+    if (outline > 0) {
+        // The rim pass: glyph and rim in the rim's colour at the rim's strength; the fill pass
+        // then lays the letters over it, their edges blending into the rim as one pass would.
+        pass(glm::vec4(glm::vec3(outlineColor), color.a * outlineColor.a), outline, glm::vec4(glm::vec3(outlineColor), 1));
+        pass(color, 0, glm::vec4(0));
+    } else {
+        pass(color, 0, outlineColor);
     }
 }
 

@@ -71,6 +71,10 @@ private:
     };
     std::unordered_map<const Sprite*, SpriteTex> m_Sprites;
     std::vector<uint32_t> m_Codepoints;
+    struct GlyphQuad {
+        glm::vec2 P[4], UV[4];  // screen corners and atlas corners of one glyph
+    };
+    std::vector<GlyphQuad> m_Quads;  // one text's glyphs, kept to spare the allocations
 };
 
 }  // namespace engine::gl
