@@ -7,6 +7,7 @@
 #include "game/core/Saturating.h"
 #include "game/core/PropsSpawner.h"
 #include "game/fighters/EnemySpawner.h"
+#include "game/fighters/Player.h"
 #include "game/fighters/ScoreController.h"
 #include "game/persistence/CoinsSystem.h"
 #include "game/persistence/SaveSystem.h"
@@ -26,6 +27,7 @@ void GameController::Raise(const engine::Event<>& e, const char* name) {
 void GameController::SetupLevel() {
     m_CanPlayBots = false;
     m_CanPlayPlayer = false;
+    m_LostBeforeStart = false;
     LevelsSystem::Instance()->SetupLevel();
     EnemySpawner::Instance()->SetupEnemies();
     PropsSpawner::Instance()->SetupProps();
@@ -38,7 +40,17 @@ void GameController::SetupLevel() {
 
 engine::Sequence GameController::PlayLevel() {
     m_FirstTouched = false;  // a tap from before this set-up does not count
-    while (!m_FirstTouched) co_await engine::NextFrame();
+    while (!m_FirstTouched) {
+        co_await engine::NextFrame();
+        // A player cut, or gone over the rim, before the first touch never had the level to
+        // play: nothing is lost or won, the level is set up afresh (the start screen stays).
+        // Starting it would leave the bots to win it for a dead player.
+        if (PlayerLostBeforeStart()) {
+            GameLog::Record("PlayerLostBeforeStart");
+            SetupLevel();  // starts this sequence anew; this run of it ends here
+            co_return;
+        }
+    }
     m_CanPlayBots = true;
     m_CanPlayPlayer = true;
     LevelsSystem::Instance()->CountLevelStarted();
@@ -60,7 +72,16 @@ void GameController::WinLevel() {
     Raise(LevelPassed, "LevelPassed");
 }
 
+bool GameController::PlayerLostBeforeStart() const {
+    if (m_LostBeforeStart) return true;
+    const Player* player = LevelsSystem::Instance()->PlayerInstance();
+    return player && player->Falling();
+}
+
 void GameController::LoseLevel() {
+    // Before the start (the bots not yet let go) a loss is noted for the wait to answer; after
+    // the level's end it is ignored.
+    if (!m_CanPlayBots && !m_CanPlayPlayer) m_LostBeforeStart = true;
     if (!m_CanPlayPlayer) return;
     m_CanPlayPlayer = false;
     Raise(LevelFailed, "LevelFailed");

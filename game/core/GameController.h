@@ -7,6 +7,10 @@
 //   waiting     false       false           PlayLevel step 1      a tap seen on a later frame
 //   playing     true        true            PlayLevel             WinLevel / LoseLevel
 //   won, lost   true        false           WinLevel / LoseLevel  Restart
+//
+// A level never starts with a lost player: one cut (LoseLevel while waiting) or falling over
+// the rim before the first touch makes the wait set the level up again on its next frame, so
+// neither a loss nor a win can follow for a player who never played.
 #include "engine/core/Event.h"
 #include "engine/core/Sequence.h"
 #include "game/core/Singleton.h"
@@ -38,10 +42,12 @@ private:
     void SetupLevel();
     engine::Sequence PlayLevel();
     void Raise(const engine::Event<>& e, const char* name);
+    bool PlayerLostBeforeStart() const;
 
     bool m_CanPlayBots = false;
     bool m_CanPlayPlayer = false;
     bool m_FirstTouched = false;
+    bool m_LostBeforeStart = false;  // LoseLevel came while waiting for the first touch
 };
 
 }  // namespace game

@@ -24,6 +24,8 @@ public:
 
     // Gives `player` a marker.
     void AddUI(IPlayer* player);
+    // Takes back the marker following `player`, if one does.
+    void RemoveUI(IPlayer* player);
 
 protected:
     void OnAwake() override;
