@@ -27,7 +27,6 @@ void GameController::Raise(const engine::Event<>& e, const char* name) {
 void GameController::SetupLevel() {
     m_CanPlayBots = false;
     m_CanPlayPlayer = false;
-    m_LostBeforeStart = false;
     LevelsSystem::Instance()->SetupLevel();
     EnemySpawner::Instance()->SetupEnemies();
     PropsSpawner::Instance()->SetupProps();
@@ -73,15 +72,13 @@ void GameController::WinLevel() {
 }
 
 bool GameController::PlayerLostBeforeStart() const {
-    if (m_LostBeforeStart) return true;
+    // Cut (its body then switches it off), or over the rim and on its way down. A level set up
+    // with no player has none to lose.
     const Player* player = LevelsSystem::Instance()->PlayerInstance();
-    return player && player->Falling();
+    return player && (!player->GetSceneObject().ActiveInHierarchy() || player->Falling());
 }
 
 void GameController::LoseLevel() {
-    // Before the start (the bots not yet let go) a loss is noted for the wait to answer; after
-    // the level's end it is ignored.
-    if (!m_CanPlayBots && !m_CanPlayPlayer) m_LostBeforeStart = true;
     if (!m_CanPlayPlayer) return;
     m_CanPlayPlayer = false;
     Raise(LevelFailed, "LevelFailed");

@@ -8,9 +8,10 @@
 //   playing     true        true            PlayLevel             WinLevel / LoseLevel
 //   won, lost   true        false           WinLevel / LoseLevel  Restart
 //
-// A level never starts with a lost player: one cut (LoseLevel while waiting) or falling over
-// the rim before the first touch makes the wait set the level up again on its next frame, so
-// neither a loss nor a win can follow for a player who never played.
+// A level never starts with a lost player: one cut or falling over the rim before the first
+// touch makes the wait set the level up again on its next frame (LoseLevel itself ignores that
+// cut, as it ignores every call outside play), so neither a loss nor a win can follow for a
+// player who never played.
 #include "engine/core/Event.h"
 #include "engine/core/Sequence.h"
 #include "game/core/Singleton.h"
@@ -47,7 +48,6 @@ private:
     bool m_CanPlayBots = false;
     bool m_CanPlayPlayer = false;
     bool m_FirstTouched = false;
-    bool m_LostBeforeStart = false;  // LoseLevel came while waiting for the first touch
 };
 
 }  // namespace game
