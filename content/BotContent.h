@@ -31,8 +31,8 @@ struct Bots {
     // rings further out while they stay clear of the rim, each ring full before the next and the
     // last one spread evenly over its places. No body touches another, a prop's spot, a saw spot
     // or the rim, and none comes within PlayerClearance of the player's spawn point, so nobody
-    // is pushed before the level starts. The floor holds about 180 bots of full size so; a
-    // larger crowd is made of smaller bots, the largest size at which all of them fit.
+    // is pushed before the level starts. The floor holds 187 bots of full size so; a larger
+    // crowd is made of smaller bots, the largest size at which all of them fit (1000 at 0.45).
     static constexpr float FighterRadius = 0.35f;   // the fighters' capsule
     static constexpr float BodyGap = 0.1f;          // between two bodies, at full size
     static constexpr float PlayerClearance = 4.0f;  // from the player's spawn to a bot's body

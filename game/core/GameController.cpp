@@ -39,16 +39,15 @@ void GameController::SetupLevel() {
 
 engine::Sequence GameController::PlayLevel() {
     m_FirstTouched = false;  // a tap from before this set-up does not count
-    while (!m_FirstTouched) {
-        co_await engine::NextFrame();
-        // A player cut, or gone over the rim, before the first touch never had the level to
-        // play: nothing is lost or won, the level is set up afresh (the start screen stays).
-        // Starting it would leave the bots to win it for a dead player.
-        if (PlayerLostBeforeStart()) {
-            GameLog::Record("PlayerLostBeforeStart");
-            SetupLevel();  // starts this sequence anew; this run of it ends here
-            co_return;
-        }
+    while (!m_FirstTouched) co_await engine::NextFrame();
+    // A player cut before the first touch (shoved over the rim while waiting, say), or off the
+    // floor and on the way down, never had the level to play: the touch sets it up afresh
+    // instead (the start screen comes back) and the next one starts it. Starting it would
+    // leave the bots to win it for a dead player.
+    if (PlayerLostBeforeStart()) {
+        GameLog::Record("PlayerLostBeforeStart");
+        SetupLevel();  // starts this sequence anew; this run of it ends here
+        co_return;
     }
     m_CanPlayBots = true;
     m_CanPlayPlayer = true;
@@ -72,8 +71,8 @@ void GameController::WinLevel() {
 }
 
 bool GameController::PlayerLostBeforeStart() const {
-    // Cut (its body then switches it off), or over the rim and on its way down. A level set up
-    // with no player has none to lose.
+    // Cut: its body switches it off; falling: the border cuts it half a second later. A level
+    // set up with no player has none to lose.
     const Player* player = LevelsSystem::Instance()->PlayerInstance();
     return player && (!player->GetSceneObject().ActiveInHierarchy() || player->Falling());
 }

@@ -8,10 +8,10 @@
 //   playing     true        true            PlayLevel             WinLevel / LoseLevel
 //   won, lost   true        false           WinLevel / LoseLevel  Restart
 //
-// A level never starts with a lost player: one cut or falling over the rim before the first
-// touch makes the wait set the level up again on its next frame (LoseLevel itself ignores that
-// cut, as it ignores every call outside play), so neither a loss nor a win can follow for a
-// player who never played.
+// A level never starts with a dead player: when the first touch comes for a player already cut
+// (or falling off the floor), the level is set up again instead of started, and waits for
+// another touch. LoseLevel ignores that cut, as it ignores every call outside play, so neither
+// a loss nor a win follows for a player who never played.
 #include "engine/core/Event.h"
 #include "engine/core/Sequence.h"
 #include "game/core/Singleton.h"

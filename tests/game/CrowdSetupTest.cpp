@@ -95,35 +95,40 @@ TEST_F(CrowdTest, TheFourBotsKeepTheirPlaces) {
     }
 }
 
-// A player lost while the level waits for its first touch: cut, or gone over the rim. The level
-// is set up again on the next frame, with a fresh player and bots and no stale markers, and
-// nothing is lost or won for the lost player; the next tap starts the new level, which is won
-// (and paid) only through its own play.
+// A player lost while the level waits for its first touch: cut by a saw, or over the rim (and
+// then cut by the border). The touch that would start the level sets it up again instead, with
+// a fresh player and bots and no stale markers, and nothing is lost or won for the lost player;
+// the next touch starts the new level, which is won (and paid) only through its own play.
 struct LostCase {
     const char* name;
     void (*lose)(Player&);
-    bool tapInTheSameFrame;
+    int framesBeforeTheTap;  // 0: the tap comes in the frame of the loss
 };
 
 void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
 
 class LostBeforeStart : public CrowdTest, public ::testing::WithParamInterface<LostCase> {};
 
-TEST_P(LostBeforeStart, SetsTheLevelUpAgain) {
+TEST_P(LostBeforeStart, TheFirstTouchSetsTheLevelUpAgain) {
     const LostCase& c = GetParam();
     Boot();
     Step(3);
     Player* lost = &P();
     const int coins = CoinsSystem::Instance()->Coins();
     c.lose(*lost);
-    if (c.tapInTheSameFrame) Controller().StartLevel();
-    // A cut is seen on the next frame; a fall once physics has carried the player into the
-    // border, a step or two later.
-    for (int i = 0; i < 10 && Count("LevelSetuped") < 2; ++i) Step();
+    Step(c.framesBeforeTheTap);
+    EXPECT_EQ(Count("LevelSetuped"), 1) << c.name << ": the level waits as before";
+    ASSERT_TRUE(!lost->GetSceneObject().ActiveInHierarchy() || lost->Falling()) << c.name << ": lost by the tap";
+    if (c.framesBeforeTheTap == 10) {
+        ASSERT_TRUE(lost->Falling() && lost->GetSceneObject().ActiveInHierarchy()) << c.name << ": not cut yet";
+    }
+    Controller().StartLevel();  // the start screen's tap
+    Step();
+    EXPECT_EQ(Count("PlayerLostBeforeStart"), 1) << c.name;
     EXPECT_EQ(Count("LevelSetuped"), 2) << c.name;
     EXPECT_EQ(Count("LevelStarted"), 0) << c.name << ": no level starts for a lost player";
     EXPECT_EQ(Count("LevelFailed"), 0) << c.name;
-    EXPECT_FALSE(Controller().CanPlayPlayer());
+    EXPECT_FALSE(Controller().CanPlayBots()) << c.name;
     Step();
     ASSERT_NE(&P(), lost) << c.name << ": a new player";
     EXPECT_TRUE(P().GetSceneObject().ActiveInHierarchy());
@@ -132,8 +137,9 @@ TEST_P(LostBeforeStart, SetsTheLevelUpAgain) {
     EXPECT_EQ(ActiveMarkers().size(), 4u) << c.name << ": one marker a bot, none left on the old ones";
     for (PlayerUI* m : ActiveMarkers()) EXPECT_NE(m->Player(), nullptr) << c.name;
 
-    Step(60);  // the old player's pending cut, if any, finds nobody
-    EXPECT_EQ(Count("LevelSetuped"), 2) << c.name << ": set up once more, not every frame";
+    Step(60);  // the old player's pending cut, if any, finds nobody; nothing starts untouched
+    EXPECT_EQ(Count("LevelSetuped"), 2) << c.name;
+    EXPECT_FALSE(Controller().CanPlayBots()) << c.name;
     Tap({540, 960});
     Step();
     ASSERT_TRUE(Controller().CanPlayPlayer()) << c.name;
@@ -143,12 +149,13 @@ TEST_P(LostBeforeStart, SetsTheLevelUpAgain) {
     EXPECT_EQ(CoinsSystem::Instance()->Coins(), coins + GameController::LevelReward);
 }
 
+void PutOverTheRim(Player& p) { p.GetTransform().SetPosition({0, 0, content::Arena::Radius + 1.2f}); }
+
 INSTANTIATE_TEST_SUITE_P(Ways, LostBeforeStart, ::testing::Values(
-    LostCase{"cut", [](Player& p) { ASSERT_TRUE(CutThrough(p)); }, false},
-    LostCase{"cut as the tap comes", [](Player& p) { ASSERT_TRUE(CutThrough(p)); }, true},
-    LostCase{"over the rim", [](Player& p) {
-        p.GetTransform().SetPosition({0, 0, content::Arena::Radius + 1.2f});
-    }, false}),
+    LostCase{"cut, a second before the tap", [](Player& p) { ASSERT_TRUE(CutThrough(p)); }, 60},
+    LostCase{"cut as the tap comes", [](Player& p) { ASSERT_TRUE(CutThrough(p)); }, 0},
+    LostCase{"over the rim, falling at the tap", PutOverTheRim, 10},
+    LostCase{"over the rim, cut by the border before the tap", PutOverTheRim, 60}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // A player cut once play is on loses the level as before; the bots' last kill then wins nothing.
