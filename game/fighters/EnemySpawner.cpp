@@ -26,13 +26,15 @@ void EnemySpawner::SetupEnemies() {
     // so its living bots still hold their markers: those go back to the pool first. After a
     // level's end every marker is back already.
     PlayerUIPool* markers = PlayerUIPool::Instance();
+    std::vector<IPlayer*> old;
     for (auto& ref : m_Enemies) {
         IPlayer* bot = ref.Get();
         if (!bot) continue;
         bot->Dead().Unsubscribe(this, &EnemySpawner::OnEnemyDead);
-        if (markers) markers->RemoveUI(bot);
+        old.push_back(bot);
         if (engine::SceneObject* o = ObjectOf(bot)) engine::Destroy(*o);
     }
+    if (markers) markers->RemoveUI(old);
     m_Enemies.clear();
 
     engine::Transform* root = LevelsSystem::Instance()->GlobalRoot();
