@@ -5,6 +5,7 @@
 //   state       CanPlayBots CanPlayPlayer   entered by            left by
 //   set-up      false       false           OnAwake / Restart     end of SetupLevel
 //   waiting     false       false           PlayLevel step 1      a tap seen on a later frame
+//                                                                 (to set-up if the player is lost)
 //   playing     true        true            PlayLevel             WinLevel / LoseLevel
 //   won, lost   true        false           WinLevel / LoseLevel  Restart
 //
