@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/gtc/constants.hpp>
+
 #include "content/FighterContent.h"
 #include "content/PhysicsLayers.h"
 #include "content/SlicingContent.h"
@@ -154,31 +156,113 @@ int g_BotCount = Bots::DefaultCount;
 void Bots::SetCount(int n) { g_BotCount = std::clamp(n, 0, MaxCount); }
 int Bots::Count() { return g_BotCount; }
 
-glm::vec3 Bots::SpawnPoint(int i) {
-    const int n = Count();
-    float deg = 0;  // a lone bot stands straight across the middle
-    if (n == DefaultCount) deg = SpawnAngles[i];
-    else if (n > 1) deg = ArcFirst + (ArcLast - ArcFirst) * static_cast<float>(i) / static_cast<float>(n - 1);
+namespace {
+
+glm::vec3 RingPoint(float deg) {
     // Divided by degrees per radian rather than multiplied by glm::radians' factor: the two round
     // differently for some counts, and the spawn points must stay those recorded runs replay.
     const float a = deg / glm::degrees(1.0f);
-    return {SpawnRadius * std::sin(a), 0, SpawnRadius * std::cos(a)};
+    return {Bots::SpawnRadius * std::sin(a), 0, Bots::SpawnRadius * std::cos(a)};
 }
 
-float Bots::SpawnYaw(int i) {
-    glm::vec3 p = SpawnPoint(i);
-    return glm::degrees(std::atan2(-p.x, -p.z));
+float FacingTheMiddle(glm::vec3 p) { return glm::degrees(std::atan2(-p.x, -p.z)); }
+
+// The places of one size of bot, ring by ring in filling order. Each ring's places are a whole
+// number of equal steps round it, each chord at least `spacing`, and rings lie `spacing` apart,
+// so no two places on it are closer than that; places too near anything to keep clear of are
+// left out.
+std::vector<std::vector<glm::dvec2>> RingPlaces(double scale, const std::vector<glm::dvec2>& sawSpots) {
+    const double body = Bots::FighterRadius * scale;
+    const double spacing = (2 * Bots::FighterRadius + Bots::BodyGap) * scale;
+    const double outermost = Arena::Radius - Bots::RimClearance - body;
+    const glm::dvec2 player(Arena::PlayerSpawn.x, Arena::PlayerSpawn.z);
+    std::vector<glm::dvec2> props;
+    for (int i = 0; i < Arena::PropSpotCount; ++i) props.emplace_back(Arena::PropSpot(i).x, Arena::PropSpot(i).z);
+    auto clear = [&](glm::dvec2 p) {
+        if (glm::distance(p, player) < Bots::PlayerClearance + body) return false;
+        for (glm::dvec2 q : props)
+            if (glm::distance(p, q) < Bots::PropClearance + body) return false;
+        for (glm::dvec2 q : sawSpots)
+            if (glm::distance(p, q) < Bots::SawSpotClearance + body) return false;
+        return true;
+    };
+
+    std::vector<double> radii;
+    for (double r = Bots::SpawnRadius; r >= 0; r -= spacing) radii.push_back(r);
+    for (double r = Bots::SpawnRadius + spacing; r <= outermost; r += spacing) radii.push_back(r);
+
+    std::vector<std::vector<glm::dvec2>> rings;
+    for (double r : radii) {
+        // A ring too small for two places holds one, at its own start.
+        int steps = 1;
+        if (2 * r > spacing) steps = static_cast<int>(std::floor(glm::two_pi<double>() / (2 * std::asin(spacing / (2 * r)))));
+        std::vector<glm::dvec2> ring;
+        for (int k = 0; k < steps; ++k) {
+            // Counted from the player's side round to it again, so the places the player's
+            // clearance takes are the ring's two ends and an even spread stays away from them.
+            const double a = glm::pi<double>() * (1 + 2.0 * k / steps);
+            const glm::dvec2 p(r * std::sin(a), r * std::cos(a));
+            if (clear(p)) ring.push_back(p);
+        }
+        if (!ring.empty()) rings.push_back(std::move(ring));
+    }
+    return rings;
+}
+
+}  // namespace
+
+std::vector<Bots::Spawn> Bots::SpawnPoints(int count, const std::vector<glm::vec3>& sawSpots) {
+    std::vector<Spawn> out;
+    if (count <= 0) return out;
+    if (count == DefaultCount) {
+        for (float deg : SpawnAngles) {
+            glm::vec3 p = RingPoint(deg);
+            out.push_back({p, FacingTheMiddle(p), 1});
+        }
+        return out;
+    }
+    std::vector<glm::dvec2> spots;
+    for (glm::vec3 s : sawSpots) spots.emplace_back(s.x, s.z);
+    // The largest size, in steps of a twentieth, at which the floor has a place for every bot.
+    // Some size always fits: the places grow as the square of the shrinking.
+    for (int step = 20; step >= 1; --step) {
+        const double scale = step / 20.0;
+        const auto rings = RingPlaces(scale, spots);
+        size_t places = 0;
+        for (auto& r : rings) places += r.size();
+        if (places < static_cast<size_t>(count) && step > 1) continue;
+        for (auto& ring : rings) {
+            const size_t left = static_cast<size_t>(count) - out.size();
+            if (left == 0) break;
+            // A ring with more places than bots left: the bots evenly over it.
+            const size_t take = std::min(left, ring.size());
+            for (size_t j = 0; j < take; ++j) {
+                const glm::dvec2 p = ring[take == ring.size() ? j : (2 * j + 1) * ring.size() / (2 * take)];
+                const glm::vec3 at(static_cast<float>(p.x), 0, static_cast<float>(p.y));
+                out.push_back({at, FacingTheMiddle(at), static_cast<float>(scale)});
+            }
+        }
+        break;
+    }
+    return out;
 }
 
 void BuildBotContent(Scene& scene, SceneObject& canvas) {
     game::Enemy& botTemplate = BuildBotTemplate(scene);
 
+    std::vector<glm::vec3> sawSpots;
+    scene.Walk([&](SceneObject& o) {
+        if (o.CompareTag("SawSpawn")) sawSpots.push_back(o.GetTransform().Position());
+    });
     SceneObject& spawns = scene.CreateObject("BotSpawns");
     auto* spawner = scene.FindObjectOfType<game::EnemySpawner>();
-    for (int i = 0; i < Bots::Count(); ++i) {
+    const std::vector<Bots::Spawn> points = Bots::SpawnPoints(Bots::Count(), sawSpots);
+    for (size_t i = 0; i < points.size(); ++i) {
         SceneObject& p = spawns.AddChild("BotSpawn" + std::to_string(i));
-        p.GetTransform().SetPosition(Bots::SpawnPoint(i));
-        p.GetTransform().SetEulerAngles({0, Bots::SpawnYaw(i), 0});
+        p.GetTransform().SetPosition(points[i].Position);
+        p.GetTransform().SetEulerAngles({0, points[i].Yaw, 0});
+        // The spawner gives its bot the point's scale as well.
+        if (points[i].Scale != 1) p.GetTransform().SetLocalScale(glm::vec3(points[i].Scale));
         if (spawner) spawner->m_SpawnPoints.emplace_back(&p.GetTransform());
     }
     if (spawner) spawner->m_Prefab = &botTemplate;

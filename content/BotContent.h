@@ -2,6 +2,8 @@
 // The bots' part of the scene: the bot template (a fighter like the player's, in a bot skin),
 // the bot spawn points around the arena, the colliders that let bots see the saw spots, and the
 // bot markers' pool and template on the canvas.
+#include <vector>
+
 #include "content/Layout.h"
 
 namespace content {
@@ -18,17 +20,33 @@ struct Bots {
     // and each more than a metre from every prop and saw spot; the saw spots behind the middle,
     // the player's nearest, are the bots' farthest.
     static constexpr float SpawnRadius = 7.0f;
-    // Any other number of bots is spread evenly over the same arc, 25 to 335 degrees, leaving
-    // the player's side of the ring free.
     static constexpr float SpawnAngles[DefaultCount] = {25, 95, 265, 335};  // degrees about +Y from +Z
-    static constexpr float ArcFirst = 25, ArcLast = 335;
     // How far a bot sees (at level 0; it grows with the bot): the nearest saw spots and a fair
     // share of the arena, not all of it, so it is often busy with props and spots near it.
     static constexpr float VisionRadius = 5.0f;
     // The saw spots as the bots see them.
     static constexpr float SawSpotRadius = 0.5f;
-    static glm::vec3 SpawnPoint(int i);
-    static float SpawnYaw(int i);  // facing the middle
+
+    // Any other number of bots stands on rings: this one first, then rings further in, then
+    // rings further out while they stay clear of the rim, each ring full before the next and the
+    // last one spread evenly over its places. No body touches another, a prop's spot, a saw spot
+    // or the rim, and none comes within PlayerClearance of the player's spawn point, so nobody
+    // is pushed before the level starts. The floor holds 187 bots of full size so; a larger
+    // crowd is made of smaller bots, the largest size at which all of them fit (1000 at 0.45).
+    static constexpr float FighterRadius = 0.35f;   // the fighters' capsule
+    static constexpr float BodyGap = 0.1f;          // between two bodies, at full size
+    static constexpr float PlayerClearance = 4.0f;  // from the player's spawn to a bot's body
+    static constexpr float PropClearance = 0.6f;    // a prop's footprint (the crate's corner is 0.51)
+    static constexpr float SawSpotClearance = 0.6f; // a saw spot's pickup and sight
+    static constexpr float RimClearance = 0.25f;    // from a body to the floor's rim
+
+    struct Spawn {
+        glm::vec3 Position{0};
+        float Yaw = 0;    // facing the middle
+        float Scale = 1;  // the bot's size against the template's
+    };
+    // Where `count` bots stand, in spawn order, kept clear of the given saw spots.
+    static std::vector<Spawn> SpawnPoints(int count, const std::vector<glm::vec3>& sawSpots);
 };
 
 struct Markers {

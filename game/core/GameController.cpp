@@ -7,6 +7,7 @@
 #include "game/core/Saturating.h"
 #include "game/core/PropsSpawner.h"
 #include "game/fighters/EnemySpawner.h"
+#include "game/fighters/Player.h"
 #include "game/fighters/ScoreController.h"
 #include "game/persistence/CoinsSystem.h"
 #include "game/persistence/SaveSystem.h"
@@ -41,6 +42,15 @@ void GameController::SetupLevel() {
 engine::Sequence GameController::PlayLevel() {
     m_FirstTouched = false;  // a tap from before this set-up does not count
     while (!m_FirstTouched) co_await engine::NextFrame();
+    // A player cut before the first touch (shoved over the rim while waiting, say), or off the
+    // floor and on the way down, never had the level to play: the touch sets it up afresh
+    // instead (the start screen comes back) and the next one starts it. Starting it would
+    // leave the bots to win it for a dead player.
+    if (PlayerLostBeforeStart()) {
+        GameLog::Record("PlayerLostBeforeStart");
+        SetupLevel();  // starts this sequence anew; this run of it ends here
+        co_return;
+    }
     m_CanPlayBots = true;
     m_CanPlayPlayer = true;
     LevelsSystem::Instance()->CountLevelStarted();
@@ -60,6 +70,13 @@ void GameController::WinLevel() {
     coins->Coins(SaturatingAdd(coins->Coins(), LevelReward, 0, CoinsSystem::MaxCoins));  // a huge balance stops at the top
     GameLog::Record("Coins", std::to_string(coins->Coins()));  // the balance, for the dump
     Raise(LevelPassed, "LevelPassed");
+}
+
+bool GameController::PlayerLostBeforeStart() const {
+    // Cut: its body switches it off; falling: the border cuts it half a second later. A level
+    // set up with no player has none to lose.
+    const Player* player = LevelsSystem::Instance()->PlayerInstance();
+    return player && (!player->GetSceneObject().ActiveInHierarchy() || player->Falling());
 }
 
 void GameController::LoseLevel() {

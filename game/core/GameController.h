@@ -5,8 +5,14 @@
 //   state       CanPlayBots CanPlayPlayer   entered by            left by
 //   set-up      false       false           OnAwake / Restart     end of SetupLevel
 //   waiting     false       false           PlayLevel step 1      a tap seen on a later frame
+//                                                                 (to set-up if the player is lost)
 //   playing     true        true            PlayLevel             WinLevel / LoseLevel
 //   won, lost   true        false           WinLevel / LoseLevel  Restart
+//
+// A level never starts with a dead player: when the first touch comes for a player already cut
+// (or falling off the floor), the level is set up again instead of started, and waits for
+// another touch. LoseLevel ignores that cut, as it ignores every call outside play, so neither
+// a loss nor a win follows for a player who never played.
 #include "engine/core/Event.h"
 #include "engine/core/Sequence.h"
 #include "game/core/Singleton.h"
@@ -38,6 +44,7 @@ private:
     void SetupLevel();
     engine::Sequence PlayLevel();
     void Raise(const engine::Event<>& e, const char* name);
+    bool PlayerLostBeforeStart() const;
 
     bool m_CanPlayBots = false;
     bool m_CanPlayPlayer = false;

@@ -28,10 +28,7 @@ void DynamicJoystick::OnPointerUp(const engine::PointerEventData& e) {
 }
 
 void DynamicJoystick::HandleInput(float magnitude, glm::vec2 normalised, glm::vec2 radius, const engine::Camera* c) {
-    if (magnitude > moveThreshold) {
-        glm::vec2 difference = normalised * (magnitude - moveThreshold) * radius;
-        background->SetAnchoredPosition(background->AnchoredPosition() + difference);
-    }
+    if (magnitude > moveThreshold) DragBackground(magnitude, normalised, radius, moveThreshold);
     Joystick::HandleInput(magnitude, normalised, radius, c);
 }
 

@@ -23,7 +23,8 @@ public:
     // Raised after each bot's death has been counted.
     engine::Event<> EnemyDead;
 
-    // Configured in the scene: one bot is spawned at each point.
+    // Configured in the scene: one bot is spawned at each point, at its position, facing and
+    // (local) scale.
     std::vector<engine::Ref<engine::Transform>> m_SpawnPoints;
     engine::Ref<Enemy> m_Prefab;
 

@@ -1,6 +1,8 @@
 #include "game/fighters/Joystick.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -70,6 +72,12 @@ void Joystick::OnPointerDown(const engine::PointerEventData& e) {
     background->GetSceneObject().SetActive(true);
 }
 
+namespace {
+
+bool Finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+}  // namespace
+
 void Joystick::OnDrag(const engine::PointerEventData& e) {
     // Without a canvas there is no scale to measure the finger by; the fault was logged at
     // start-up and the stick stays still rather than reporting nonsense.
@@ -79,8 +87,54 @@ void Joystick::OnDrag(const engine::PointerEventData& e) {
     glm::vec2 radius = background->Size() * 0.5f;
     input = (e.Position - centre) / (radius * canvas->ScaleFactor());
     FormatInput();
-    HandleInput(glm::length(input), Normalised(input), radius, c);
+    float magnitude = glm::length(input);
+    glm::vec2 normalised = Normalised(input);
+    // A finger far off the screen (the mouse held outside the window, a script's huge
+    // coordinate) overflows the push or its squared length; measured again without overflow
+    // it is simply a full push that way. Every push that fits keeps the float result above.
+    if (!Finite(input) || !std::isfinite(magnitude)) MeasureFarPush(e.Position, centre, radius, magnitude, normalised);
+    HandleInput(magnitude, normalised, radius, c);
     handle->SetAnchoredPosition(input * radius * handleRange);
+}
+
+void Joystick::MeasureFarPush(glm::vec2 finger, glm::vec2 centre, glm::vec2 radius, float& magnitude,
+                              glm::vec2& normalised) {
+    const glm::dvec2 unit = glm::dvec2(radius) * static_cast<double>(canvas->ScaleFactor());
+    glm::dvec2 push = glm::dvec2(finger) - glm::dvec2(centre);
+    // A background of no size (or a canvas of no scale) has no rim to measure by: no push.
+    push.x = unit.x > 0 ? push.x / unit.x : 0;
+    push.y = unit.y > 0 ? push.y / unit.y : 0;
+    if (!std::isfinite(push.x) || !std::isfinite(push.y)) push = glm::dvec2(0);  // not a place at all
+    if (axisOptions == AxisOptions::Horizontal) push.y = 0;
+    else if (axisOptions == AxisOptions::Vertical) push.x = 0;
+    // Doubles hold the quotient of any two floats, and hypot squares nothing.
+    const double length = std::hypot(push.x, push.y);
+    normalised = length > 1e-5 ? glm::vec2(push / length) : glm::vec2(0);
+    magnitude = static_cast<float>(std::min(length, static_cast<double>(std::numeric_limits<float>::max())));
+    // Left as measured only when it is inside the rim, where it fits a float.
+    input = length <= 1 ? glm::vec2(push) : normalised;
+}
+
+void Joystick::DragBackground(float magnitude, glm::vec2 normalised, glm::vec2 radius, float threshold) {
+    const glm::vec2 from = background->AnchoredPosition();
+    const glm::vec2 difference = normalised * (magnitude - threshold) * radius;
+    glm::dvec2 to = glm::dvec2(from + difference);
+    // Far pushes overflow the float sum; the move is the same, the background just stops at
+    // the touch area's edge.
+    if (!Finite(from + difference))
+        to = glm::dvec2(from) + glm::dvec2(normalised) * (static_cast<double>(magnitude) - threshold) * glm::dvec2(radius);
+    background->SetAnchoredPosition(KeepOnTouchArea(to));
+}
+
+glm::vec2 Joystick::KeepOnTouchArea(glm::dvec2 anchored) const {
+    if (!baseRect) return Finite(glm::vec2(anchored)) ? glm::vec2(anchored) : glm::vec2(0);
+    // The anchored positions of the touch area's own points, as ScreenPointToAnchoredPosition
+    // makes them: a finger on the area never leaves it, so no such press or drag is changed.
+    const glm::dvec2 size(baseRect->Size());
+    const glm::dvec2 anchor(background->AnchorMax());
+    const glm::dvec2 low = -anchor * size, high = (glm::dvec2(1) - anchor) * size;
+    // fmax before fmin: a NaN lands on the low edge instead of passing through.
+    return glm::vec2(std::fmin(std::fmax(anchored.x, low.x), high.x), std::fmin(std::fmax(anchored.y, low.y), high.y));
 }
 
 void Joystick::HandleInput(float magnitude, glm::vec2 normalised, glm::vec2, const engine::Camera*) {
@@ -116,7 +170,7 @@ glm::vec2 Joystick::ScreenPointToAnchoredPosition(glm::vec2 screenPosition) cons
     glm::vec2 local;
     if (!baseRect || !ScreenPointToLocalPointInRectangle(*baseRect, screenPosition, cam.Get(), local)) return {0, 0};
     glm::vec2 size = baseRect->Size();
-    return local - background->AnchorMax() * size + baseRect->Pivot() * size;
+    return KeepOnTouchArea(glm::dvec2(local - background->AnchorMax() * size + baseRect->Pivot() * size));
 }
 
 void Joystick::Stop() {

@@ -13,6 +13,9 @@
 // pressed away from its last place reports a full push until the first drag (the Dynamic and
 // Variable types move the background first and report nothing instead).
 //
+// Any finite finger position gives a finite input and keeps the background on the touch area:
+// a finger far off the screen is a full push towards it.
+//
 // Every screen conversion goes through the main camera, as far as the stick's canvas is seen
 // through one: on an overlay canvas the screen itself is the canvas plane and no camera is used.
 #include <glm/glm.hpp>
@@ -73,7 +76,14 @@ protected:
     void Start() override;
     void OnDestroy() override;
     virtual void HandleInput(float magnitude, glm::vec2 normalised, glm::vec2 radius, const engine::Camera* cam);
+    // Always a point of the touch area (the nearest one for a point outside it).
     glm::vec2 ScreenPointToAnchoredPosition(glm::vec2 screenPosition) const;
+    // The Dynamic move: the background follows the finger by (magnitude - threshold) radii
+    // along normalised, and never past the touch area's edge.
+    void DragBackground(float magnitude, glm::vec2 normalised, glm::vec2 radius, float threshold);
+    // The anchored position nearest to `anchored` whose centre is on the touch area (any NaN
+    // goes to the area's low edge), so the background stays where it can be seen and measured.
+    glm::vec2 KeepOnTouchArea(glm::dvec2 anchored) const;
     // The length-safe unit vector of v (zero for a zero vector).
     static glm::vec2 Normalised(glm::vec2 v);
 
@@ -85,6 +95,8 @@ protected:
 
 private:
     void FormatInput();
+    // The drag step's measure for a finger so far off that the float push overflows.
+    void MeasureFarPush(glm::vec2 finger, glm::vec2 centre, glm::vec2 radius, float& magnitude, glm::vec2& normalised);
     float SnapFloat(float value, AxisOptions snapAxis) const;
     void Stop();
     void OnLevelSetuped();

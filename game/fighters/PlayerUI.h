@@ -36,6 +36,8 @@ public:
     void Init(IPlayer* player, engine::RectTransform* parent, engine::Camera* cam);
 
     IPlayer* Player() const;
+    // Stops following and goes back to the pool (as at a level's end); an idle marker ignores it.
+    void Release() { Unsubscribe(); }
     engine::Renderer* Target() const;
 
 protected:

@@ -4,6 +4,8 @@
 // level and hidden once the level is passed or failed; markers taken for the next level's bots
 // during its set-up therefore stay out of sight until that level starts (except at the first
 // level, which no finished level has hidden).
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "game/fighters/PlayerUI.h"
 #include "game/saws/ObjectPool.h"
@@ -24,6 +26,8 @@ public:
 
     // Gives `player` a marker.
     void AddUI(IPlayer* player);
+    // Takes back the markers following any of `players`.
+    void RemoveUI(const std::vector<IPlayer*>& players);
 
 protected:
     void OnAwake() override;

@@ -39,10 +39,7 @@ void VariableJoystick::OnPointerUp(const engine::PointerEventData& e) {
 }
 
 void VariableJoystick::HandleInput(float magnitude, glm::vec2 normalised, glm::vec2 radius, const engine::Camera* c) {
-    if (joystickType == JoystickType::Dynamic && magnitude > moveThreshold) {
-        glm::vec2 difference = normalised * (magnitude - moveThreshold) * radius;
-        background->SetAnchoredPosition(background->AnchoredPosition() + difference);
-    }
+    if (joystickType == JoystickType::Dynamic && magnitude > moveThreshold) DragBackground(magnitude, normalised, radius, moveThreshold);
     Joystick::HandleInput(magnitude, normalised, radius, c);
 }
 
