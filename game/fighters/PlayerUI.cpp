@@ -49,12 +49,6 @@ void PlayerUI::Unsubscribe() {
 }
 
 void PlayerUI::FixedUpdate() {
-    // A bot taken away without dying (its level set up again mid-play, as clearing the progress
-    // does) takes its marker off the screen with it.
-    if (!m_Player.Get()) {
-        Unsubscribe();
-        return;
-    }
     engine::Renderer* target = m_Target.Get();
     engine::RectTransform* parent = m_Parent.Get();
     if (!target || !parent) return;

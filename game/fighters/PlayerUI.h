@@ -5,8 +5,8 @@
 // indicator. The axes are clamped apart, so a marker can sit in a corner.
 //
 // A marker is idle in PlayerUIPool (inactive) or follows one bot (active). It goes back to the
-// pool when its bot dies or the level is passed or failed, or at its next step once its bot is
-// gone without dying (a level set up again mid-play); an idle marker ignores level ends.
+// pool when its bot dies or the level is passed or failed, or when a set-up takes its bot away
+// (EnemySpawner gives those back); an idle marker ignores level ends.
 // It is placed in the physics step, and only while active.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
