@@ -45,6 +45,13 @@ add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED)
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/tools/web/include")
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
+# How the page is optimised, compiling and linking alike (tools/web/build chooses; the link must
+# have it too, or emscripten leaves the WebAssembly and its JavaScript unoptimised).
+set(BUZZCUT_WEB_OPT "" CACHE STRING "optimisation flags for compiling and linking the page")
+separate_arguments(_opt UNIX_COMMAND "${BUZZCUT_WEB_OPT}")
+add_compile_options(${_opt})
+add_link_options(${_opt})
+
 # C++ exceptions are thrown by the JSON parser and caught where a save or preference is read.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)

@@ -11,6 +11,7 @@
 #include "content/HudContent.h"
 #include "content/Layout.h"
 #include "content/PhysicsLayers.h"
+#include "content/SafeAreaContent.h"
 #include "content/SceneLook.h"
 #include "content/ShellContent.h"
 #include "content/ShopContent.h"
@@ -170,6 +171,7 @@ void BuildGameScene(Scene& scene) {
     // hears a pause or quit before the save system writes.
     BuildShopContent(scene, *b.Canvas, *b.StartScreen);
     game::RegisterFighterDump();  // the dump's last sections
+    RegisterSafeAreaDump(*b.Canvas);  // after them: a section of its own, read by the browser test
 }
 
 }  // namespace content
