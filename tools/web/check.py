@@ -178,15 +178,19 @@ unexpected = [f"[{l['phase']}] {l['text']}" for l in lines
 check(bool(lines) and not unexpected, f"the page prints no unexpected E: or W: line ({len(lines)} lines read)"
       + (": " + "; ".join(unexpected[:5]) if unexpected else ""))
 
-# Haptics: the cuts of the scripted run reach navigator.vibrate as pulses of the game's medium
-# and heavy lengths; with the vibration switch off in the preferences, the same run gives none.
-pulses = results["scripted"].get("pulses")
-check(isinstance(pulses, list) and len(pulses) > 0 and all(p in (30, 60) for p in pulses),
-      f"a cut in the scripted run vibrates the phone (pulses {pulses})")
-off = results.get("vibrationOff", {})
-check(off.get("pulses") == [] and "Sliced" in off.get("events", []),
+# Haptics: the player's saw cutting bots reaches navigator.vibrate as the game's medium pulse
+# (30 ms; 60 is the heavy one, the player's own cut); with the vibration switch off in the
+# preferences, the same run, with the same cuts, gives none.
+def player_kills(events):
+    return [e["frame"] for e in events if e["name"] == "Kill" and str(e.get("detail", "")).startswith("Player >")]
+on, off = results.get("vibrationOn", {}), results.get("vibrationOff", {})
+pulses = on.get("pulses")
+check(bool(player_kills(on.get("events", []))) and isinstance(pulses, list) and 30 in pulses
+      and all(p in (30, 60) for p in pulses),
+      f"the player's saw cutting a bot vibrates the phone (pulses {pulses}, bots cut at frames {player_kills(on.get('events', []))})")
+check(off.get("pulses") == [] and bool(player_kills(off.get("events", []))),
       f"with the vibration switch off the same cuts give no pulse (pulses {off.get('pulses')}, "
-      f"{off.get('events', []).count('Sliced')} cuts)")
+      f"bots cut at frames {player_kills(off.get('events', []))})")
 
 # Installable: the manifest as Chromium reads it, and nothing in the way of installing.
 app = results.get("app", {})

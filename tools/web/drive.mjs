@@ -172,9 +172,12 @@ try {
   const reload = await scriptedRun('reloaded', { frames: 5, input: '# nothing\n' });
   results.reloaded = { saved: reload.timing.saved };
 
-  // 2b. The vibration switch: the same tap-and-throw script with vibration switched off in the
-  //     preferences (as the settings panel leaves them) gives no pulse at all; the file goes
-  //     again afterwards.
+  // 2b. Vibration: a script in which the player's saw cuts bots, with the game's vibration switch
+  //     on (the default), and then off in the preferences, as the settings panel leaves them:
+  //     pulses, and then none at all. The file goes again afterwards.
+  const cutScript = readFileSync(process.env.BUZZCUT_WEB_CUT_SCRIPT, 'utf8');
+  const buzzing = await scriptedRun('vibration-on', { frames: 200, input: cutScript, 'pixel-ratio': '0.5' }, 600);
+  results.vibrationOn = { pulses: buzzing.timing.pulses, events: buzzing.dump.events };
   const storeFile = (name, text) => evaluate(`new Promise((resolve, reject) => {
       const fs = Module.FS || window.FS;
       if (${JSON.stringify(text)} === null) { try { fs.unlink('/save/${name}'); } catch (e) {} }
@@ -182,8 +185,8 @@ try {
       fs.syncfs(false, (err) => err ? reject(String(err)) : resolve(true));
     })`);
   await storeFile('preferences.json', '{"VibratorActive": 0}\n');
-  const quiet = await scriptedRun('vibration-off', { frames, input: tapScript, 'pixel-ratio': '0.5' }, 600);
-  results.vibrationOff = { pulses: quiet.timing.pulses, events: quiet.dump.events.map((e) => e.name) };
+  const quiet = await scriptedRun('vibration-off', { frames: 200, input: cutScript, 'pixel-ratio': '0.5' }, 600);
+  results.vibrationOff = { pulses: quiet.timing.pulses, events: quiet.dump.events };
   await storeFile('preferences.json', null);
 
   // 3. Play as a player would: no script, the real clock; frame times from the page.
