@@ -28,10 +28,12 @@ TEST_F(DumpTest, TheSectionsKeepTheirOrderAndTheStickJoinsAtItsFirstFrame) {
                                          "fighters", "player",  "bots",     "activity"};
     Boot();
     std::vector<std::string> beforeFirstFrame = expected;
+    beforeFirstFrame.push_back("safeArea");
     beforeFirstFrame.push_back("events");
     EXPECT_EQ(Keys(StateDump::Build()), beforeFirstFrame) << "the stick has not started before the first frame";
     Step();
     expected.push_back("joystick");
+    expected.push_back("safeArea");
     expected.push_back("events");
     ordered_json d = StateDump::Build();
     EXPECT_EQ(Keys(d), expected);

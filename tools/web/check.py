@@ -227,12 +227,17 @@ for name in ("settingsButton", "coins", "progress"):
 # Figures.
 print("figures:")
 total, total_gz = 0, 0
-for f in ("index.html", "buzzcut.js", "buzzcut.wasm", "buzzcut.data", "sw.js", "manifest.webmanifest", "icon-192.png", "icon-512.png"):
+# What a start loads, then the icons, which only the installer and the worker's cache fetch.
+for f in ("index.html", "buzzcut.js", "buzzcut.wasm", "buzzcut.data", "sw.js", "manifest.webmanifest", None,
+          "icon-192.png", "icon-512.png"):
+    if f is None:
+        print(f"  {'page':20s} {total / 1024:9.1f} KiB   gzip -9 {total_gz / 1024:9.1f} KiB  ({total_gz / 1e6:.3f} MB; goal 1.5 MB)")
+        continue
     raw = open(os.path.join(web, f), "rb").read()
     gz = len(gzip.compress(raw, 9))
     total, total_gz = total + len(raw), total_gz + gz
-    print(f"  {f:14s} {len(raw) / 1024:9.1f} KiB   gzip -9 {gz / 1024:9.1f} KiB")
-print(f"  {'page':14s} {total / 1024:9.1f} KiB   gzip -9 {total_gz / 1024:9.1f} KiB  ({total_gz / 1e6:.3f} MB; goal 1.5 MB)")
+    print(f"  {f:20s} {len(raw) / 1024:9.1f} KiB   gzip -9 {gz / 1024:9.1f} KiB")
+print(f"  {'with the icons':20s} {total / 1024:9.1f} KiB   gzip -9 {total_gz / 1024:9.1f} KiB  ({total_gz / 1e6:.3f} MB)")
 print(f"  navigation to first frame: {play['firstFrameMs']:.0f} ms (playing page, headless chromium, swiftshader)")
 print(f"  scripted page first frame: {results['scripted']['firstFrameMs']:.0f} ms")
 raf = play["rafMs"]
