@@ -15,6 +15,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -35,7 +36,16 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/RunState.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/SafeArea.h"
 #include "game/core/StateDump.h"
+
+// One side of the page's safe area (0 left, 1 bottom, 2 right, 3 top), in CSS pixels: the page
+// keeps them, read from the CSS insets.
+EM_JS(double, buzzcut_safe_side, (int side), {
+    var s = window.buzzcutSafeArea;
+    var v = s ? [s.left, s.bottom, s.right, s.top][side] : 0;
+    return (typeof v === 'number' && isFinite(v) && v > 0) ? v : 0;
+});
 
 namespace {
 
@@ -53,6 +63,7 @@ struct WebRun {
     std::unique_ptr<engine::Scene> Scene;
     app::SdlInput Input;
     std::unique_ptr<engine::GamePads> Pads;  // play only
+    std::unique_ptr<engine::WebVibration> Vibration;  // the phone's motor, beside the pads' rumble
     std::vector<engine::ScriptEvent> Pending;  // input since the last frame
     glm::ivec2 Size{0, 0};
     bool Paused = false, Finished = false;
@@ -77,6 +88,21 @@ void SetPaused(WebRun& r, bool p) {
     r.Last = emscripten_get_now();  // the time away is not game time
 }
 
+double SafeSide(int side) {
+    const double v = buzzcut_safe_side(side);
+    return std::isfinite(v) && v > 0 ? v : 0.0;
+}
+
+// The safe area in the game's screen pixels: CSS pixels at the canvas's pixel ratio, and in a
+// scripted run, whose screen is its script's, scaled from the canvas to that screen.
+void FollowSafeArea(const WebRun& r, double ratio) {
+    const glm::vec2 screen = r.Script ? glm::vec2(static_cast<float>(r.Opt.ScreenW), static_cast<float>(r.Opt.ScreenH)) : glm::vec2(r.Size);
+    const glm::vec2 perCanvasPixel = screen / glm::max(glm::vec2(r.Size), glm::vec2(1));
+    const auto side = [&](int i, float scale) { return static_cast<float>(SafeSide(i) * ratio) * scale; };
+    engine::SafeArea::SetInsets({side(0, perCanvasPixel.x), side(1, perCanvasPixel.y), side(2, perCanvasPixel.x),
+                                 side(3, perCanvasPixel.y)});
+}
+
 // The canvas follows the page: its pixel size is its CSS size at the device's pixel ratio.
 void FollowCanvas(WebRun& r) {
     double cssW = 0, cssH = 0;
@@ -86,11 +112,13 @@ void FollowCanvas(WebRun& r) {
     int cw = 0, ch = 0;
     emscripten_get_canvas_element_size("#canvas", &cw, &ch);
     if (cw != want.x || ch != want.y) emscripten_set_canvas_element_size("#canvas", want.x, want.y);
-    if (want == r.Size) return;
-    r.Size = want;
-    r.Renderer->SetFramebufferSize(want);
-    // A scripted run keeps the screen its script was written for, as headless does.
-    if (!r.Script) engine::Input::SetScreenSize(glm::vec2(want));
+    if (want != r.Size) {
+        r.Size = want;
+        r.Renderer->SetFramebufferSize(want);
+        // A scripted run keeps the screen its script was written for, as headless does.
+        if (!r.Script) engine::Input::SetScreenSize(glm::vec2(want));
+    }
+    FollowSafeArea(r, ratio);
 }
 
 // The browser's input as the events a script holds, applied like the window's: touches with
@@ -294,10 +322,11 @@ bool StartGame(WebRun& run) {
     run.Scene = app::LoadGameScene([&](engine::Scene& s) { s.AddSystem(std::move(renderer)); });
     run.Last = emscripten_get_now();
     // Game pads through the browser's Gamepad API; without them the game plays on as it is.
-    if (!run.Script && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-        run.Pads = std::make_unique<engine::GamePads>();
-        engine::Haptics::SetBackend(run.Pads.get());
-    }
+    if (!run.Script && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) run.Pads = std::make_unique<engine::GamePads>();
+    // The phone's vibration in every run, scripted too (what a player of that script would feel):
+    // the game's vibration switch gates it in Haptics, as it gates the pads natively.
+    run.Vibration = std::make_unique<engine::WebVibration>(run.Pads.get());
+    engine::Haptics::SetBackend(run.Vibration.get());
     return true;
 }
 

@@ -45,12 +45,22 @@ add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED)
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/tools/web/include")
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
+# How the page is optimised, compiling and linking alike (tools/web/build chooses; the link must
+# have it too, or emscripten leaves the WebAssembly and its JavaScript unoptimised).
+set(BUZZCUT_WEB_OPT "" CACHE STRING "optimisation flags for compiling and linking the page")
+separate_arguments(_opt UNIX_COMMAND "${BUZZCUT_WEB_OPT}")
+add_compile_options(${_opt})
+add_link_options(${_opt})
+
 # C++ exceptions are thrown by the JSON parser and caught where a save or preference is read.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 
 set(BUZZCUT_WEB_SHELL "${CMAKE_SOURCE_DIR}/tools/web/shell.html")
 set(BUZZCUT_WEB_FONTS "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+# The file packed there: tools/web/build gives a subset of the font with only the glyphs the
+# renderer draws (ASCII and Latin-1, their kerning kept), a thirtieth of its size.
+set(BUZZCUT_WEB_FONT_FILE "${BUZZCUT_WEB_FONTS}" CACHE FILEPATH "the font file packed as the UI font")
 
 # The page: buzzcut.js, buzzcut.wasm and buzzcut.data (the font at the path the renderer looks
 # in), with index.html made from the shell.
@@ -58,11 +68,8 @@ function(buzzcut_web_app)
   add_executable(buzzcut app/WebMain.cpp app/Headless.cpp app/Run.cpp app/SdlInput.cpp)
   target_link_libraries(buzzcut PRIVATE content engine_gl engine_pad PkgConfig::SDL2)
   buzzcut_warnings(buzzcut)
-  set(_pre "")
-  foreach(f ${BUZZCUT_WEB_FONTS})
-    string(APPEND _pre " --preload-file ${f}@${f}")
-  endforeach()
-  set_target_properties(buzzcut PROPERTIES SUFFIX ".js" LINK_DEPENDS "${BUZZCUT_WEB_SHELL}")
+  set(_pre " --preload-file ${BUZZCUT_WEB_FONT_FILE}@${BUZZCUT_WEB_FONTS}")
+  set_target_properties(buzzcut PROPERTIES SUFFIX ".js" LINK_DEPENDS "${BUZZCUT_WEB_SHELL};${BUZZCUT_WEB_FONT_FILE}")
   target_link_options(buzzcut PRIVATE
     -sUSE_WEBGL2=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864

@@ -11,6 +11,7 @@
 #include "content/HudContent.h"
 #include "content/Layout.h"
 #include "content/PhysicsLayers.h"
+#include "content/SafeAreaContent.h"
 #include "content/SceneLook.h"
 #include "content/ShellContent.h"
 #include "content/ShopContent.h"
@@ -214,6 +215,7 @@ void BuildGameScene(Scene& scene) {
             if (s->m_SettingsButton) order->Add(*s->m_SettingsButton);
     game::RegisterFighterDump();  // the dump's last sections
     RegisterFocusDump(scene);
+    RegisterSafeAreaDump(*b.Canvas);  // after them: a section of its own, read by the browser test
 }
 
 }  // namespace content

@@ -48,6 +48,7 @@ game::LevelProgress& BuildProgress(SceneObject& canvas) {
     // Under the settings button and the coin counter, so the three never overlap.
     // The badges at the bar's ends stand taller than the bar: 220 keeps them below the button.
     SceneObject& root = MakeRect(canvas, "LevelProgress", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -220}, {720, 190}});
+    root.GetComponent<RectTransform>()->SetInSafeArea(true);  // moves down with the two above it
     SceneObject& bar = MakeRect(root, "Bar", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -62}, {720, 124}});
     SceneObject& back = MakeRect(bar, "Back", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-90, 70}});
     Paint(back, art.Pill, Palette::Glass);

@@ -145,6 +145,9 @@ void BuildCoinPool(Scene& scene, SceneObject& canvas, game::CoinsPanel& counter)
 
     // Last on the canvas: flying coins pass over the screens and land on the counter.
     SceneObject& poolObj = MakeRect(canvas, "CoinsCollectorUI", Stretch());
+    // The icons measure from the pool's top-right corner the counter's position from its own:
+    // both in the safe area, so the coins still land on the counter under a notch.
+    poolObj.GetComponent<RectTransform>()->SetInSafeArea(true);
     auto& pool = poolObj.AddComponent<game::CoinsCollectorUI>();
     pool.m_Prefab = &rect;
     pool.m_StartCapacity = CoinPoolCapacity;

@@ -106,6 +106,8 @@ game::Settings& BuildSettings(SceneObject& canvas) {
     const ShellArt& own = ShellArt::Get();
     const UiShapes& art = UiShapes::Get();
     SceneObject& root = MakeRect(canvas, "Settings", Stretch());
+    // The button and its panel hang from the top-left corner: clear of a notch or a rounded one.
+    root.GetComponent<RectTransform>()->SetInSafeArea(true);
     auto& settings = root.AddComponent<game::Settings>();
     settings.m_On = own.On;
     settings.m_Off = own.Off;

@@ -236,7 +236,10 @@ game::ShopScreen& BuildScreen(SceneObject& canvas, const Stage& stage) {
 
     BuildStageBackdrop(root, stage);
     Label(root, "Title", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -110}, {600, 120}}, "Skins", 96);
-    game::ScalableButton& back = BuildBackButton(root);
+    // The back button in the top-left corner keeps clear of a notch; the room still fills the screen.
+    SceneObject& corner = MakeRect(root, "SafeArea", Stretch());
+    corner.GetComponent<RectTransform>()->SetInSafeArea(true);
+    game::ScalableButton& back = BuildBackButton(corner);
 
     SceneObject& grid = MakeRect(root, "Cells", Stretch());
     std::vector<game::ShopCell*> cells;

@@ -46,6 +46,7 @@ void CoinFace(SceneObject& o) {
 
 game::CoinsPanel& CoinCounter(SceneObject& parent, const std::string& name) {
     SceneObject& panel = MakeRect(parent, name, {{1, 1}, {1, 1}, {1, 1}, {-64, -64}, {300, 76}});
+    panel.GetComponent<RectTransform>()->SetInSafeArea(true);  // clear of a notch or a rounded corner
     Paint(panel, UiShapes::Get().Small, Palette::Glass);
     Text& number = Label(panel, "Count", Inset({-34, 0}, {112, 0}), "0", 58);
     CoinFace(MakeRect(panel, "Coin", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {-15, -38}, {100, 100}}));

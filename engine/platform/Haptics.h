@@ -22,6 +22,22 @@ public:
     virtual void Impact(HapticImpact type) = 0;
 };
 
+// The browser's motor, for the page: one navigator.vibrate pulse of PulseMs(type), where the
+// browser has it, and the impact passed on to the backend beside it (the game pads' rumble).
+// Installed like any backend, it is gated by the same switch: Haptics::Impact never reaches it
+// while vibration is off. Outside a browser only the backend beside it is left.
+class WebVibration final : public HapticsBackend {
+public:
+    explicit WebVibration(HapticsBackend* beside = nullptr) : m_Beside(beside) {}
+    bool Supported() override;
+    void Impact(HapticImpact type) override;
+    // Short, distinct taps: a phone's motor is felt at a few tens of milliseconds.
+    static int PulseMs(HapticImpact type);
+
+private:
+    HapticsBackend* m_Beside;
+};
+
 class Haptics {
 public:
     static bool IsSupported();

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/SafeArea.h"
 
 namespace engine {
 
@@ -30,6 +31,14 @@ bool RectTransform::RectOf(const SceneObject& o, RectF& rect) {
     return false;
 }
 
+bool RectTransform::ParentRectangle(RectF& rect) const {
+    SceneObject* p = GetSceneObject().Parent();
+    if (!p || !RectOf(*p, rect)) return false;
+    if (m_InSafeArea)
+        if (Canvas* c = GetCanvas()) SafeArea::Shrink(rect, SafeArea::InUnitsOf(*c));
+    return true;
+}
+
 RectTransform* RectTransform::ParentRect() const {
     SceneObject* p = GetSceneObject().Parent();
     return p ? p->GetComponent<RectTransform>() : nullptr;
@@ -44,8 +53,7 @@ glm::vec2 RectTransform::Size() const {
         m_Size = c->Size();
     } else {
         RectF parent;
-        SceneObject* p = GetSceneObject().Parent();
-        glm::vec2 parentSize = (p && RectOf(*p, parent)) ? parent.Size() : glm::vec2(0);
+        glm::vec2 parentSize = ParentRectangle(parent) ? parent.Size() : glm::vec2(0);
         m_Size = parentSize * (m_AnchorMax - m_AnchorMin) + m_SizeDelta;
     }
     m_SizeStamp = now;
@@ -66,8 +74,7 @@ void RectTransform::Adopt() const {
     if (DrivingCanvas()) return;
     glm::vec2 local(GetTransform().LocalPosition());
     RectF parent;
-    SceneObject* p = GetSceneObject().Parent();
-    if (!p || !RectOf(*p, parent)) {
+    if (!ParentRectangle(parent)) {
         m_AnchoredPosition = local;  // no parent rect: the Transform is the authority
         return;
     }
@@ -84,8 +91,7 @@ void RectTransform::Push() const {
     Transform& t = GetTransform();
     glm::vec3 lp = t.LocalPosition();
     RectF parent;
-    SceneObject* p = GetSceneObject().Parent();
-    glm::vec2 ref = (p && RectOf(*p, parent)) ? AnchorReference(parent) : glm::vec2(0);
+    glm::vec2 ref = ParentRectangle(parent) ? AnchorReference(parent) : glm::vec2(0);
     glm::vec2 want = ref + m_AnchoredPosition;
     if (want != glm::vec2(lp)) t.SetLocalPosition({want, lp.z});
     m_Pushed = want;
@@ -128,11 +134,17 @@ void RectTransform::SetSizeDelta(glm::vec2 s) {
     Push();
 }
 
+void RectTransform::SetInSafeArea(bool inside) {
+    Adopt();
+    if (inside != m_InSafeArea) UiLayoutVersion::Bump();
+    m_InSafeArea = inside;
+    Push();
+}
+
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     int i = static_cast<int>(axis);
     RectF parent;
-    SceneObject* p = GetSceneObject().Parent();
-    glm::vec2 parentSize = (p && RectOf(*p, parent)) ? parent.Size() : glm::vec2(0);
+    glm::vec2 parentSize = ParentRectangle(parent) ? parent.Size() : glm::vec2(0);
     glm::vec2 d = m_SizeDelta;
     d[i] = size - parentSize[i] * (m_AnchorMax[i] - m_AnchorMin[i]);
     SetSizeDelta(d);

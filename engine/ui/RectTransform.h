@@ -94,6 +94,12 @@ public:
     // Makes the size along one axis `size`, whatever the anchors stretch by.
     void SetSizeWithCurrentAnchors(Axis axis, float size);
 
+    // Lays the rect out in its parent's rectangle less the screen's safe insets (SafeArea.h), in
+    // the root canvas's units: for controls in the corners and along the top, on a parent that
+    // covers the screen. Off by default; with no insets it changes nothing.
+    bool InSafeArea() const { return m_InSafeArea; }
+    void SetInSafeArea(bool inside);
+
     // Corners in the order bottom-left, top-left, top-right, bottom-right.
     void GetLocalCorners(glm::vec3 out[4]) const;
     void GetWorldCorners(glm::vec3 out[4]) const;
@@ -117,6 +123,8 @@ private:
     friend class Canvas;  // lays out whole trees top-down
     Canvas* DrivingCanvas() const;
     glm::vec2 AnchorReference(const RectF& parent) const;
+    // The rectangle this rect is laid out in: the parent's, less the safe insets when asked.
+    bool ParentRectangle(RectF& rect) const;
     void Adopt() const;  // takes over a direct write of the Transform's local position
     void Push() const;   // writes the local position from the anchored position
 
@@ -127,6 +135,7 @@ private:
     mutable glm::vec2 m_AnchoredPosition{0};
     mutable glm::vec2 m_Pushed{0};  // the local x, y the layout last wrote
     mutable bool m_HasPushed = false;
+    bool m_InSafeArea = false;
     mutable LayoutStamp m_SizeStamp;  // m_Size holds for this stamp
     mutable glm::vec2 m_Size{0};
     UiLayoutVersion::Tracker m_Tracker;

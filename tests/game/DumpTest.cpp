@@ -29,11 +29,13 @@ TEST_F(DumpTest, TheSectionsKeepTheirOrderAndTheStickJoinsAtItsFirstFrame) {
     Boot();
     std::vector<std::string> beforeFirstFrame = expected;
     beforeFirstFrame.push_back("focus");
+    beforeFirstFrame.push_back("safeArea");
     beforeFirstFrame.push_back("events");
     EXPECT_EQ(Keys(StateDump::Build()), beforeFirstFrame) << "the stick has not started before the first frame";
     Step();
     expected.push_back("joystick");
     expected.push_back("focus");
+    expected.push_back("safeArea");
     expected.push_back("events");
     ordered_json d = StateDump::Build();
     EXPECT_EQ(Keys(d), expected);

@@ -4,6 +4,7 @@
 import gzip
 import json
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -164,15 +165,79 @@ check(hidden.get("savedAfter", 0) > hidden.get("savedBefore", 0), "hiding the ta
 errors = [l for l in play.get("console", []) if "EXCEPTION" in l or "error" in l.lower() or "abort" in l.lower()]
 check(not errors, "the playing page logs no error" + (": " + "; ".join(errors[:3]) if errors else ""))
 
+# The engine's own error and warning lines ("E: ...", "W: ..."), in every phase: none but these,
+# each with the reason it is expected.
+EXPECTED_LOG_LINES = [
+    # Known, being fixed apart from the page's work: the analytics outbox writes from a thread of
+    # its own, which a page without threads cannot start. Allowed until that fix lands.
+    re.compile(r"^E: Analytics outbox: cannot start the writer: "),
+]
+lines = results.get("lines", [])
+unexpected = [f"[{l['phase']}] {l['text']}" for l in lines
+              if re.match(r"^[EW]: ", l["text"]) and not any(p.match(l["text"]) for p in EXPECTED_LOG_LINES)]
+check(bool(lines) and not unexpected, f"the page prints no unexpected E: or W: line ({len(lines)} lines read)"
+      + (": " + "; ".join(unexpected[:5]) if unexpected else ""))
+
+# Haptics: the player's saw cutting bots reaches navigator.vibrate as the game's medium pulse
+# (30 ms; 60 is the heavy one, the player's own cut); with the vibration switch off in the
+# preferences, the same run, with the same cuts, gives none.
+def player_kills(events):
+    return [e["frame"] for e in events if e["name"] == "Kill" and str(e.get("detail", "")).startswith("Player >")]
+on, off = results.get("vibrationOn", {}), results.get("vibrationOff", {})
+pulses = on.get("pulses")
+check(bool(player_kills(on.get("events", []))) and isinstance(pulses, list) and 30 in pulses
+      and all(p in (30, 60) for p in pulses),
+      f"the player's saw cutting a bot vibrates the phone (pulses {pulses}, bots cut at frames {player_kills(on.get('events', []))})")
+check(off.get("pulses") == [] and bool(player_kills(off.get("events", []))),
+      f"with the vibration switch off the same cuts give no pulse (pulses {off.get('pulses')}, "
+      f"bots cut at frames {player_kills(off.get('events', []))})")
+
+# Installable: the manifest as Chromium reads it, and nothing in the way of installing.
+app = results.get("app", {})
+m = app.get("manifest") or {}
+check(app.get("manifestErrors") == [] and m.get("display") == "fullscreen" and m.get("orientation") == "portrait"
+      and {i.get("sizes") for i in m.get("icons", [])} >= {"192x192", "512x512"} and m.get("start_url") and m.get("scope"),
+      f"the manifest is read without errors ({app.get('manifestUrl')}; errors {app.get('manifestErrors')})")
+check(app.get("installabilityErrors") == [], f"nothing keeps the page from being installed ({app.get('installabilityErrors')})")
+check(str(app.get("worker", "")).endswith("/sw.js"), f"the service worker is in charge of the page ({app.get('worker')}, caches {app.get('caches')})")
+
+# Offline: with the network off and the server gone, a fresh load starts and plays a level.
+offline = results.get("offline", {})
+check(offline.get("serverStopped") is True and offline.get("serverAnswers") is False
+      and "LevelStarted" in offline.get("events", []) and "Sliced" in offline.get("events", []),
+      f"offline, the page starts from the worker's cache and plays a level (server answers: {offline.get('serverAnswers')}, "
+      f"events {sorted(set(offline.get('events', [])))})")
+
+# Safe areas: insets set on the page's custom properties reach the game in canvas pixels, and
+# the settings button, the coin counter and the top bar move inside them.
+sa = results.get("safeArea", {})
+before, after = sa.get("before") or {}, sa.get("after") or {}
+css, ratio = sa.get("css", {}), sa.get("ratio") or 0
+want = [css.get("left", 0) * ratio, css.get("bottom", 0) * ratio, css.get("right", 0) * ratio, css.get("top", 0) * ratio]
+check(before.get("insets") == [0, 0, 0, 0] and len(after.get("insets", [])) == 4
+      and all(abs(a - b) < 0.6 for a, b in zip(after["insets"], want)),
+      f"the page passes the safe insets in canvas pixels (before {before.get('insets')}, after {after.get('insets')}, want {want})")
+w, h = sa.get("canvas", [0, 0])
+for name in ("settingsButton", "coins", "progress"):
+    r = after.get(name)
+    inside = bool(r) and r[0] >= want[0] - 0.5 and r[1] >= want[1] - 0.5 and r[0] + r[2] <= w - want[2] + 0.5 \
+        and r[1] + r[3] <= h - want[3] + 0.5
+    check(inside and r != before.get(name), f"with insets the {name} rect lies inside them ({before.get(name)} -> {r} on {w}x{h})")
+
 # Figures.
 print("figures:")
 total, total_gz = 0, 0
-for f in ("index.html", "buzzcut.js", "buzzcut.wasm", "buzzcut.data"):
+# What a start loads, then the icons, which only the installer and the worker's cache fetch.
+for f in ("index.html", "buzzcut.js", "buzzcut.wasm", "buzzcut.data", "sw.js", "manifest.webmanifest", None,
+          "icon-192.png", "icon-512.png"):
+    if f is None:
+        print(f"  {'page':20s} {total / 1024:9.1f} KiB   gzip -9 {total_gz / 1024:9.1f} KiB  ({total_gz / 1e6:.3f} MB; goal 1.5 MB)")
+        continue
     raw = open(os.path.join(web, f), "rb").read()
     gz = len(gzip.compress(raw, 9))
     total, total_gz = total + len(raw), total_gz + gz
-    print(f"  {f:14s} {len(raw) / 1024:9.1f} KiB   gzip -9 {gz / 1024:9.1f} KiB")
-print(f"  {'page':14s} {total / 1024:9.1f} KiB   gzip -9 {total_gz / 1024:9.1f} KiB")
+    print(f"  {f:20s} {len(raw) / 1024:9.1f} KiB   gzip -9 {gz / 1024:9.1f} KiB")
+print(f"  {'with the icons':20s} {total / 1024:9.1f} KiB   gzip -9 {total_gz / 1024:9.1f} KiB  ({total_gz / 1e6:.3f} MB)")
 print(f"  navigation to first frame: {play['firstFrameMs']:.0f} ms (playing page, headless chromium, swiftshader)")
 print(f"  scripted page first frame: {results['scripted']['firstFrameMs']:.0f} ms")
 raf = play["rafMs"]
@@ -183,6 +248,22 @@ sraf = results["scripted"].get("rafMs") or []
 if sraf:
     print(f"  requestAnimationFrame interval in the scripted run ({results['scripted']['canvas'][0]}x{results['scripted']['canvas'][1]}): "
           f"median {median(sraf):.2f} ms, p99 {sorted(sraf)[int(0.99 * (len(sraf) - 1))]:.2f} ms over {len(sraf)} frames")
+frames = results.get("frames", {})
+native_window = ""
+if os.path.exists(os.path.join(native_dir, "native-window.txt")):
+    native_window = open(os.path.join(native_dir, "native-window.txt")).read()
+fps = re.search(r"^window: .* fps=([0-9.]+)", native_window, re.M)
+if frames.get("rafMs"):
+    page_ms = median(frames["rafMs"])
+    line = (f"  frame at {frames['canvas'][0]}x{frames['canvas'][1]}: page (requestAnimationFrame median) {page_ms:.2f} ms")
+    if fps:
+        native_ms = 1000.0 / float(fps.group(1))
+        line += f", native offscreen window {native_ms:.2f} ms ({fps.group(1)} fps): {page_ms / native_ms:.2f}x (goal 1.3x)"
+    print(line)
+    if frames.get("stats"):
+        print(f"  page frame work at 540x960: {frames['stats']}")
+if native_window:
+    print("  native window: " + native_window.strip().replace("\n", "; "))
 if play.get("stats"):
     print(f"  page frame work (scene step + glFinish): {play['stats']}")
 if results.get("stats"):

@@ -69,13 +69,19 @@ const evaluate = async (expression, userGesture = false) => {
 };
 
 let consoleLines = [];
+// Every line of every phase, for the check of the engine's own error and warning lines.
+const allLines = [];
+let phase = 'start';
 listeners.push((m) => {
+  let text = null;
   if (m.method === 'Runtime.consoleAPICalled') {
-    const text = m.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
-    consoleLines.push(text);
+    text = m.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
   } else if (m.method === 'Runtime.exceptionThrown') {
-    consoleLines.push('EXCEPTION ' + JSON.stringify(m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text));
+    text = 'EXCEPTION ' + JSON.stringify(m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text);
   }
+  if (text === null) return;
+  consoleLines.push(text);
+  if (!text.startsWith('BUZZCUT_DUMP ')) allLines.push({ phase, text });
 });
 await send('Runtime.enable');
 await send('Page.enable');
@@ -83,6 +89,11 @@ await send('Page.enable');
 // pixels, the screen a headless run assumes, so the same script taps the same places.
 await send('Emulation.setDeviceMetricsOverride', { width: 540, height: 960, deviceScaleFactor: 2, mobile: true });
 await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+// A phone's motor that writes down what it was asked for, in place before the page's scripts.
+await send('Page.addScriptToEvaluateOnNewDocument', { source: `
+  window.buzzcutPulses = [];
+  Object.defineProperty(Navigator.prototype, 'vibrate', { configurable: true, writable: true,
+    value: function (pattern) { window.buzzcutPulses.push(pattern); return true; } });` });
 
 async function waitFor(expr, seconds, what) {
   const until = Date.now() + seconds * 1000;
@@ -96,6 +107,7 @@ async function waitFor(expr, seconds, what) {
 // Opens the page with these options and waits for the scripted run's dump line.
 async function scriptedRun(name, query, seconds = 240) {
   consoleLines = [];
+  phase = name;
   const started = Date.now();
   await send('Page.navigate', { url: `${url}/index.html?${new URLSearchParams(query)}` });
   await waitFor('window.buzzcutDone === true', seconds, `the ${name} run's end`);
@@ -103,7 +115,7 @@ async function scriptedRun(name, query, seconds = 240) {
   if (!line) throw new Error(`${name}: no dump line; console:\n` + consoleLines.slice(-30).join('\n'));
   const dump = JSON.parse(line.slice('BUZZCUT_DUMP '.length));
   const timing = await evaluate(`({ firstFrameMs: window.buzzcutFirstFrameMs,
-      rafMs: window.buzzcutFrames.slice(), saved: window.buzzcutSaved || 0,
+      rafMs: window.buzzcutFrames.slice(), saved: window.buzzcutSaved || 0, pulses: window.buzzcutPulses || null,
       canvas: [document.getElementById('canvas').width, document.getElementById('canvas').height],
       transfer: performance.getEntriesByType('resource').map(e => ({ name: e.name.split('/').pop().split('?')[0], bytes: e.transferSize, ms: e.duration })) })`);
   writeFileSync(join(outDir, `${name}.json`), JSON.stringify(dump));
@@ -160,8 +172,26 @@ try {
   const reload = await scriptedRun('reloaded', { frames: 5, input: '# nothing\n' });
   results.reloaded = { saved: reload.timing.saved };
 
+  // 2b. Vibration: a script in which the player's saw cuts bots, with the game's vibration switch
+  //     on (the default), and then off in the preferences, as the settings panel leaves them:
+  //     pulses, and then none at all. The file goes again afterwards.
+  const cutScript = readFileSync(process.env.BUZZCUT_WEB_CUT_SCRIPT, 'utf8');
+  const buzzing = await scriptedRun('vibration-on', { frames: 200, input: cutScript, 'pixel-ratio': '0.5' }, 600);
+  results.vibrationOn = { pulses: buzzing.timing.pulses, events: buzzing.dump.events };
+  const storeFile = (name, text) => evaluate(`new Promise((resolve, reject) => {
+      const fs = Module.FS || window.FS;
+      if (${JSON.stringify(text)} === null) { try { fs.unlink('/save/${name}'); } catch (e) {} }
+      else fs.writeFile('/save/${name}', ${JSON.stringify(text)});
+      fs.syncfs(false, (err) => err ? reject(String(err)) : resolve(true));
+    })`);
+  await storeFile('preferences.json', '{"VibratorActive": 0}\n');
+  const quiet = await scriptedRun('vibration-off', { frames: 200, input: cutScript, 'pixel-ratio': '0.5' }, 600);
+  results.vibrationOff = { pulses: quiet.timing.pulses, events: quiet.dump.events };
+  await storeFile('preferences.json', null);
+
   // 3. Play as a player would: no script, the real clock; frame times from the page.
   consoleLines = [];
+  phase = 'play';
   const t0 = Date.now();
   await send('Page.navigate', { url: `${url}/index.html?stats=1&seed=20261222` });
   await waitFor('window.buzzcutFirstFrameMs !== undefined', 120, 'the first frame');
@@ -262,6 +292,7 @@ try {
   // On a page of its own (another seed, so another address), at its start screen, for the
   // reason given at the back gestures above.
   results.play.exitUrl = `${url}/index.html?stats=1&seed=20261223`;
+  phase = 'exit';
   await send('Page.navigate', { url: results.play.exitUrl });
   await waitFor('window.buzzcutFirstFrameMs !== undefined', 120, 'the exit page\'s first frame');
   await pause(500);
@@ -284,12 +315,76 @@ try {
     results.play.pageTextAfterExit = await evaluate('document.body.innerText.slice(0, 200)').catch(() => null);
   consoleLines = playConsole;
   results.play.console = consoleLines.filter((l) => !l.startsWith('render: ') && !l.startsWith('BUZZCUT_DUMP '));
+
+  // 4. The app: the worker is in charge of the page, the manifest is read without errors and
+  //    nothing keeps the page from being installed.
+  consoleLines = [];
+  phase = 'app';
+  await send('Page.navigate', { url: `${url}/index.html?seed=20261224` });
+  await waitFor('window.buzzcutFirstFrameMs !== undefined', 120, 'the app page\'s first frame');
+  await waitFor('navigator.serviceWorker.controller !== null', 60, 'the service worker to take the page');
+  const manifest = await send('Page.getAppManifest');
+  results.app = { manifestUrl: manifest.url, manifestErrors: manifest.errors,
+    manifest: manifest.data ? JSON.parse(manifest.data) : null,
+    installabilityErrors: (await send('Page.getInstallabilityErrors')).installabilityErrors,
+    worker: await evaluate('navigator.serviceWorker.controller.scriptURL'),
+    caches: await evaluate('caches.keys()') };
+
+  // 5. Safe areas: insets as a phone with a notch and rounded corners has them (CSS pixels, set
+  //    on the custom properties the page reads) move the corner controls inside them.
+  const dumpSafeArea = async () => (await dumpNow())?.safeArea;
+  await pause(300);
+  results.safeArea = { before: await dumpSafeArea(), css: { left: 30, right: 24, top: 48, bottom: 34 } };
+  await evaluate(`(() => { const s = document.documentElement.style;
+      s.setProperty('--safe-left', '30px'); s.setProperty('--safe-right', '24px');
+      s.setProperty('--safe-top', '48px'); s.setProperty('--safe-bottom', '34px'); return true; })()`);
+  await pause(500);
+  results.safeArea.after = await dumpSafeArea();
+  results.safeArea.canvas = await evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]");
+  results.safeArea.ratio = await evaluate("document.getElementById('canvas').width / document.getElementById('canvas').clientWidth");
+  await screenshot('insets');
+
+  // 6. Frame times at 540x960 (one canvas pixel per CSS pixel), to hold against the native
+  //    window's at the same size.
+  consoleLines = [];
+  phase = 'frames';
+  await send('Page.navigate', { url: `${url}/index.html?stats=1&seed=20261222&pixel-ratio=1` });
+  await waitFor('window.buzzcutFirstFrameMs !== undefined', 120, 'the 540x960 page\'s first frame');
+  await pause(1000);
+  await evaluate('window.buzzcutFrames.length = 0, true');
+  await sleep(5000);
+  results.frames = { rafMs: await evaluate('window.buzzcutFrames.slice()'),
+    canvas: await evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]") };
+  await evaluate('Module._buzzcut_print_stats(), true');
+  await sleep(200);
+  results.frames.stats = consoleLines.find((l) => l.startsWith('render: ')) || null;
+
+  // 7. Offline: the network is off and the server is gone; a fresh load starts from what the
+  //    worker kept and plays the tap-and-throw script.
+  await send('Network.enable');
+  await send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  const serverPid = Number(process.env.BUZZCUT_WEB_SERVER_PID || 0);
+  if (serverPid) { try { process.kill(serverPid, 'SIGTERM'); } catch {} }
+  results.offline = { serverStopped: serverPid > 0 };
+  for (let i = 0; i < 50 && serverPid; ++i) {  // until the server no longer answers
+    const up = await fetch(`${url}/index.html`).then(() => true, () => false);
+    if (!up) break;
+    await sleep(100);
+  }
+  results.offline.serverAnswers = await fetch(`${url}/index.html`).then(() => true, () => false);
+  const off = await scriptedRun('offline', { frames, input: tapScript, 'pixel-ratio': '0.5' }, 600);
+  results.offline.events = off.dump.events.map((e) => e.name);
+  results.offline.controlled = await evaluate('navigator.serviceWorker.controller !== null');
+  results.offline.fromWorker = await evaluate(`performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
+      .map(e => ({ name: e.name.split('/').pop(), worker: e.workerStart > 0 }))`);
 } catch (e) {
   log(String(e.stack || e));
+  results.lines = allLines;
   writeFileSync(join(outDir, 'results.json'), JSON.stringify(results, null, 1));
   cleanup();
   process.exit(1);
 }
+results.lines = allLines;
 writeFileSync(join(outDir, 'results.json'), JSON.stringify(results, null, 1));
 ws.close();
 cleanup();
