@@ -31,6 +31,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/sdl/GamePads.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
@@ -86,6 +87,8 @@ void SetPaused(WebRun& r, bool p) {
     engine::AudioDevice::SetPaused(p);
     r.Scene->Pause(p);
     r.Last = emscripten_get_now();  // the time away is not game time
+    // A hidden tab may be closed without another word: what the outbox holds is written now.
+    if (p) engine::Analytics::SendEventsBuffer();
 }
 
 double SafeSide(int side) {
@@ -158,7 +161,7 @@ void PrintStats(const WebRun& r) {
 
 void Finish(WebRun& r) {
     r.Finished = true;
-    r.Scene->Quit();
+    app::EndRun(*r.Scene);  // the scene's quit, then the outbox's last lines
     if (r.Script) {
         const std::string line = game::StateDump::Build().dump();
         std::printf("BUZZCUT_DUMP %s\n", line.c_str());
@@ -339,6 +342,7 @@ int main(int argc, char** argv) {
     engine::RunState::Reset();  // before the run is set up: seed, data directory, screen
     engine::Files::SetDataDirectory(SaveFolder);
     engine::Files::SetChangeListener(PersistSaveFolder);
+    engine::Analytics::WriteWithoutThread();  // the page has no threads
     std::string why;
     if (!engine::Files::EnsureWritableDirectory(SaveFolder, &why)) {
         std::fprintf(stderr, "buzzcut: the save folder cannot be used: %s\n", why.c_str());

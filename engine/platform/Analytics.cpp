@@ -42,6 +42,11 @@ std::string WallClockNow() {
 
 // The outbox: a queue filled by the main thread and one writer thread that appends and fsyncs.
 // The main thread only ever holds the lock to push or to read a flag.
+//
+// Where no thread can be had (the browser page has none; a process out of them), the outbox
+// writes inline instead: the main thread keeps the lines queued and appends them at each
+// send-now (every start-up step and level event asks for one) and at the quit, so nothing is
+// dropped and a frame between two sends still never touches the disk.
 class Outbox final : public AnalyticsBackend {
 public:
     // At process exit (a front end that never called Shutdown): still drain and sync, but say
@@ -58,6 +63,13 @@ public:
     }
 
     void Stop(bool report = true) {
+        if (m_Inline) {
+            m_Held = false;
+            WriteInline();
+            CloseFile();
+            if (report) ReportFailure();
+            return;
+        }
         {
             std::lock_guard l(m_Mutex);
             m_Held = false;
@@ -72,12 +84,23 @@ public:
     }
 
     void WaitWritten() {
+        if (m_Inline) {
+            WriteInline();
+            ReportFailure();
+            return;
+        }
         std::unique_lock l(m_Mutex);
         m_Idle.wait(l, [&] { return m_Queue.empty() && !m_Busy; });
         ReportFailureLocked();
     }
 
     size_t Dropped() const { return m_Dropped.load(); }
+
+    // Front ends without threads (and tests): write inline from the next event on.
+    void Inline() {
+        Stop();
+        m_Inline = true;
+    }
 
     void Hold(bool hold) {
         {
@@ -90,6 +113,7 @@ public:
     void Forget() {
         Stop();
         std::lock_guard l(m_Mutex);
+        m_Inline = false;
         m_Dropped = 0;
         m_Failed = false;
         m_Reported = false;
@@ -104,6 +128,10 @@ private:
     };
 
     void Push(Item item) {
+        if (m_Inline) {
+            PushInline(std::move(item));
+            return;
+        }
         {
             std::lock_guard l(m_Mutex);
             if (item.Flush) {
@@ -120,18 +148,67 @@ private:
             if (!m_Thread.joinable()) {
                 try {
                     m_Thread = std::thread([this] { Run(); });
-                } catch (const std::system_error& e) {
-                    // No thread to be had (the process is out of them): this event is lost, the
-                    // next one tries again.
-                    m_Queue.clear();
-                    m_QueuedLines = 0;
-                    if (line) ++m_Dropped;
-                    NoteFailureLocked(std::string("cannot start the writer: ") + e.what());
-                    return;
+                } catch (const std::system_error&) {
+                    // No thread to be had: the main thread writes from now on, at each send.
+                    m_Inline = true;
                 }
             }
         }
+        if (m_Inline) {
+            WriteInlineIfFlushed();
+            return;
+        }
         m_Wake.notify_one();
+    }
+
+    // Inline mode (main thread only): the queue waits for the next send-now.
+    void PushInline(Item item) {
+        {
+            std::lock_guard l(m_Mutex);
+            if (item.Flush) {
+                if (!m_Queue.empty() && m_Queue.back().Flush) return;
+            } else if (QueuedLines() >= Analytics::MaxQueued) {
+                // A page that never sends: write what is there rather than drop the rest.
+                m_Queue.push_back(Item{item.Path, {}, true});
+            }
+            if (!item.Flush) ++m_QueuedLines;
+            m_Queue.push_back(std::move(item));
+        }
+        WriteInlineIfFlushed();
+    }
+
+    void WriteInlineIfFlushed() {
+        bool flush = false;
+        {
+            std::lock_guard l(m_Mutex);
+            for (const Item& it : m_Queue) flush = flush || it.Flush;
+        }
+        if (flush) WriteInline();
+    }
+
+    // Appends everything queued and syncs, on the calling thread; nothing when held (tests).
+    void WriteInline() {
+        std::deque<Item> batch;
+        {
+            std::lock_guard l(m_Mutex);
+            if (m_Held) return;
+            batch.swap(m_Queue);
+            m_QueuedLines = 0;
+        }
+        if (batch.empty()) return;
+        for (const Item& it : batch)
+            if (!it.Flush) Process(it);
+        Sync();
+        // The page keeps its files in memory; this tells it to copy them to lasting storage.
+        Files::NotifyChanged();
+    }
+
+    void CloseFile() {
+        if (m_Fd < 0) return;
+        Sync();
+        close(m_Fd);
+        m_Fd = -1;
+        m_OpenPath.clear();
     }
 
     size_t QueuedLines() const { return m_QueuedLines; }
@@ -160,12 +237,7 @@ private:
         }
         l.unlock();
         // A normal quit ends here: make everything written durable, then let go of the file.
-        if (m_Fd >= 0) {
-            Sync();
-            close(m_Fd);
-            m_Fd = -1;
-            m_OpenPath.clear();
-        }
+        CloseFile();
         l.lock();
         m_Idle.notify_all();
     }
@@ -335,12 +407,13 @@ private:
     bool m_Stop = false;
     bool m_Busy = false;
     bool m_Held = false;  // tests: the writer stands still
+    bool m_Inline = false;  // no writer thread: the main thread writes at each send
     bool m_Failed = false;
     bool m_Reported = false;
     std::string m_Why;
     std::thread m_Thread;
     std::atomic<size_t> m_Dropped{0};
-    // Writer thread only.
+    // Writer thread only (the main thread in inline mode).
     int m_Fd = -1;
     std::string m_OpenPath;
 };
@@ -386,6 +459,7 @@ void Analytics::SendEventsBuffer() {
 void Analytics::Shutdown() { TheOutbox().Stop(); }
 void Analytics::WaitWritten() { TheOutbox().WaitWritten(); }
 void Analytics::HoldWriter(bool hold) { TheOutbox().Hold(hold); }
+void Analytics::WriteWithoutThread() { TheOutbox().Inline(); }
 std::string Analytics::RotatedFileName(int n) { return "analytics." + std::to_string(n) + ".jsonl"; }
 std::string Analytics::OutboxPath() { return Files::PathIn(OutboxFileName); }
 size_t Analytics::DroppedEvents() { return TheOutbox().Dropped(); }

@@ -77,6 +77,11 @@ public:
     static void Shutdown();
     // Tests: waits until the outbox has written everything queued so far (no fsync).
     static void WaitWritten();
+    // For a front end that has no threads (the browser page): from the next event on, the main
+    // thread appends the queued lines itself at each send-now and at Shutdown, and nothing in
+    // between. The outbox switches to this by itself when a writer thread cannot be started.
+    // Reset goes back to the writer thread.
+    static void WriteWithoutThread();
     // Tests: while held, the writer takes nothing from the queue, as if stuck on a hung disk.
     // Shutdown and Reset end the hold.
     static void HoldWriter(bool hold);

@@ -75,6 +75,8 @@ public:
     // Called after every write or removal that changed the data on disk. The browser keeps
     // files in memory, and its front end copies them to lasting storage from here.
     static void SetChangeListener(void (*listener)()) { s_Changed = listener; }
+    // For writers of their own (the analytics outbox appends through its own descriptor).
+    static void NotifyChanged() { Changed(); }
 
 private:
     static void Changed() { if (s_Changed) s_Changed(); }

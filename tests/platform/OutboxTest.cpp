@@ -416,3 +416,29 @@ TEST_F(OutboxTest, AFifoAtTheNameIsRefusedWithoutHanging) {
 }
 
 }  // namespace
+
+// The page has no threads: the main thread writes, only at a send and at the quit, and every
+// event reaches the file in order, none dropped, however many pile up between sends.
+TEST_F(OutboxTest, WithoutAThreadLinesWaitForTheSendAndNoneIsDropped) {
+    Analytics::WriteWithoutThread();
+    Analytics::ReportEvent("technical", {{"step_name", "01_appLaunch"}});
+    Analytics::ReportEvent("level_start", {{"level_number", 1}});
+    EXPECT_FALSE(fs::exists(Outbox()) && fs::file_size(Outbox()) > 0) << "a frame between two sends touches no disk";
+    Analytics::SendEventsBuffer();
+    EXPECT_EQ(Lines(Outbox()).size(), 2u) << "the send writes what was queued, on the caller's thread";
+    const size_t many = Analytics::MaxQueued + 10;
+    for (size_t i = 0; i < many; ++i) Analytics::ReportEvent("tick", {{"i", i}});
+    Analytics::ReportEvent("level_finish", {{"level_number", 1}});
+    Analytics::Shutdown();  // the quit writes the rest
+    const auto lines = Lines(Outbox());
+    ASSERT_EQ(lines.size(), 2u + many + 1);
+    EXPECT_EQ(ordered_json::parse(lines[2])["params"]["i"], 0);
+    EXPECT_EQ(ordered_json::parse(lines[1 + many])["params"]["i"], many - 1);
+    EXPECT_EQ(ordered_json::parse(lines.back())["name"], "level_finish");
+    EXPECT_EQ(Analytics::DroppedEvents(), 0u);
+    EXPECT_EQ(OutboxErrors(), 0);
+    // Events after a quit are written by the next send, the file opened again.
+    Analytics::ReportEvent("technical", {{"step_name", "04_applovinInit"}});
+    Analytics::SendEventsBuffer();
+    EXPECT_EQ(Lines(Outbox()).size(), lines.size() + 1);
+}

@@ -108,6 +108,12 @@ check(any(n == "Sliced" for _, n in names), "a cut happens in the scripted run")
 first, we, ne = compare(f"{scripted['frame'] + 1} frames", scripted, native)
 check(first is None, "the browser's events are the native headless run's, same seed and script")
 check(scripted["frame"] == native["frame"], "the browser ran as many frames as the native run")
+# Analytics: the page has no threads, so its outbox writes on the main thread at each send; the
+# events it sent are the native run's, in order with their parameters and game times, none dropped.
+wa, na = scripted.get("analytics", {}), native.get("analytics", {})
+sent = na.get("events", [])
+check(len(sent) > 0 and wa.get("events") == sent, f"the page's analytics events are the native run's ({len(sent)} events)")
+check(wa.get("dropped") == 0 and na.get("dropped") == 0, f"no analytics event dropped (page {wa.get('dropped')}, native {na.get('dropped')})")
 if os.path.exists(os.path.join(out, "long.json")) and os.path.exists(os.path.join(native_dir, "native-long.json")):
     long_web, long_native = load(os.path.join(out, "long.json")), load(os.path.join(native_dir, "native-long.json"))
     compare(f"{long_web['frame'] + 1} frames (reported, not judged)", long_web, long_native)
@@ -168,9 +174,7 @@ check(not errors, "the playing page logs no error" + (": " + "; ".join(errors[:3
 # The engine's own error and warning lines ("E: ...", "W: ..."), in every phase: none but these,
 # each with the reason it is expected.
 EXPECTED_LOG_LINES = [
-    # Known, being fixed apart from the page's work: the analytics outbox writes from a thread of
-    # its own, which a page without threads cannot start. Allowed until that fix lands.
-    re.compile(r"^E: Analytics outbox: cannot start the writer: "),
+    # None today: add a pattern here only with the reason the page prints it.
 ]
 lines = results.get("lines", [])
 unexpected = [f"[{l['phase']}] {l['text']}" for l in lines
