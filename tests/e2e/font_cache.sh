@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # shot NAME: a screenshot run (its error output in $tmp/NAME.err, its peak memory in KB in
 # $tmp/NAME.kb), stopped after a minute: a start that waits on the cache file never ends.
 shot() {
-  python3 - "$tmp/$1.kb" timeout 60 "$BIN" --frames 3 --screenshot "$tmp/$1.png" --data-dir "$tmp/data" 2>"$tmp/$1.err" <<'PY' \
+  python3 - "$tmp/$1.kb" timeout -k 5 60 "$BIN" --frames 3 --screenshot "$tmp/$1.png" --data-dir "$tmp/data" 2>"$tmp/$1.err" <<'PY' \
     || fail "the run '$1' failed: $(cat "$tmp/$1.err")"
 import resource, subprocess, sys
 code = subprocess.run(sys.argv[2:]).returncode
