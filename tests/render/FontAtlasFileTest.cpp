@@ -20,7 +20,7 @@ namespace {
 // Two drawn glyphs side by side in the top row, a space, and texels that are not all alike.
 struct Fixture {
     std::vector<FontGlyph> Glyphs = std::vector<FontGlyph>(F::kGlyphCount);
-    std::vector<unsigned char> Atlas = std::vector<unsigned char>(F::kAtlasBytes);
+    std::vector<unsigned char> Atlas = std::vector<unsigned char>(F::kAtlasSide * F::kAtlasSide);
     Fixture() {
         const float side = F::kAtlasSide;
         Glyphs[' '].Advance = 13;
@@ -66,8 +66,42 @@ TEST(FontAtlasFile, WhatIsWrittenReadsBackExactly) {
 TEST(FontAtlasFile, EncodeTakesOnlyAWholeTableAndAtlas) {
     Fixture f;
     EXPECT_EQ(F::Encode(std::vector<FontGlyph>(10), f.Atlas), "");
+    EXPECT_EQ(F::Encode(f.Glyphs, f.Atlas, 0), "");
+    EXPECT_EQ(F::Encode(f.Glyphs, f.Atlas, 512), "") << "an atlas of another side";
     f.Atlas.pop_back();
     EXPECT_EQ(F::Encode(f.Glyphs, f.Atlas), "");
+}
+
+// The side is the reader's: a file written for a smaller atlas is refused by the game's reader,
+// and read by one that asks for that side, whose atlas then bounds the glyph boxes.
+TEST(FontAtlasFile, TheReaderSaysWhichAtlasSideItTakes) {
+    Fixture f;
+    const int side = 64;
+    std::vector<unsigned char> small(side * side, 9);
+    std::vector<FontGlyph> glyphs = f.Glyphs;  // boxes in texels of the game's atlas: 1..60 px
+    for (FontGlyph& g : glyphs) {
+        g.UV0 *= float(F::kAtlasSide) / side;
+        g.UV1 *= float(F::kAtlasSide) / side;
+    }
+    const std::string bytes = F::Encode(glyphs, small, side);
+    ASSERT_EQ(bytes.size(), F::FileBytes(side));
+    std::vector<FontGlyph> read;
+    std::vector<unsigned char> atlas;
+    std::string why;
+    EXPECT_FALSE(F::Decode(bytes, read, atlas, &why));
+    EXPECT_TRUE(F::Decode(bytes, read, atlas, &why, side)) << why;
+    EXPECT_TRUE(atlas == small);
+    EXPECT_FALSE(F::Decode(bytes, read, atlas, &why, 0));
+    EXPECT_FALSE(F::Decode(bytes, read, atlas, &why, F::kMaxSide + 1));
+    // The same boxes in a 32-texel atlas run past its edge.
+    for (FontGlyph& g : glyphs) {
+        g.UV0 *= 2.0f;
+        g.UV1 *= 2.0f;
+    }
+    const std::string past = F::Encode(glyphs, std::vector<unsigned char>(32 * 32), 32);
+    ASSERT_FALSE(past.empty());
+    EXPECT_FALSE(F::Decode(past, read, atlas, &why, 32));
+    EXPECT_NE(why.find("glyph 65"), std::string::npos) << why;
 }
 
 TEST(FontAtlasFile, AnythingItWouldNotHaveWrittenIsRefused) {

@@ -9,7 +9,6 @@ namespace engine::gl::FontAtlasFile {
 namespace {
 
 constexpr char kMagic[8] = {'B', 'Z', 'F', 'A', 'T', 'L', 'A', 'S'};
-constexpr size_t kTableBytes = kGlyphCount * kGlyphBytes;
 constexpr uint32_t kEmptyFlag = 1;
 
 void Put32(std::string& out, size_t at, uint32_t v) {
@@ -36,8 +35,8 @@ void Fail(std::string* why, const std::string& reason) {
 // A glyph's numbers as the atlas builder makes them: finite, the box inside the atlas with its
 // corners in order, and a drawn glyph's quad the size of its box (the renderer maps one onto the
 // other, so a mismatch stretches texels of a neighbour into the label).
-bool Sound(const FontGlyph& g) {
-    const float side = static_cast<float>(kAtlasSide);
+bool Sound(const FontGlyph& g, int atlasSide) {
+    const float side = static_cast<float>(atlasSide);
     auto within = [](float v, float lo, float hi) { return v >= lo && v <= hi; };  // false for NaN
     const float px[] = {g.Offset.x, g.Offset.y, g.Size.x, g.Size.y, g.Advance};
     for (float v : px)
@@ -58,12 +57,14 @@ uint64_t Fnv1a(const unsigned char* p, size_t n, uint64_t h) {
     return h;
 }
 
-std::string Encode(const std::vector<FontGlyph>& glyphs, const std::vector<unsigned char>& atlas) {
-    if (glyphs.size() != kGlyphCount || atlas.size() != kAtlasBytes) return {};
-    std::string out(kFileBytes, '\0');
+std::string Encode(const std::vector<FontGlyph>& glyphs, const std::vector<unsigned char>& atlas, int side) {
+    if (side < 1 || side > kMaxSide || glyphs.size() != kGlyphCount || atlas.size() != static_cast<size_t>(side) * static_cast<size_t>(side))
+        return {};
+    const size_t total = FileBytes(side);
+    std::string out(total, '\0');
     std::memcpy(out.data(), kMagic, sizeof kMagic);
     Put32(out, 8, kVersion);
-    Put32(out, 12, static_cast<uint32_t>(kAtlasSide));
+    Put32(out, 12, static_cast<uint32_t>(side));
     Put32(out, 16, static_cast<uint32_t>(kGlyphCount));
     size_t at = kHeaderBytes;
     for (const FontGlyph& g : glyphs) {
@@ -75,28 +76,33 @@ std::string Encode(const std::vector<FontGlyph>& glyphs, const std::vector<unsig
         Put32(out, at, g.Empty ? kEmptyFlag : 0);
         at += 4;
     }
-    std::memcpy(out.data() + at, atlas.data(), kAtlasBytes);
+    std::memcpy(out.data() + at, atlas.data(), atlas.size());
     const auto* body = reinterpret_cast<const unsigned char*>(out.data()) + kHeaderBytes;
-    Put64(out, 24, Fnv1a(body, kFileBytes - kHeaderBytes));
+    Put64(out, 24, Fnv1a(body, total - kHeaderBytes));
     return out;
 }
 
-bool Decode(std::string_view in, std::vector<FontGlyph>& glyphs, std::vector<unsigned char>& atlas, std::string* why) {
-    if (in.size() != kFileBytes) {
-        Fail(why, std::to_string(in.size()) + " bytes, not " + std::to_string(kFileBytes));
+bool Decode(std::string_view in, std::vector<FontGlyph>& glyphs, std::vector<unsigned char>& atlas, std::string* why, int side) {
+    if (side < 1 || side > kMaxSide) {
+        Fail(why, "no atlas of side " + std::to_string(side));
+        return false;
+    }
+    const size_t total = FileBytes(side);
+    if (in.size() != total) {
+        Fail(why, std::to_string(in.size()) + " bytes, not " + std::to_string(total));
         return false;
     }
     if (std::memcmp(in.data(), kMagic, sizeof kMagic) != 0) {
         Fail(why, "not a font atlas file");
         return false;
     }
-    if (Get32(in, 8) != kVersion || Get32(in, 12) != static_cast<uint32_t>(kAtlasSide) ||
+    if (Get32(in, 8) != kVersion || Get32(in, 12) != static_cast<uint32_t>(side) ||
         Get32(in, 16) != static_cast<uint32_t>(kGlyphCount) || Get32(in, 20) != 0) {
         Fail(why, "another version or layout");
         return false;
     }
     const auto* body = reinterpret_cast<const unsigned char*>(in.data()) + kHeaderBytes;
-    if (Fnv1a(body, kFileBytes - kHeaderBytes) != Get64(in, 24)) {
+    if (Fnv1a(body, total - kHeaderBytes) != Get64(in, 24)) {
         Fail(why, "its content does not match its checksum");
         return false;
     }
@@ -117,7 +123,7 @@ bool Decode(std::string_view in, std::vector<FontGlyph>& glyphs, std::vector<uns
         g.Size = {f[6], f[7]};
         g.Advance = f[8];
         g.Empty = flags == kEmptyFlag;
-        if ((flags & ~kEmptyFlag) != 0 || !Sound(g)) {
+        if ((flags & ~kEmptyFlag) != 0 || !Sound(g, side)) {
             Fail(why, "glyph " + std::to_string(i) + " lies outside the atlas or is not a glyph");
             return false;
         }

@@ -36,22 +36,28 @@ struct FontGlyph {
 
 namespace FontAtlasFile {
 
-constexpr int kAtlasSide = 1024;
+constexpr int kAtlasSide = 1024;     // the game's atlas; the format takes any side up to kMaxSide
+constexpr int kMaxSide = 4096;
 constexpr size_t kGlyphCount = 256;  // code points 0..255
 constexpr uint32_t kVersion = 2;
 constexpr size_t kHeaderBytes = 32;
 constexpr size_t kGlyphBytes = 40;
-constexpr size_t kAtlasBytes = static_cast<size_t>(kAtlasSide) * kAtlasSide;
-constexpr size_t kFileBytes = kHeaderBytes + kGlyphCount * kGlyphBytes + kAtlasBytes;
+constexpr size_t FileBytes(int side) {
+    return kHeaderBytes + kGlyphCount * kGlyphBytes + static_cast<size_t>(side) * static_cast<size_t>(side);
+}
+constexpr size_t kFileBytes = FileBytes(kAtlasSide);
 
-// The file's bytes for a glyph table of kGlyphCount glyphs and an atlas of kAtlasBytes.
-std::string Encode(const std::vector<FontGlyph>& glyphs, const std::vector<unsigned char>& atlas);
+// The file's bytes for a glyph table of kGlyphCount glyphs and an atlas of side * side texels;
+// nothing for a table or atlas of another size.
+std::string Encode(const std::vector<FontGlyph>& glyphs, const std::vector<unsigned char>& atlas, int side = kAtlasSide);
 
-// Reads a file's bytes back. False, with the reason in `why`, for anything Encode would not
-// have written: another size, magic, version or layout, a hash that does not match, a glyph
-// whose numbers are not finite, whose box lies outside the atlas or whose quad does not match
-// its box. On success every glyph's box is within the atlas, and Encode gives the bytes back.
-bool Decode(std::string_view bytes, std::vector<FontGlyph>& glyphs, std::vector<unsigned char>& atlas, std::string* why = nullptr);
+// Reads a file's bytes back, for an atlas of the given side. False, with the reason in `why`,
+// for anything Encode would not have written: another size, magic, version or layout, a hash
+// that does not match, a glyph whose numbers are not finite, whose box lies outside the atlas or
+// whose quad does not match its box; `glyphs` and `atlas` are then left as they were. On
+// success every glyph's box is within the atlas, and Encode gives the same bytes back.
+bool Decode(std::string_view bytes, std::vector<FontGlyph>& glyphs, std::vector<unsigned char>& atlas, std::string* why = nullptr,
+            int side = kAtlasSide);
 
 uint64_t Fnv1a(const unsigned char* p, size_t n, uint64_t h = 1469598103934665603ull);
 
