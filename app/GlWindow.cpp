@@ -38,22 +38,24 @@ bool GlWindow::CanShow(const Options& o, bool capture) {
     return false;
 }
 
-std::unique_ptr<GlWindow> GlWindow::Open(const Options& o, bool capture, int& code) {
-    std::unique_ptr<GlWindow> w(new GlWindow());
-    if (!w->Create(o, capture, code)) return nullptr;  // its destructor releases what was made
-    return w;
-}
-
-bool GlWindow::Create(const Options& o, bool capture, int& code) {
+std::unique_ptr<GlWindow> GlWindow::Start(int& code) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is finger 0 already
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // and touches must not come back as mouse clicks
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    // The video layer's start connects to the display and to the session's message bus (for
+    // the screen saver and the input methods); with no bus to find, the bus library forks a
+    // helper to start one.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         NoDisplayHelp(SDL_GetError());
         code = 1;
-        return false;
+        return nullptr;
     }
-    m_SdlUp = true;
+    std::unique_ptr<GlWindow> w(new GlWindow());
+    w->m_SdlUp = true;
+    return w;
+}
+
+bool GlWindow::Open(const Options& o, bool capture, int& code) {
     // Pads are a bonus: without the controller layer the game plays on with the rest.
     if (!capture && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "buzzcut: no game pads: %s\n", SDL_GetError());

@@ -15,10 +15,16 @@ public:
     // Whether a window can be opened at all (a screenshot goes to the offscreen driver when
     // there is no display); says so when not.
     static bool CanShow(const Options& o, bool capture);
+    // Starts SDL's video layer, with no window yet. On failure it says why and sets `code` to
+    // the exit code (1). It opens every connection SDL keeps (the display, the desktop's message
+    // bus), and may start a helper process for the bus, so it runs before any other thread of
+    // ours: a process forked while another thread holds a lock the child needs (a sanitizer's
+    // allocator lock, say) waits for it for ever.
+    static std::unique_ptr<GlWindow> Start(int& code);
     // Opens the window the command line asks for (a screenshot: the offscreen screen of exactly
     // the asked size). On failure it says why and sets `code` to the exit code: 2 for a
     // screenshot the command line asked too much of, 1 for a machine that cannot show a window.
-    static std::unique_ptr<GlWindow> Open(const Options& o, bool capture, int& code);
+    bool Open(const Options& o, bool capture, int& code);
     ~GlWindow();
     GlWindow(const GlWindow&) = delete;
     GlWindow& operator=(const GlWindow&) = delete;
@@ -29,7 +35,6 @@ public:
 
 private:
     GlWindow() = default;
-    bool Create(const Options& o, bool capture, int& code);
     bool FitsScreenshot(glm::ivec2 asked) const;
 
     bool m_SdlUp = false;

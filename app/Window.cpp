@@ -313,6 +313,10 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
     // a library loaded while other threads run costs more: each page the loader writes must be
     // dropped from their processors' tables too.
     SDL_WasInit(0);
+    // SDL's video layer starts before the workers too: it may fork (see GlWindow::Start).
+    int code = 0;
+    auto window = GlWindow::Start(code);
+    if (!window) return code;
     // Opening the window and the GL context and building the renderer's shaders keep this
     // thread for longer than the sounds take to synthesise and the scene takes to build: those
     // two and the UI font are made on workers meanwhile, and only the scene's load and the
@@ -326,9 +330,7 @@ int RunWindowed(const Options& o, const std::string& scriptText) {
     const uint64_t seed = WindowSession::ChooseSeed(o, capture);
     WindowSession::Prime(o, capture, seed);
     std::future<std::unique_ptr<engine::Scene>> built = std::async(std::launch::async, &BuildGameScene);
-    int code = 0;
-    auto window = GlWindow::Open(o, capture, code);
-    if (!window) return code;
+    if (!window->Open(o, capture, code)) return code;
     if (!PrepareDataDirectory()) return 2;
     const bool vsync = !capture && SDL_GL_SetSwapInterval(1) == 0;
     WindowSession session(o, *window, capture, seed);

@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <future>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -48,65 +46,56 @@ std::string FindFontFile(const std::string& pattern) {
 #endif
 }
 
+// The font file comes from the machine's font configuration, so it is read like any other
+// file from outside: a regular file only, and no bigger than a font with every script in it.
+constexpr size_t FontFileLimit = 64 * 1024 * 1024;
+
 bool ReadAll(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
+    auto data = Files::Read(path, FontFileLimit);
+    if (!data || data->empty()) return false;
+    out.assign(data->begin(), data->end());
+    return true;
 }
 
-constexpr int AtlasSize = 1024;
+constexpr int AtlasSize = FontAtlasFile::kAtlasSide;
 constexpr int Padding = 6;  // px of distance kept around each glyph
 
 // The atlas takes a fifth of a start to rasterise, and it depends only on the font file and the
 // constants here, so it is kept in the data directory under a hash of both and read back on the
-// next start. Bump the version whenever the atlas layout or its rasterisation changes.
+// next start. Bump the version whenever the atlas layout or its rasterisation changes (the
+// file's own version, in FontAtlasFile, is part of the name too).
 constexpr uint32_t CacheVersion = 1;
 
-uint64_t Fnv1a(const unsigned char* p, size_t n, uint64_t h = 1469598103934665603ull) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
-
 std::string CachePath(const std::vector<unsigned char>& font, float pixelHeight) {
-    const int32_t params[4] = {static_cast<int32_t>(CacheVersion), AtlasSize, Padding,
-                               static_cast<int32_t>(pixelHeight * 100)};
-    uint64_t h = Fnv1a(font.data(), font.size());
-    h = Fnv1a(reinterpret_cast<const unsigned char*>(params), sizeof params, h);
+    const int32_t params[5] = {static_cast<int32_t>(CacheVersion), AtlasSize, Padding, static_cast<int32_t>(pixelHeight * 100),
+                               static_cast<int32_t>(FontAtlasFile::kVersion)};
+    uint64_t h = FontAtlasFile::Fnv1a(font.data(), font.size());
+    h = FontAtlasFile::Fnv1a(reinterpret_cast<const unsigned char*>(params), sizeof params, h);
     char name[64];
     std::snprintf(name, sizeof name, "cache/font-%016llx.atlas", static_cast<unsigned long long>(h));
     return Files::PathIn(name);
 }
 
-// The cache file: the glyph table as stored, then the atlas rows. Anything of another size is
-// not ours (or cut short) and is rebuilt.
-constexpr size_t GlyphBytes = 256 * sizeof(Font::Glyph);
-constexpr size_t AtlasBytes = static_cast<size_t>(AtlasSize) * AtlasSize;
-
+// The cached atlas, or false when there is none to trust. Only a file of exactly the size the
+// cache has is read (a FIFO, a device or a huge file is refused before a byte is read), and
+// only one whose checksum and glyph table hold is used; anything else is built again and
+// written over it. A missing file is the first start and says nothing.
 bool ReadCache(const std::string& path, std::vector<Font::Glyph>& glyphs, std::vector<unsigned char>& atlas) {
-    auto data = Files::Read(path, GlyphBytes + AtlasBytes);
-    if (!data || data->size() != GlyphBytes + AtlasBytes) return false;
-    glyphs.resize(256);
-    std::memcpy(glyphs.data(), data->data(), GlyphBytes);
-    auto within = [](float v, float lo, float hi) { return v >= lo && v <= hi; };  // false for NaN
-    for (const auto& g : glyphs) {  // a damaged file must not point outside the atlas
-        const float px[] = {g.Offset.x, g.Offset.y, g.Size.x, g.Size.y, g.Advance};
-        for (float v : px)
-            if (!within(v, -AtlasSize, AtlasSize)) return false;
-        if (!within(g.UV0.x, 0, 1) || !within(g.UV0.y, 0, 1) || !within(g.UV1.x, 0, 1) || !within(g.UV1.y, 0, 1))
-            return false;
-    }
-    atlas.assign(data->begin() + GlyphBytes, data->end());
-    return true;
+    std::string why;
+    auto data = Files::Read(path, FontAtlasFile::kFileBytes, &why);
+    if (data && FontAtlasFile::Decode(*data, glyphs, atlas, &why)) return true;
+    std::error_code ec;
+    if (data || std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found)
+        Log::Warning("font: the cached atlas ", path, " is not used (", why, "); building it again");
+    return false;
 }
 
 void WriteCache(const std::string& path, const std::vector<Font::Glyph>& glyphs, const std::vector<unsigned char>& atlas) {
     std::string dir = path.substr(0, path.rfind('/'));
     if (!Files::EnsureWritableDirectory(dir)) return;  // no cache: the next start builds it again
-    std::string data(GlyphBytes + AtlasBytes, '\0');
-    std::memcpy(data.data(), glyphs.data(), GlyphBytes);
-    std::memcpy(data.data() + GlyphBytes, atlas.data(), AtlasBytes);
-    Files::WriteAtomic(path, data);
+    // The cache is ours: whatever is at its name (a damaged file, a FIFO, a symlink) is replaced
+    // by the rename, never written through.
+    Files::WriteAtomic(path, FontAtlasFile::Encode(glyphs, atlas));
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // GlFont: the UI font, a TTF found through fontconfig (a bold sans) and rasterised once with
 // stb_truetype into a signed-distance atlas. Distance glyphs stay sharp at every size the
 // canvas scales text to, and give the renderer an outline for free. The atlas is cached in the
-// data directory (cache/font-<hash>.atlas, the hash of the font file and the atlas settings).
+// data directory (cache/font-<hash>.atlas, the hash of the font file and the atlas settings; the
+// file's own layout and checks are in FontAtlasFile.h).
 //
 // Covers printable ASCII and Latin-1; other code points draw as '?'. Metrics are per pixel of
 // font height (ScaleForPixelHeight), so a label of FontSize s is s units from its ascender to
 // its descender.
+#include "engine/render/gl/FontAtlasFile.h"
 #include "engine/render/gl/GlApi.h"
 
 #include <cstdint>
@@ -19,13 +21,7 @@ namespace engine::gl {
 
 class Font {
 public:
-    struct Glyph {
-        glm::vec2 UV0{0}, UV1{0};  // atlas corners (u, v), v down from the top row
-        glm::vec2 Offset{0};       // from the pen on the baseline to the quad's top left, in atlas px (y down)
-        glm::vec2 Size{0};         // quad size in atlas px
-        float Advance = 0;         // atlas px
-        bool Empty = true;         // a space: advance only
-    };
+    using Glyph = FontGlyph;
 
     Font() = default;
     Font(const Font&) = delete;
