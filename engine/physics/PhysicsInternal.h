@@ -221,6 +221,57 @@ bool Separation(const Piece& a, const Piece& b, float& d);
 enum class Verdict { Apart, Known, Ask };
 Verdict Judge(const Piece& a, const Piece& b, float& d);
 
+// Contacts.cpp.
+// Adds the contacts of our own to a pair's manifold, in the manifold's own order of its two
+// shapes. A new point takes the place of an old one only at the same spot (within a centimetre):
+// the simulation's own rule matches anything within the pair's reach, which for a fast pair
+// would fold distinct corners into one.
+struct ExtraContacts final : btManifoldResult {
+    using btManifoldResult::btManifoldResult;
+    void addContactPoint(const btVector3& normalOnB, const btVector3& onB, btScalar depth) override {
+        btPersistentManifold* m = getPersistentManifold();
+        if (depth > m->getContactBreakingThreshold()) return;
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        const btVector3 onA = onB + normalOnB * depth;
+        btManifoldPoint pt(a->getWorldTransform().invXform(onA), b->getWorldTransform().invXform(onB), normalOnB, depth);
+        pt.m_positionWorldOnA = onA;
+        pt.m_positionWorldOnB = onB;
+        pt.m_combinedFriction = calculateCombinedFriction(a, b);
+        pt.m_combinedRestitution = calculateCombinedRestitution(a, b);
+        pt.m_combinedRollingFriction = calculateCombinedRollingFriction(a, b);
+        pt.m_combinedSpinningFriction = calculateCombinedSpinningFriction(a, b);
+        int same = -1;
+        btScalar nearest = btScalar(0.01) * btScalar(0.01);
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btScalar d2 = (m->getContactPoint(k).m_localPointB - pt.m_localPointB).length2();
+            if (d2 < nearest) { nearest = d2; same = k; }
+        }
+        if (same >= 0) m->replaceContactPoint(pt, same);
+        else m->addManifoldPoint(pt);
+    }
+};
+
+// What adding contacts of our own to a manifold needs: its two shapes as the simulation sees
+// them, and the adder over them.
+struct ManifoldAdder {
+    explicit ManifoldAdder(btPersistentManifold* m)
+        : W0(nullptr, m->getBody0()->getCollisionShape(), m->getBody0(), m->getBody0()->getWorldTransform(), -1, -1),
+          W1(nullptr, m->getBody1()->getCollisionShape(), m->getBody1(), m->getBody1()->getWorldTransform(), -1, -1),
+          Result(&W0, &W1) {
+        Result.setPersistentManifold(m);
+    }
+    btCollisionObjectWrapper W0, W1;
+    ExtraContacts Result;
+};
+
+// DiscContacts.cpp. The collision algorithm of a static disc (an upright CylinderCollider: a round
+// floor) against a convex shape, registered with the dispatcher for every pair of types it
+// serves; anything else falls to the simulation's general one.
+// The returned create functions must outlive the dispatcher's use of them.
+std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> RegisterDiscContacts(btCollisionDispatcher& dispatcher,
+                                                                                  btCollisionConfiguration& config);
+
 // Contacts.cpp. The dispatcher's near callback: solid pairs get the simulation's contacts and
 // ours (see there); pairs with a trigger get an overlap test of their own.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
@@ -278,6 +329,7 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& Owner;
     btDefaultCollisionConfiguration Config;
+    std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> DiscFuncs;  // the dispatcher's, for round floors
     detail::ReachingDispatcher Dispatcher{&Config};
     // Sweep and prune: a moving object pays for the neighbours it passes, not for every object
     // its bounds overlap, which with large trigger volumes (a bot's sight) is most of a crowd.
@@ -293,6 +345,7 @@ struct PhysicsWorld::Impl {
     uint32_t NextId = 1;
     uint32_t LayerMasks[Collider::Layers];  // the layers each layer meets
     int Capacity = MaxObjects;
+    int FloorLayer = -1;  // see PhysicsWorld::SetFloorLayer
     bool Reresolve = false;  // a body came or went: every collider looks for its body again
     detail::PairSet Touching, TouchingNext;  // pairs touching after the last step; during this one
     // Taken out at a destruction request; back in at the next step if the object escapes it.

@@ -177,6 +177,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : Owner(owner) {
     World.getPairCache()->setOverlapFilterCallback(Filter.get());
     Dispatcher.setNearCallback(NearCallback);
     Dispatcher.Owner = this;
+    DiscFuncs = RegisterDiscContacts(Dispatcher, Config);
 }
 
 PhysicsWorld::Impl::~Impl() {
