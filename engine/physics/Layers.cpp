@@ -112,7 +112,11 @@ void PhysicsWorld::Impl::RefreshFilters() {
         btBroadphaseProxy* p = o->getBroadphaseHandle();
         if (!p) continue;
         LayerFilter f{p->m_collisionFilterGroup, p->m_collisionFilterMask};
-        if (o->getUserIndex() == KindCollider) f = FilterOf(*static_cast<const ColliderRec*>(o->getUserPointer()));
+        if (o->getUserIndex() == KindCollider) {
+            auto* c = static_cast<ColliderRec*>(o->getUserPointer());
+            f = FilterOf(*c);
+            c->BoundsRevision = -1;  // re-entered with bare bounds: grow them again
+        }
         else if (o->getUserIndex() == KindBody) f = FilterOf(*static_cast<const BodyRec*>(o->getUserPointer()));
         p->m_collisionFilterGroup = f.Group;
         p->m_collisionFilterMask = f.Mask;

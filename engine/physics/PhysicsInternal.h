@@ -166,6 +166,7 @@ struct ColliderRec {
     glm::vec3 Pos{0};         // own object: last world pose pushed; body part: pose in the body
     glm::quat Rot{1, 0, 0, 0};
     float Weight = 1;         // volume estimate, for the centre of mass
+    int BoundsRevision = -1;  // own static object: the pose revision its bounds were grown for
 };
 
 struct BodyRec {
@@ -181,6 +182,7 @@ struct BodyRec {
     glm::quat Rot{1, 0, 0, 0};
     glm::vec3 PreStepVelocity{0};
     bool InWorld = false;
+    bool Parked = false;  // kept out of the simulation while it can touch nothing (see PutIn)
     bool Dirty = true;
     bool Kinematic = false;  // as it is in the simulation
 };

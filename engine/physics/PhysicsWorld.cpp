@@ -113,6 +113,13 @@ void SpinCappedWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        // A static collider's bounds change only when game code moves it (each move is a new
+        // revision of its pose) or it re-enters the broadphase.
+        if (o->isStaticObject() && o->getUserIndex() == KindCollider) {
+            auto* c = static_cast<ColliderRec*>(o->getUserPointer());
+            if (c->BoundsRevision == o->getUpdateRevisionInternal()) continue;
+            c->BoundsRevision = o->getUpdateRevisionInternal();
+        }
         btVector3 lo, hi;
         o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
         if (getDispatchInfo().m_useContinuous && o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
@@ -241,11 +248,21 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& r) {
 void PhysicsWorld::Impl::TakeOut(BodyRec& b) {
     if (b.InWorld) World.removeRigidBody(b.Body.get());
     b.InWorld = false;
+    b.Parked = false;
     b.Dirty = true;
 }
 
+// A kinematic body with no solid collider stays out of the simulation: it has nothing to touch
+// with, nothing moves it but its Transform, and its triggers are objects of their own that
+// follow it. In the simulation it would still be sorted into the broadphase on every move (a
+// bot's sight body is one, moving with its bot).
 void PhysicsWorld::Impl::PutIn(BodyRec& b) {
-    if (b.InWorld || !HasRoom(*b.Owner)) return;
+    if (b.InWorld) return;
+    if (b.Kinematic && b.Solids.empty()) {
+        b.Parked = true;
+        return;
+    }
+    if (!HasRoom(*b.Owner)) return;
     const LayerFilter f = FilterOf(b);
     World.addRigidBody(b.Body.get(), f.Group, f.Mask);
     b.Body->forceActivationState(DISABLE_DEACTIVATION);
@@ -257,9 +274,10 @@ void PhysicsWorld::Impl::ApplySettings(BodyRec& b) {
     btRigidBody& body = *b.Body;
     // A body changing between kinematic and dynamic must re-enter for the world to file it
     // under the right list; the other settings would not need it, but they are rare.
-    bool wasIn = b.InWorld;
-    if (wasIn) World.removeRigidBody(&body);
+    bool wasIn = b.InWorld || b.Parked;
+    if (b.InWorld) World.removeRigidBody(&body);
     b.InWorld = false;
+    b.Parked = false;
 
     const bool kinematic = r.m_Kinematic;
     int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -412,6 +430,7 @@ void PhysicsWorld::Impl::Attach(ColliderRec& c, BodyRec* b) {
     // with it each step, as a kinematic object that pushes nothing.
     if (b) b->Triggers.push_back(&c);
     c.Own = std::make_unique<btCollisionObject>();
+    c.BoundsRevision = -1;
     c.Own->setCollisionShape(c.Shape.get());
     c.Own->setUserPointer(&c);
     c.Own->setUserIndex(KindCollider);
