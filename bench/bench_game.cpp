@@ -5,6 +5,8 @@
 // last column is the median on the thread's CPU clock, which a machine busy with other work
 // disturbs less.
 //
+// max_cut_ms is the slowest of the frames with a timed cut in them (busy only).
+//
 // Configurations: 4, 25, 100 and 1,000 bots; at 4 bots, 50 and 200 cut halves kept on the floor;
 // and "busy": 4 bots, with a cut every second, a prop and a bot in turn, timed with the frame it
 // lands in (the slice, the halves' colliders and their first step), 20,000 frames. Halves are
@@ -226,6 +228,7 @@ public:
         if (t->Slice(at, dir)) ++m_Cuts;
     }
     int Cuts() const { return m_Cuts; }
+    bool Armed() const { return static_cast<bool>(m_Target); }
 
 private:
     engine::Ref<game::SlicedObject> m_Target;
@@ -238,6 +241,7 @@ struct Chunk {
     double LiveSum = 0;
     int LiveSamples = 0;
     int Levels = 0, Restarts = 0, Cuts = 0;
+    double CutMax = 0;  // the slowest frame with a cut in it
 };
 
 // One fresh scene played for `frames` timed frames (after a warm-up).
@@ -267,6 +271,7 @@ Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesyst
         if (driver.Input()) ++out.Restarts;
         bool untimed = halves.Before(*scene, f);
         if (c.Busy) cutter.Pick(*scene, f);
+        const bool cutFrame = c.Busy && cutter.Armed();
         const double c0 = CpuMs();
         auto t0 = Clock::now();
         if (c.Busy) cutter.Cut();
@@ -277,6 +282,7 @@ Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesyst
         if (f < warmup || untimed) continue;
         out.Times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         out.CpuTimes.push_back(c1 - c0);
+        if (cutFrame) out.CutMax = std::max(out.CutMax, out.Times.back());
         // Counting the halves walks the whole scene, which at 100 bots costs more than the frame
         // itself; every 32nd timed frame is sample enough for the mean.
         if (out.Times.size() % 32 == 1) {
@@ -302,8 +308,8 @@ bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::f
     if (pid == 0) {
         close(fd[0]);
         Chunk ch = Play(c, frames, seed, dir);
-        double head[5] = {ch.LiveSum, static_cast<double>(ch.Levels), static_cast<double>(ch.Restarts),
-                          static_cast<double>(ch.LiveSamples), static_cast<double>(ch.Cuts)};
+        double head[6] = {ch.LiveSum, static_cast<double>(ch.Levels), static_cast<double>(ch.Restarts),
+                          static_cast<double>(ch.LiveSamples), static_cast<double>(ch.Cuts), ch.CutMax};
         size_t n = ch.Times.size();
         bool ok = write(fd[1], &n, sizeof n) == sizeof n && write(fd[1], head, sizeof head) == sizeof head &&
                   write(fd[1], ch.Times.data(), n * sizeof(double)) == static_cast<ssize_t>(n * sizeof(double)) &&
@@ -322,7 +328,7 @@ bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::f
         return true;
     };
     size_t n = 0;
-    double head[5];
+    double head[6];
     bool ok = readAll(&n, sizeof n) && readAll(head, sizeof head);
     if (ok) {
         out.Times.resize(n);
@@ -338,6 +344,7 @@ bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::f
     out.Restarts = static_cast<int>(head[2]);
     out.LiveSamples = static_cast<int>(head[3]);
     out.Cuts = static_cast<int>(head[4]);
+    out.CutMax = head[5];
     return true;
 }
 
@@ -346,6 +353,7 @@ struct Result {
     double CpuMedian = 0;
     double LiveHalves = 0;  // mean over the sampled timed frames
     int Levels = 0, Restarts = 0, Crashed = 0, Cuts = 0;
+    double CutMax = 0;
 };
 
 // Frames are played in chunks of fresh scenes with their own seeds, each a start, a few levels,
@@ -368,6 +376,7 @@ Result Run(const Config& c, long long frames, long long chunk, const std::filesy
         res.Levels += ch.Levels;
         res.Restarts += ch.Restarts;
         res.Cuts += ch.Cuts;
+        res.CutMax = std::max(res.CutMax, ch.CutMax);
     }
     std::filesystem::remove_all(dir);
     if (times.empty()) return res;
@@ -404,15 +413,16 @@ int main(int argc, char** argv) {
     engine::Log::SetQuiet(true);
     const Config configs[] = {{4, 0}, {25, 0}, {100, 0}, {1000, 0}, {4, 50}, {4, 200}, {4, 0, true, 20000}};
     auto dir = std::filesystem::temp_directory_path() / ("buzzcut-bench-game-" + std::to_string(::getpid()));
-    std::printf("%-6s %-7s %8s %10s %10s %10s %10s %11s %7s %9s %6s %8s %14s\n", "bots", "halves", "frames", "p50_ms",
-                "p99_ms", "max_ms", "mean_ms", "live_halves", "levels", "restarts", "cuts", "crashed", "cpu_median_ms");
+    std::printf("%-6s %-7s %8s %10s %10s %10s %10s %11s %7s %9s %6s %11s %8s %14s\n", "bots", "halves", "frames", "p50_ms",
+                "p99_ms", "max_ms", "mean_ms", "live_halves", "levels", "restarts", "cuts", "max_cut_ms", "crashed",
+                "cpu_median_ms");
     for (const Config& c : configs) {
         if (!only.empty() && only != c.Name()) continue;
         const long long n = c.Frames && !framesGiven ? c.Frames : frames;
         Result r = Run(c, n, chunk, dir);
-        std::printf("%-6s %-7d %8lld %10.4f %10.4f %10.4f %10.4f %11.1f %7d %9d %6d %8d %14.4f\n",
+        std::printf("%-6s %-7d %8lld %10.4f %10.4f %10.4f %10.4f %11.1f %7d %9d %6d %11.4f %8d %14.4f\n",
                     c.Busy ? "4 busy" : std::to_string(c.Bots).c_str(), c.Halves, n, r.Median, r.P99, r.Max, r.Mean,
-                    r.LiveHalves, r.Levels, r.Restarts, r.Cuts, r.Crashed, r.CpuMedian);
+                    r.LiveHalves, r.Levels, r.Restarts, r.Cuts, r.CutMax, r.Crashed, r.CpuMedian);
         std::fflush(stdout);
     }
     return 0;
