@@ -5,7 +5,10 @@
 // last column is the median on the thread's CPU clock, which a machine busy with other work
 // disturbs less.
 //
-// max_cut_ms is the slowest of the frames with a timed cut in them (busy only).
+// max_cut_ms is the slowest of the frames with a timed cut in them (busy only). max_play_ms is the
+// slowest timed frame that is not a level's set-up (the frame after a restart or a win, which
+// builds the next level's bots and props: the loading of a level, not play); max_ms counts those
+// too. pairs is the mean count of pairs the broadphase holds over the sampled timed frames.
 //
 // Configurations: 4, 25, 100 and 1,000 bots; at 4 bots, 50 and 200 cut halves kept on the floor;
 // and "busy": 4 bots, with a cut every second, a prop and a bot in turn, timed with the frame it
@@ -14,7 +17,10 @@
 // tumble and puff away after a second as in play, and a fresh batch follows, so every timed frame
 // carries about the stated number of live halves.
 //
-//   build/bench_game [--frames N] [--only BOTSxHALVES|busy]
+//   build/bench_game [--frames N] [--only BOTSxHALVES|busy] [--trace FILE]
+// --trace writes one line per played frame of every chunk (the warm-up and set-up frames too):
+// the seed, the frame, its time in ms, whether it was timed, whether bots could play, the pairs
+// the broadphase held and the bodies in the simulation after it; for finding what a slow frame was.
 // Frames are per configuration (default 3000), played in chunks (default 600) of fresh scenes, each
 // in a child process after a one-second warm-up; a chunk whose process dies is counted as crashed
 // and played again with the next seed.
@@ -42,6 +48,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/RunState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -242,10 +249,15 @@ struct Chunk {
     int LiveSamples = 0;
     int Levels = 0, Restarts = 0, Cuts = 0;
     double CutMax = 0;  // the slowest frame with a cut in it
+    double PlayMax = 0;  // the slowest frame that set up no level
+    double PairSum = 0;
 };
+
+std::string g_TracePath;  // --trace
 
 // One fresh scene played for `frames` timed frames (after a warm-up).
 Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesystem::path& dir) {
+    std::FILE* trace = g_TracePath.empty() ? nullptr : std::fopen(g_TracePath.c_str(), "a");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     engine::RunState::Reset();
@@ -272,6 +284,7 @@ Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesyst
         bool untimed = halves.Before(*scene, f);
         if (c.Busy) cutter.Pick(*scene, f);
         const bool cutFrame = c.Busy && cutter.Armed();
+        const size_t logBefore = game::GameLog::Entries().size();
         const double c0 = CpuMs();
         auto t0 = Clock::now();
         if (c.Busy) cutter.Cut();
@@ -279,17 +292,30 @@ Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesyst
         auto t1 = Clock::now();
         const double c1 = CpuMs();
         engine::Input::EndFrame();
+        if (trace) {
+            auto* world = engine::PhysicsWorld::Find();
+            std::fprintf(trace, "%llu %lld %.4f %d %d %zu %zu\n", static_cast<unsigned long long>(seed), f,
+                         std::chrono::duration<double, std::milli>(t1 - t0).count(), f >= warmup && !untimed,
+                         game::GameController::Instance()->CanPlayBots() ? 1 : 0, world ? world->PairCount() : 0,
+                         world ? world->BodyCount() : 0);
+        }
         if (f < warmup || untimed) continue;
         out.Times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         out.CpuTimes.push_back(c1 - c0);
         if (cutFrame) out.CutMax = std::max(out.CutMax, out.Times.back());
+        const auto& log = game::GameLog::Entries();
+        bool setUp = false;
+        for (size_t i = logBefore; i < log.size(); ++i) setUp = setUp || log[i].Name == "LevelSetuped";
+        if (!setUp) out.PlayMax = std::max(out.PlayMax, out.Times.back());
         // Counting the halves walks the whole scene, which at 100 bots costs more than the frame
         // itself; every 32nd timed frame is sample enough for the mean.
         if (out.Times.size() % 32 == 1) {
             out.LiveSum += game::SlicedObject::LiveHalves();
+            if (auto* world = engine::PhysicsWorld::Find()) out.PairSum += static_cast<double>(world->PairCount());
             ++out.LiveSamples;
         }
     }
+    if (trace) std::fclose(trace);
     for (auto& e : game::GameLog::Entries()) out.Levels += e.Name == "LevelStarted";
     out.Cuts = cutter.Cuts();
     scene->Quit();
@@ -308,8 +334,9 @@ bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::f
     if (pid == 0) {
         close(fd[0]);
         Chunk ch = Play(c, frames, seed, dir);
-        double head[6] = {ch.LiveSum, static_cast<double>(ch.Levels), static_cast<double>(ch.Restarts),
-                          static_cast<double>(ch.LiveSamples), static_cast<double>(ch.Cuts), ch.CutMax};
+        double head[8] = {ch.LiveSum, static_cast<double>(ch.Levels), static_cast<double>(ch.Restarts),
+                          static_cast<double>(ch.LiveSamples), static_cast<double>(ch.Cuts), ch.CutMax,
+                          ch.PlayMax, ch.PairSum};
         size_t n = ch.Times.size();
         bool ok = write(fd[1], &n, sizeof n) == sizeof n && write(fd[1], head, sizeof head) == sizeof head &&
                   write(fd[1], ch.Times.data(), n * sizeof(double)) == static_cast<ssize_t>(n * sizeof(double)) &&
@@ -328,7 +355,7 @@ bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::f
         return true;
     };
     size_t n = 0;
-    double head[6];
+    double head[8];
     bool ok = readAll(&n, sizeof n) && readAll(head, sizeof head);
     if (ok) {
         out.Times.resize(n);
@@ -345,6 +372,8 @@ bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::f
     out.LiveSamples = static_cast<int>(head[3]);
     out.Cuts = static_cast<int>(head[4]);
     out.CutMax = head[5];
+    out.PlayMax = head[6];
+    out.PairSum = head[7];
     return true;
 }
 
@@ -353,7 +382,8 @@ struct Result {
     double CpuMedian = 0;
     double LiveHalves = 0;  // mean over the sampled timed frames
     int Levels = 0, Restarts = 0, Crashed = 0, Cuts = 0;
-    double CutMax = 0;
+    double CutMax = 0, PlayMax = 0;
+    double Pairs = 0;  // mean over the sampled timed frames
 };
 
 // Frames are played in chunks of fresh scenes with their own seeds, each a start, a few levels,
@@ -361,7 +391,7 @@ struct Result {
 Result Run(const Config& c, long long frames, long long chunk, const std::filesystem::path& dir) {
     std::vector<double> times, cpu;
     Result res;
-    double live = 0;
+    double live = 0, pairs = 0;
     int samples = 0;
     for (uint64_t seed = 20261222; static_cast<long long>(times.size()) < frames && res.Crashed < 50; ++seed) {
         Chunk ch;
@@ -372,11 +402,13 @@ Result Run(const Config& c, long long frames, long long chunk, const std::filesy
         times.insert(times.end(), ch.Times.begin(), ch.Times.end());
         cpu.insert(cpu.end(), ch.CpuTimes.begin(), ch.CpuTimes.end());
         live += ch.LiveSum;
+        pairs += ch.PairSum;
         samples += ch.LiveSamples;
         res.Levels += ch.Levels;
         res.Restarts += ch.Restarts;
         res.Cuts += ch.Cuts;
         res.CutMax = std::max(res.CutMax, ch.CutMax);
+        res.PlayMax = std::max(res.PlayMax, ch.PlayMax);
     }
     std::filesystem::remove_all(dir);
     if (times.empty()) return res;
@@ -389,6 +421,7 @@ Result Run(const Config& c, long long frames, long long chunk, const std::filesy
     for (double t : times) res.Mean += t;
     res.Mean /= static_cast<double>(times.size());
     res.LiveHalves = samples ? live / samples : 0;
+    res.Pairs = samples ? pairs / samples : 0;
     return res;
 }
 
@@ -405,24 +438,25 @@ int main(int argc, char** argv) {
         }
         else if (!std::strcmp(argv[i], "--chunk") && i + 1 < argc) chunk = std::max(1LL, std::atoll(argv[++i]));
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
+        else if (!std::strcmp(argv[i], "--trace") && i + 1 < argc) g_TracePath = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--frames N] [--chunk N] [--only BOTSxHALVES|busy]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--frames N] [--chunk N] [--only BOTSxHALVES|busy] [--trace FILE]\n", argv[0]);
             return 2;
         }
     }
     engine::Log::SetQuiet(true);
     const Config configs[] = {{4, 0}, {25, 0}, {100, 0}, {1000, 0}, {4, 50}, {4, 200}, {4, 0, true, 20000}};
     auto dir = std::filesystem::temp_directory_path() / ("buzzcut-bench-game-" + std::to_string(::getpid()));
-    std::printf("%-6s %-7s %8s %10s %10s %10s %10s %11s %7s %9s %6s %11s %8s %14s\n", "bots", "halves", "frames", "p50_ms",
-                "p99_ms", "max_ms", "mean_ms", "live_halves", "levels", "restarts", "cuts", "max_cut_ms", "crashed",
-                "cpu_median_ms");
+    std::printf("%-6s %-7s %8s %10s %10s %10s %11s %10s %11s %9s %7s %9s %6s %11s %8s %14s\n", "bots", "halves",
+                "frames", "p50_ms", "p99_ms", "max_ms", "max_play_ms", "mean_ms", "live_halves", "pairs", "levels",
+                "restarts", "cuts", "max_cut_ms", "crashed", "cpu_median_ms");
     for (const Config& c : configs) {
         if (!only.empty() && only != c.Name()) continue;
         const long long n = c.Frames && !framesGiven ? c.Frames : frames;
         Result r = Run(c, n, chunk, dir);
-        std::printf("%-6s %-7d %8lld %10.4f %10.4f %10.4f %10.4f %11.1f %7d %9d %6d %11.4f %8d %14.4f\n",
-                    c.Busy ? "4 busy" : std::to_string(c.Bots).c_str(), c.Halves, n, r.Median, r.P99, r.Max, r.Mean,
-                    r.LiveHalves, r.Levels, r.Restarts, r.Cuts, r.CutMax, r.Crashed, r.CpuMedian);
+        std::printf("%-6s %-7d %8lld %10.4f %10.4f %10.4f %11.4f %10.4f %11.1f %9.0f %7d %9d %6d %11.4f %8d %14.4f\n",
+                    c.Busy ? "4 busy" : std::to_string(c.Bots).c_str(), c.Halves, n, r.Median, r.P99, r.Max, r.PlayMax,
+                    r.Mean, r.LiveHalves, r.Pairs, r.Levels, r.Restarts, r.Cuts, r.CutMax, r.Crashed, r.CpuMedian);
         std::fflush(stdout);
     }
     return 0;

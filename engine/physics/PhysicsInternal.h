@@ -94,6 +94,24 @@ public:
     void UpdateReach();
 };
 
+// The broadphase's pairs, kept by the library's hashed cache, with one change: letting go of an
+// object's pairs (as it leaves the simulation) looks each of them up by the world's other
+// objects instead of walking every pair there is. In a crowd every bot's sight overlaps
+// hundreds of bodies, pairs outnumber objects a hundredfold, and each bot cut or fallen paid for
+// two walks over all of them. The pairs are let go of in the very order the walk would have, so
+// the simulation's pair and contact order, and with them the outcomes, are the same.
+class ObjectPairCache final : public btHashedOverlappingPairCache {
+public:
+    const btCollisionObjectArray* Objects = nullptr;  // the world's; set once it exists
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+private:
+    // The indices, ascending, of the pairs holding proxy; false when walking them all is cheaper.
+    bool PairsOf(btBroadphaseProxy* proxy, std::vector<int>& out);
+    std::vector<int> m_Scratch;
+};
+
 // A set of pair keys (never 0) by open addressing. The contact bookkeeping asks it a few times
 // per touching pair and step; a node-based set would allocate for every entry.
 class PairSet {
@@ -330,14 +348,24 @@ struct PhysicsWorld::Impl {
     static bool InSimulation(const Collider& c) { return c.m_Rec != nullptr; }
 
     PhysicsWorld& Owner;
-    btDefaultCollisionConfiguration Config;
+    // The library's pools of contact manifolds and pair algorithms are made whole, and written
+    // through, up front: its default of 4,096 each is over 4 MB of every process's memory, where a
+    // level of four bots uses a few dozen. A crowd past the pools' size gets the rest from the heap.
+    static btDefaultCollisionConstructionInfo Pools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration Config{Pools()};
     std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> DiscFuncs;  // the dispatcher's, for round floors
     detail::ReachingDispatcher Dispatcher{&Config};
     // Sweep and prune: a moving object pays for the neighbours it passes, not for every object
     // its bounds overlap, which with large trigger volumes (a bot's sight) is most of a crowd.
     // Its capacity (MaxObjects) is fixed; HasRoom() keeps it from overflowing. The bounds hold the arena
     // with a wide margin; anything beyond is clamped to them and still tested exactly.
-    bt32BitAxisSweep3 Broadphase{btVector3(-2000, -2000, -2000), btVector3(2000, 2000, 2000), MaxObjects + 1};
+    detail::ObjectPairCache Pairs;
+    bt32BitAxisSweep3 Broadphase{btVector3(-2000, -2000, -2000), btVector3(2000, 2000, 2000), MaxObjects + 1, &Pairs};
     btSequentialImpulseConstraintSolver Solver;
     detail::SpinCappedWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
     btEmptyShape Empty;

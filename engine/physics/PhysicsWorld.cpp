@@ -172,6 +172,47 @@ bool SpinCappedWorld::Unreferenced(const btCollisionObject* o) const {
 }
 
 
+bool ObjectPairCache::PairsOf(btBroadphaseProxy* proxy, std::vector<int>& out) {
+    out.clear();
+    if (!Objects || getNumOverlappingPairs() <= 32 * Objects->size()) return false;
+    const btBroadphasePair* first = getOverlappingPairArrayPtr();
+    for (int i = 0; i < Objects->size(); ++i) {
+        btBroadphaseProxy* other = (*Objects)[i]->getBroadphaseHandle();
+        if (!other || other == proxy) continue;
+        if (const btBroadphasePair* p = findPair(proxy, other)) out.push_back(static_cast<int>(p - first));
+    }
+    std::sort(out.begin(), out.end());
+    return true;
+}
+
+void ObjectPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (!PairsOf(proxy, m_Scratch)) return btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    for (int i : m_Scratch) cleanOverlappingPair(pairs[i], dispatcher);
+}
+
+// The walk removes a pair by moving the last pair into its place and looking at that place again;
+// so does this, over the proxy's pairs only.
+void ObjectPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (!PairsOf(proxy, m_Scratch))
+        return btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    std::vector<int>& todo = m_Scratch;  // ascending; the smallest is taken first
+    size_t next = 0;
+    while (next < todo.size()) {
+        const int at = todo[next];
+        const int last = pairs.size() - 1;
+        const bool lastToo = at != last && todo.back() == last;
+        btBroadphasePair& p = pairs[at];
+        removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, dispatcher);
+        if (lastToo) {
+            todo.pop_back();   // the last pair now sits at `at`: look there again
+            continue;
+        }
+        ++next;
+    }
+}
+
 PhysicsWorld::Impl* detail::CurrentImpl() {
     PhysicsWorld* w = PhysicsWorld::Find();
     return w ? &w->GetImpl() : nullptr;
@@ -185,6 +226,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : Owner(owner) {
     Dispatcher.setNearCallback(NearCallback);
     Dispatcher.Owner = this;
     DiscFuncs = RegisterDiscContacts(Dispatcher, Config);
+    Pairs.Objects = &World.getCollisionObjectArray();
 }
 
 PhysicsWorld::Impl::~Impl() {
