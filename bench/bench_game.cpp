@@ -6,9 +6,10 @@
 // disturbs less.
 //
 // max_cut_ms is the slowest of the frames with a timed cut in them (busy only). max_play_ms is the
-// slowest timed frame that is not a level's set-up (the frame after a restart or a win, which
-// builds the next level's bots and props: the loading of a level, not play); max_ms counts those
-// too. pairs is the mean count of pairs the broadphase holds over the sampled timed frames.
+// slowest timed frame that is not a level's set-up: the frame after a restart or a win, which
+// tears down the last level and builds the next one's bots and props, and the frame after it,
+// whose physics step first sorts all of them into the broadphase. That is the loading of a
+// level, behind the start screen, not play; max_ms counts those too. pairs is the mean count of pairs the broadphase holds over the sampled timed frames.
 //
 // Configurations: 4, 25, 100 and 1,000 bots; at 4 bots, 50 and 200 cut halves kept on the floor;
 // and "busy": 4 bots, with a cut every second, a prop and a bot in turn, timed with the frame it
@@ -279,6 +280,7 @@ Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesyst
     Chunk out;
     out.Times.reserve(static_cast<size_t>(frames));
     out.CpuTimes.reserve(static_cast<size_t>(frames));
+    bool lastSetUp = false;  // whether the last frame set up a level
     for (long long f = 0; static_cast<long long>(out.Times.size()) < frames; ++f) {
         if (driver.Input()) ++out.Restarts;
         bool untimed = halves.Before(*scene, f);
@@ -292,6 +294,11 @@ Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesyst
         auto t1 = Clock::now();
         const double c1 = CpuMs();
         engine::Input::EndFrame();
+        const auto& log = game::GameLog::Entries();
+        const bool afterSetUp = lastSetUp;
+        bool setUp = false;
+        for (size_t i = logBefore; i < log.size(); ++i) setUp = setUp || log[i].Name == "LevelSetuped";
+        lastSetUp = setUp;
         if (trace) {
             auto* world = engine::PhysicsWorld::Find();
             std::fprintf(trace, "%llu %lld %.4f %d %d %zu %zu\n", static_cast<unsigned long long>(seed), f,
@@ -303,10 +310,7 @@ Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesyst
         out.Times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         out.CpuTimes.push_back(c1 - c0);
         if (cutFrame) out.CutMax = std::max(out.CutMax, out.Times.back());
-        const auto& log = game::GameLog::Entries();
-        bool setUp = false;
-        for (size_t i = logBefore; i < log.size(); ++i) setUp = setUp || log[i].Name == "LevelSetuped";
-        if (!setUp) out.PlayMax = std::max(out.PlayMax, out.Times.back());
+        if (!setUp && !afterSetUp) out.PlayMax = std::max(out.PlayMax, out.Times.back());
         // Counting the halves walks the whole scene, which at 100 bots costs more than the frame
         // itself; every 32nd timed frame is sample enough for the mean.
         if (out.Times.size() % 32 == 1) {
