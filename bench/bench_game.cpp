@@ -1,15 +1,27 @@
 // Whole-game frame benchmark: the real scene, headless, stepped frame by frame with a scripted busy
 // player (taps the start screen, runs in circles, throws on every lift, collects the win reward,
-// restarts after a loss), and the median and 99th percentile of one frame's simulation:
-// everything a frame does except drawing, which the headless scene does not do. The last column
-// is the median on the thread's CPU clock, which a machine busy with other work disturbs less.
+// restarts after a loss), and the median (p50), 99th percentile and slowest of one frame's
+// simulation: everything a frame does except drawing, which the headless scene does not do. The
+// last column is the median on the thread's CPU clock, which a machine busy with other work
+// disturbs less.
 //
-// Configurations: 4, 25 and 100 bots; and at 4 bots, 50 and 200 cut halves kept on the floor.
-// Halves are made by cloning props onto the arena and cutting them (those two frames are not
-// timed); they tumble and puff away after a second as in play, and a fresh batch follows, so
-// every timed frame carries about the stated number of live halves.
+// max_cut_ms is the slowest of the frames with a timed cut in them (busy only). max_play_ms is the
+// slowest timed frame that is not a level's set-up: the frame after a restart or a win, which
+// tears down the last level and builds the next one's bots and props, and the frame after it,
+// whose physics step first sorts all of them into the broadphase. That is the loading of a
+// level, behind the start screen, not play; max_ms counts those too. pairs is the mean count of pairs the broadphase holds over the sampled timed frames.
 //
-//   build/bench_game [--frames N] [--only BOTSxHALVES]
+// Configurations: 4, 25, 100 and 1,000 bots; at 4 bots, 50 and 200 cut halves kept on the floor;
+// and "busy": 4 bots, with a cut every second, a prop and a bot in turn, timed with the frame it
+// lands in (the slice, the halves' colliders and their first step), 20,000 frames. Halves are
+// made by cloning props onto the arena and cutting them (those two frames are not timed); they
+// tumble and puff away after a second as in play, and a fresh batch follows, so every timed frame
+// carries about the stated number of live halves.
+//
+//   build/bench_game [--frames N] [--only BOTSxHALVES|busy] [--trace FILE]
+// --trace writes one line per played frame of every chunk (the warm-up and set-up frames too):
+// the seed, the frame, its time in ms, whether it was timed, whether bots could play, the pairs
+// the broadphase held and the bodies in the simulation after it; for finding what a slow frame was.
 // Frames are per configuration (default 3000), played in chunks (default 600) of fresh scenes, each
 // in a child process after a one-second warm-up; a chunk whose process dies is counted as crashed
 // and played again with the next seed.
@@ -37,6 +49,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/RunState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -44,6 +57,8 @@
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/PropsSpawner.h"
+#include "game/fighters/Enemy.h"
+#include "game/fighters/Player.h"
 #include "game/slicing/SlicedObject.h"
 #include "game/ui/LoseScreen.h"
 #include "game/ui/WinScreen.h"
@@ -63,6 +78,9 @@ double CpuMs() {
 struct Config {
     int Bots;
     int Halves;
+    bool Busy = false;  // a cut every second, timed
+    long long Frames = 0;  // 0: the --frames figure
+    std::string Name() const { return Busy ? "busy" : std::to_string(Bots) + "x" + std::to_string(Halves); }
 };
 
 template <class T> T* FindAny(engine::Scene& s) {
@@ -188,16 +206,59 @@ private:
     long long m_CutFrame = 0;
 };
 
+// Cuts something every second while a level is on: a prop and a bot in turn (the player's
+// saws would, at a person's pace). The target is found before the frame; the cut itself is made
+// at the frame's start, inside its timing, so the frame pays for the slice, the halves'
+// colliders and their first physics step, as a frame in which a saw strikes does.
+class BusyCutter {
+public:
+    // Before a frame: picks this frame's target, if it is a cut frame.
+    void Pick(engine::Scene& s, long long f) {
+        m_Target = {};
+        if (f % 60 != 0 || !game::GameController::Instance()->CanPlayBots()) return;
+        const bool bot = (m_Cuts % 2) == 1;
+        s.Walk([&](engine::SceneObject& o) {
+            if (m_Target || !o.ActiveInHierarchy()) return;
+            auto* sliced = o.GetComponent<game::SlicedObject>();
+            if (!sliced || !sliced->IsWhole() || !sliced->CachedMesh()) return;
+            const bool isBot = o.GetComponent<game::Enemy>() != nullptr;
+            const bool isPlayer = o.GetComponent<game::Player>() != nullptr;
+            if (isPlayer || isBot != bot) return;
+            m_Target = sliced;
+        });
+    }
+    // At the frame's start, timed.
+    void Cut() {
+        game::SlicedObject* t = m_Target.Get();
+        if (!t) return;
+        const glm::vec3 at = t->GetTransform().Position() + glm::vec3(0, 0.5f, 0);
+        const glm::vec3 dir = m_Cuts % 3 == 0 ? glm::vec3(0.2f, 1, 0.1f) : glm::vec3(1, 0.3f, 0.4f);
+        if (t->Slice(at, dir)) ++m_Cuts;
+    }
+    int Cuts() const { return m_Cuts; }
+    bool Armed() const { return static_cast<bool>(m_Target); }
+
+private:
+    engine::Ref<game::SlicedObject> m_Target;
+    int m_Cuts = 0;
+};
+
 struct Chunk {
     std::vector<double> Times;
     std::vector<double> CpuTimes;  // the same frames on this thread's CPU clock
     double LiveSum = 0;
     int LiveSamples = 0;
-    int Levels = 0, Restarts = 0;
+    int Levels = 0, Restarts = 0, Cuts = 0;
+    double CutMax = 0;  // the slowest frame with a cut in it
+    double PlayMax = 0;  // the slowest frame that set up no level
+    double PairSum = 0;
 };
+
+std::string g_TracePath;  // --trace
 
 // One fresh scene played for `frames` timed frames (after a warm-up).
 Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesystem::path& dir) {
+    std::FILE* trace = g_TracePath.empty() ? nullptr : std::fopen(g_TracePath.c_str(), "a");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     engine::RunState::Reset();
@@ -214,30 +275,53 @@ Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesyst
 
     Driver driver(*scene);
     HalvesKeeper halves(c.Halves);
+    BusyCutter cutter;
     const long long warmup = 60;
     Chunk out;
     out.Times.reserve(static_cast<size_t>(frames));
     out.CpuTimes.reserve(static_cast<size_t>(frames));
+    bool lastSetUp = false;  // whether the last frame set up a level
     for (long long f = 0; static_cast<long long>(out.Times.size()) < frames; ++f) {
         if (driver.Input()) ++out.Restarts;
         bool untimed = halves.Before(*scene, f);
+        if (c.Busy) cutter.Pick(*scene, f);
+        const bool cutFrame = c.Busy && cutter.Armed();
+        const size_t logBefore = game::GameLog::Entries().size();
         const double c0 = CpuMs();
         auto t0 = Clock::now();
+        if (c.Busy) cutter.Cut();
         scene->Frame(1.0f / 60);
         auto t1 = Clock::now();
         const double c1 = CpuMs();
         engine::Input::EndFrame();
+        const auto& log = game::GameLog::Entries();
+        const bool afterSetUp = lastSetUp;
+        bool setUp = false;
+        for (size_t i = logBefore; i < log.size(); ++i) setUp = setUp || log[i].Name == "LevelSetuped";
+        lastSetUp = setUp;
+        if (trace) {
+            auto* world = engine::PhysicsWorld::Find();
+            std::fprintf(trace, "%llu %lld %.4f %d %d %zu %zu\n", static_cast<unsigned long long>(seed), f,
+                         std::chrono::duration<double, std::milli>(t1 - t0).count(), f >= warmup && !untimed,
+                         game::GameController::Instance()->CanPlayBots() ? 1 : 0, world ? world->PairCount() : 0,
+                         world ? world->BodyCount() : 0);
+        }
         if (f < warmup || untimed) continue;
         out.Times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         out.CpuTimes.push_back(c1 - c0);
+        if (cutFrame) out.CutMax = std::max(out.CutMax, out.Times.back());
+        if (!setUp && !afterSetUp) out.PlayMax = std::max(out.PlayMax, out.Times.back());
         // Counting the halves walks the whole scene, which at 100 bots costs more than the frame
         // itself; every 32nd timed frame is sample enough for the mean.
         if (out.Times.size() % 32 == 1) {
             out.LiveSum += game::SlicedObject::LiveHalves();
+            if (auto* world = engine::PhysicsWorld::Find()) out.PairSum += static_cast<double>(world->PairCount());
             ++out.LiveSamples;
         }
     }
+    if (trace) std::fclose(trace);
     for (auto& e : game::GameLog::Entries()) out.Levels += e.Name == "LevelStarted";
+    out.Cuts = cutter.Cuts();
     scene->Quit();
     scene.reset();
     engine::Analytics::Shutdown();
@@ -254,8 +338,9 @@ bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::f
     if (pid == 0) {
         close(fd[0]);
         Chunk ch = Play(c, frames, seed, dir);
-        double head[4] = {ch.LiveSum, static_cast<double>(ch.Levels), static_cast<double>(ch.Restarts),
-                          static_cast<double>(ch.LiveSamples)};
+        double head[8] = {ch.LiveSum, static_cast<double>(ch.Levels), static_cast<double>(ch.Restarts),
+                          static_cast<double>(ch.LiveSamples), static_cast<double>(ch.Cuts), ch.CutMax,
+                          ch.PlayMax, ch.PairSum};
         size_t n = ch.Times.size();
         bool ok = write(fd[1], &n, sizeof n) == sizeof n && write(fd[1], head, sizeof head) == sizeof head &&
                   write(fd[1], ch.Times.data(), n * sizeof(double)) == static_cast<ssize_t>(n * sizeof(double)) &&
@@ -274,7 +359,7 @@ bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::f
         return true;
     };
     size_t n = 0;
-    double head[4];
+    double head[8];
     bool ok = readAll(&n, sizeof n) && readAll(head, sizeof head);
     if (ok) {
         out.Times.resize(n);
@@ -289,14 +374,20 @@ bool PlayIsolated(const Config& c, long long frames, uint64_t seed, const std::f
     out.Levels = static_cast<int>(head[1]);
     out.Restarts = static_cast<int>(head[2]);
     out.LiveSamples = static_cast<int>(head[3]);
+    out.Cuts = static_cast<int>(head[4]);
+    out.CutMax = head[5];
+    out.PlayMax = head[6];
+    out.PairSum = head[7];
     return true;
 }
 
 struct Result {
-    double Median = 0, P99 = 0, Mean = 0;
+    double Median = 0, P99 = 0, Max = 0, Mean = 0;
     double CpuMedian = 0;
     double LiveHalves = 0;  // mean over the sampled timed frames
-    int Levels = 0, Restarts = 0, Crashed = 0;
+    int Levels = 0, Restarts = 0, Crashed = 0, Cuts = 0;
+    double CutMax = 0, PlayMax = 0;
+    double Pairs = 0;  // mean over the sampled timed frames
 };
 
 // Frames are played in chunks of fresh scenes with their own seeds, each a start, a few levels,
@@ -304,7 +395,7 @@ struct Result {
 Result Run(const Config& c, long long frames, long long chunk, const std::filesystem::path& dir) {
     std::vector<double> times, cpu;
     Result res;
-    double live = 0;
+    double live = 0, pairs = 0;
     int samples = 0;
     for (uint64_t seed = 20261222; static_cast<long long>(times.size()) < frames && res.Crashed < 50; ++seed) {
         Chunk ch;
@@ -315,9 +406,13 @@ Result Run(const Config& c, long long frames, long long chunk, const std::filesy
         times.insert(times.end(), ch.Times.begin(), ch.Times.end());
         cpu.insert(cpu.end(), ch.CpuTimes.begin(), ch.CpuTimes.end());
         live += ch.LiveSum;
+        pairs += ch.PairSum;
         samples += ch.LiveSamples;
         res.Levels += ch.Levels;
         res.Restarts += ch.Restarts;
+        res.Cuts += ch.Cuts;
+        res.CutMax = std::max(res.CutMax, ch.CutMax);
+        res.PlayMax = std::max(res.PlayMax, ch.PlayMax);
     }
     std::filesystem::remove_all(dir);
     if (times.empty()) return res;
@@ -326,9 +421,11 @@ Result Run(const Config& c, long long frames, long long chunk, const std::filesy
     res.CpuMedian = cpu[cpu.size() / 2];
     res.Median = times[times.size() / 2];
     res.P99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    res.Max = times.back();
     for (double t : times) res.Mean += t;
     res.Mean /= static_cast<double>(times.size());
     res.LiveHalves = samples ? live / samples : 0;
+    res.Pairs = samples ? pairs / samples : 0;
     return res;
 }
 
@@ -336,26 +433,34 @@ Result Run(const Config& c, long long frames, long long chunk, const std::filesy
 
 int main(int argc, char** argv) {
     long long frames = 3000, chunk = 600;
+    bool framesGiven = false;
     std::string only;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoll(argv[++i]);
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
+            frames = std::atoll(argv[++i]);
+            framesGiven = true;
+        }
         else if (!std::strcmp(argv[i], "--chunk") && i + 1 < argc) chunk = std::max(1LL, std::atoll(argv[++i]));
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
+        else if (!std::strcmp(argv[i], "--trace") && i + 1 < argc) g_TracePath = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--frames N] [--chunk N] [--only BOTSxHALVES]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--frames N] [--chunk N] [--only BOTSxHALVES|busy] [--trace FILE]\n", argv[0]);
             return 2;
         }
     }
     engine::Log::SetQuiet(true);
-    const Config configs[] = {{4, 0}, {25, 0}, {100, 0}, {4, 50}, {4, 200}};
+    const Config configs[] = {{4, 0}, {25, 0}, {100, 0}, {1000, 0}, {4, 50}, {4, 200}, {4, 0, true, 20000}};
     auto dir = std::filesystem::temp_directory_path() / ("buzzcut-bench-game-" + std::to_string(::getpid()));
-    std::printf("%-6s %-7s %8s %10s %10s %10s %11s %7s %9s %8s %14s\n", "bots", "halves", "frames", "median_ms", "p99_ms",
-                "mean_ms", "live_halves", "levels", "restarts", "crashed", "cpu_median_ms");
+    std::printf("%-6s %-7s %8s %10s %10s %10s %11s %10s %11s %9s %7s %9s %6s %11s %8s %14s\n", "bots", "halves",
+                "frames", "p50_ms", "p99_ms", "max_ms", "max_play_ms", "mean_ms", "live_halves", "pairs", "levels",
+                "restarts", "cuts", "max_cut_ms", "crashed", "cpu_median_ms");
     for (const Config& c : configs) {
-        if (!only.empty() && only != std::to_string(c.Bots) + "x" + std::to_string(c.Halves)) continue;
-        Result r = Run(c, frames, chunk, dir);
-        std::printf("%-6d %-7d %8lld %10.4f %10.4f %10.4f %11.1f %7d %9d %8d %14.4f\n", c.Bots, c.Halves, frames,
-                    r.Median, r.P99, r.Mean, r.LiveHalves, r.Levels, r.Restarts, r.Crashed, r.CpuMedian);
+        if (!only.empty() && only != c.Name()) continue;
+        const long long n = c.Frames && !framesGiven ? c.Frames : frames;
+        Result r = Run(c, n, chunk, dir);
+        std::printf("%-6s %-7d %8lld %10.4f %10.4f %10.4f %11.4f %10.4f %11.1f %9.0f %7d %9d %6d %11.4f %8d %14.4f\n",
+                    c.Busy ? "4 busy" : std::to_string(c.Bots).c_str(), c.Halves, n, r.Median, r.P99, r.Max, r.PlayMax,
+                    r.Mean, r.LiveHalves, r.Pairs, r.Levels, r.Restarts, r.Cuts, r.CutMax, r.Crashed, r.CpuMedian);
         std::fflush(stdout);
     }
     return 0;

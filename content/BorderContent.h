@@ -12,12 +12,15 @@ struct Border {
     // radii (0.35 each) beyond the rim, so a standard fighter touches it as its capsule leaves
     // the floor and falls free; one that dropped while still over the rim would catch on it and
     // slide along instead of falling.
+    // The pieces' inner edges are chords of the circle through their corners, nearest the
+    // middle halfway along, so the corners stand out far enough for every chord to clear the
+    // round floor's rim by two radii.
     static constexpr float FighterRadius = 0.35f;
-    static constexpr float InnerRadius = 9.0f + 2 * FighterRadius;
+    static constexpr int Segments = 32;
+    static constexpr float InnerRadius = (9.0f + 2 * FighterRadius) / 0.99518473f;  // cos(pi / Segments)
     static constexpr float OuterRadius = 11.5f;
     static constexpr float Bottom = -1.0f;
     static constexpr float Top = 3.0f;
-    static constexpr int Segments = 32;
 };
 
 // The camera follows from here (relative to the player), tilted as the follower holds it. Chosen

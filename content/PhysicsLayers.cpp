@@ -5,7 +5,8 @@
 namespace content {
 
 void PhysicsLayers::Configure(engine::PhysicsWorld& world) {
-    for (int other : {Arena, Saws, Sight}) world.IgnoreLayerCollision(Sight, other);
+    for (int other : {Arena, Saws, Sight, Floor, Halves}) world.IgnoreLayerCollision(Sight, other);
+    world.SetFloorLayer(Floor);
 }
 
 }  // namespace content

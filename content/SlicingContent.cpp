@@ -159,17 +159,14 @@ void AddPool(SceneObject& parent, const char* name, game::Particle& tpl, int cap
 constexpr float StainLift = 0.22f;
 
 void BuildFloor(Scene& scene) {
+    // A round arena stands on a round floor: a drum whose top is the walkable surface, its rim
+    // exactly at the arena's radius all the way round.
     SceneObject& floor = scene.CreateObject("ArenaFloor");
-    std::vector<glm::vec3> points;
-    for (int i = 0; i < ArenaFloor::Segments; ++i) {
-        float a = 6.2831853f * static_cast<float>(i) / ArenaFloor::Segments;
-        glm::vec3 d(std::sin(a) * Arena::Radius, 0, std::cos(a) * Arena::Radius);
-        points.push_back(d);
-        points.push_back(d - glm::vec3(0, ArenaFloor::Depth, 0));
-    }
-    auto& ground = floor.AddComponent<MeshCollider>();
-    ground.SetConvexPoints(points);
-    ground.SetLayer(PhysicsLayers::Arena);
+    auto& ground = floor.AddComponent<CylinderCollider>();
+    ground.SetRadius(Arena::Radius);
+    ground.SetHeight(ArenaFloor::Depth);
+    ground.SetCenter({0, -ArenaFloor::Depth / 2, 0});
+    ground.SetLayer(PhysicsLayers::Floor);
 }
 
 }  // namespace
@@ -187,6 +184,7 @@ std::vector<game::SlicedObject*> BuildPropTemplates(Scene& scene, const SceneArt
         sliced.m_ColliderType = game::ColliderType::Mesh;
         sliced.m_IsSkinnedMesh = false;
         sliced.m_SlicedMaterial = art.PropCut;
+        sliced.m_HalfLayer = PhysicsLayers::Halves;
         out.push_back(&sliced);
     }
     return out;
@@ -199,6 +197,7 @@ void ConfigureFighterBody(SceneObject& character, const SceneArt&) {
     body.m_IsSkinnedMesh = true;
     body.m_SlicedMaterial = art.Flesh.front().Material;  // replaced by the body's own flesh
     body.m_FleshPresets = art.Flesh;
+    body.m_HalfLayer = PhysicsLayers::Halves;
 }
 
 void BuildEffectPools(Scene& scene, const SceneArt&) {

@@ -21,10 +21,10 @@ struct EffectCapacity {
     static constexpr int Unused = 1;      // the generic blood pools nothing plays
 };
 
-// The arena floor's collider: a convex prism whose top is the walkable surface (y = 0) and which
-// is deep enough that nothing thrown by a cut can pass through it in one physics step.
+// The arena floor's collider: a disc of the arena's radius whose top is the walkable surface
+// (y = 0) and which is deep enough that nothing thrown by a cut can pass through it in one
+// physics step.
 struct ArenaFloor {
-    static constexpr int Segments = 24;
     static constexpr float Depth = 1.0f;
 };
 

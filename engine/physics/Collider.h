@@ -11,9 +11,9 @@
 // world has been told to ignore (PhysicsWorld::IgnoreLayerCollision) never meet: no contact, no
 // trigger, and no cost, since the pair is refused before any test. Raycasts see every layer.
 //
-// Shapes: SphereCollider, BoxCollider, CapsuleCollider, MeshCollider (convex: the hull of whatever
-// points it is given, with every corner while it has at most MaxPoints, else sampled down to
-// about 42). Every shape collides where its surface is: no margin swells or shrinks it (a flat
+// Shapes: SphereCollider, BoxCollider, CapsuleCollider, CylinderCollider, MeshCollider (convex:
+// the hull of whatever points it is given, with every corner while it has at most MaxPoints, else
+// sampled down to about 42). Every shape collides where its surface is: no margin swells or shrinks it (a flat
 // set of points, which has no inside, is given 1 cm of thickness).
 #include <glm/glm.hpp>
 
@@ -30,7 +30,7 @@ namespace detail { struct ColliderRec; }
 
 class Collider : public Component {
 public:
-    enum class Shape : uint8_t { Sphere, Box, Capsule, Mesh };
+    enum class Shape : uint8_t { Sphere, Box, Capsule, Mesh, Cylinder };
 
     Collider() = default;
     Collider(const Collider& o);  // a copy has the settings, not the simulation state
@@ -100,6 +100,28 @@ public:
 private:
     float m_Radius = 0.5f;
     float m_Height = 2;
+    int m_Direction = 1;
+};
+
+// A solid round disc or drum: a round floor is one, with its rim exactly round. Static ones
+// standing upright (the usual floor) meet what lies on them through a shortcut of their own
+// (Contacts.cpp, DiscContacts): whatever is wholly over the disc touches its top and nothing
+// else, so its contacts come from its lowest corners or caps without the general closest-point
+// search.
+class CylinderCollider final : public ComponentT<CylinderCollider, Collider> {
+public:
+    Shape Kind() const override { return Shape::Cylinder; }
+    float Radius() const { return m_Radius; }
+    void SetRadius(float r) { m_Radius = r; ShapeChanged(); }
+    float Height() const { return m_Height; }  // end to end
+    void SetHeight(float h) { m_Height = h; ShapeChanged(); }
+    // The axis in the object's coordinates: 0 = X, 1 = Y, 2 = Z.
+    int Direction() const { return m_Direction; }
+    void SetDirection(int axis) { m_Direction = axis < 0 || axis > 2 ? 1 : axis; ShapeChanged(); }
+
+private:
+    float m_Radius = 0.5f;
+    float m_Height = 1;
     int m_Direction = 1;
 };
 

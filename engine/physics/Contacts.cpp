@@ -40,36 +40,6 @@ float Reach(const btCollisionObject* a, const btCollisionObject* b) {
     return std::min(Longest, std::max(ContactMargin, Travel(a, Time::FixedDeltaTime) + Travel(b, Time::FixedDeltaTime)));
 }
 
-// Adds the contacts found below to a pair's manifold, in the manifold's own order of its two
-// shapes. A new point takes the place of an old one only at the same spot (within a centimetre):
-// the simulation's own rule matches anything within the pair's reach, which for a fast pair
-// would fold distinct corners into one.
-struct ExtraContacts final : btManifoldResult {
-    using btManifoldResult::btManifoldResult;
-    void addContactPoint(const btVector3& normalOnB, const btVector3& onB, btScalar depth) override {
-        btPersistentManifold* m = getPersistentManifold();
-        if (depth > m->getContactBreakingThreshold()) return;
-        const btCollisionObject* a = m->getBody0();
-        const btCollisionObject* b = m->getBody1();
-        const btVector3 onA = onB + normalOnB * depth;
-        btManifoldPoint pt(a->getWorldTransform().invXform(onA), b->getWorldTransform().invXform(onB), normalOnB, depth);
-        pt.m_positionWorldOnA = onA;
-        pt.m_positionWorldOnB = onB;
-        pt.m_combinedFriction = calculateCombinedFriction(a, b);
-        pt.m_combinedRestitution = calculateCombinedRestitution(a, b);
-        pt.m_combinedRollingFriction = calculateCombinedRollingFriction(a, b);
-        pt.m_combinedSpinningFriction = calculateCombinedSpinningFriction(a, b);
-        int same = -1;
-        btScalar nearest = btScalar(0.01) * btScalar(0.01);
-        for (int k = 0; k < m->getNumContacts(); ++k) {
-            const btScalar d2 = (m->getContactPoint(k).m_localPointB - pt.m_localPointB).length2();
-            if (d2 < nearest) { nearest = d2; same = k; }
-        }
-        if (same >= 0) m->replaceContactPoint(pt, same);
-        else m->addManifoldPoint(pt);
-    }
-};
-
 // The faces of a shape that has them (hulls and boxes), or null.
 const btConvexPolyhedron* FacesOf(const btCollisionObject* o) {
     const btCollisionShape* s = o->getCollisionShape();
@@ -84,19 +54,6 @@ btPersistentManifold* OnlyManifold(btBroadphasePair& pair) {
     pair.m_algorithm->getAllContactManifolds(manifolds);
     return manifolds.size() == 1 ? manifolds[0] : nullptr;
 }
-
-// What adding contacts of our own to a manifold needs: its two shapes as the simulation sees
-// them, and the adder over them.
-struct ManifoldAdder {
-    explicit ManifoldAdder(btPersistentManifold* m)
-        : W0(nullptr, m->getBody0()->getCollisionShape(), m->getBody0(), m->getBody0()->getWorldTransform(), -1, -1),
-          W1(nullptr, m->getBody1()->getCollisionShape(), m->getBody1(), m->getBody1()->getWorldTransform(), -1, -1),
-          Result(&W0, &W1) {
-        Result.setPersistentManifold(m);
-    }
-    btCollisionObjectWrapper W0, W1;
-    ExtraContacts Result;
-};
 
 // Two shapes with faces that are apart (or barely overlap), yet close enough to meet within the
 // step, get a patch of contacts between their nearest faces. The simulation clips face against

@@ -56,14 +56,39 @@ PhysicsWorld::Impl::LayerFilter PhysicsWorld::Impl::FilterOf(const ColliderRec& 
     return {Bits(1u << layer), Bits(LayerMasks[layer])};
 }
 
+// A body with no solid collider has nothing to touch with: its object (an empty shape that
+// carries the motion) is in no layer and meets none, so the broadphase never pairs it. Its
+// triggers are objects of their own and pair as usual. A bot's sight is such a body, and every
+// other bot's sight volume overlaps it most of the time.
+//
+// A body held at its height with no gravity on it (FreezePositionY, gravity off) meets no
+// collider of the floor layer: a floor can only push it up, which it cannot move along, or rub
+// at it as it is steered. Fighters walking the arena are such bodies; once one falls (gravity
+// on, height free) it meets the floor again from the next step.
 PhysicsWorld::Impl::LayerFilter PhysicsWorld::Impl::FilterOf(const BodyRec& b) const {
-    if (b.Solids.empty()) return {Bits(1u), Bits(LayerMasks[0])};
+    if (b.Solids.empty()) return {0, 0};
     uint32_t group = 0, mask = 0;
     for (const ColliderRec* c : b.Solids) {
         group |= 1u << c->Owner->Layer();
         mask |= LayerMasks[c->Owner->Layer()];
     }
+    const Rigidbody& r = *b.Owner;
+    if (FloorLayer >= 0 && !r.UseGravity() && Any(r.Constraints() & RigidbodyConstraints::FreezePositionY))
+        mask &= ~(1u << FloorLayer);
     return {Bits(group), Bits(mask)};
+}
+
+void PhysicsWorld::SetFloorLayer(int layer) {
+    if (layer != -1) CheckLayer(layer, "floor layer");
+    if (m_Impl->FloorLayer == layer) return;
+    m_Impl->FloorLayer = layer;
+    m_Impl->RefreshFilters();
+}
+
+int PhysicsWorld::FloorLayer() const { return m_Impl->FloorLayer; }
+
+size_t PhysicsWorld::PairCount() const {
+    return static_cast<size_t>(m_Impl->World.getPairCache()->getNumOverlappingPairs());
 }
 
 bool PhysicsWorld::Impl::HasRoom(const Component& who) {
@@ -87,7 +112,11 @@ void PhysicsWorld::Impl::RefreshFilters() {
         btBroadphaseProxy* p = o->getBroadphaseHandle();
         if (!p) continue;
         LayerFilter f{p->m_collisionFilterGroup, p->m_collisionFilterMask};
-        if (o->getUserIndex() == KindCollider) f = FilterOf(*static_cast<const ColliderRec*>(o->getUserPointer()));
+        if (o->getUserIndex() == KindCollider) {
+            auto* c = static_cast<ColliderRec*>(o->getUserPointer());
+            f = FilterOf(*c);
+            c->BoundsRevision = -1;  // re-entered with bare bounds: grow them again
+        }
         else if (o->getUserIndex() == KindBody) f = FilterOf(*static_cast<const BodyRec*>(o->getUserPointer()));
         p->m_collisionFilterGroup = f.Group;
         p->m_collisionFilterMask = f.Mask;

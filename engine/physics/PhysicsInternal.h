@@ -94,6 +94,24 @@ public:
     void UpdateReach();
 };
 
+// The broadphase's pairs, kept by the library's hashed cache, with one change: letting go of an
+// object's pairs (as it leaves the simulation) looks each of them up by the world's other
+// objects instead of walking every pair there is. In a crowd every bot's sight overlaps
+// hundreds of bodies, pairs outnumber objects a hundredfold, and each bot cut or fallen paid for
+// two walks over all of them. The pairs are let go of in the very order the walk would have, so
+// the simulation's pair and contact order, and with them the outcomes, are the same.
+class ObjectPairCache final : public btHashedOverlappingPairCache {
+public:
+    const btCollisionObjectArray* Objects = nullptr;  // the world's; set once it exists
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+private:
+    // The indices, ascending, of the pairs holding proxy; false when walking them all is cheaper.
+    bool PairsOf(btBroadphaseProxy* proxy, std::vector<int>& out);
+    std::vector<int> m_Scratch;
+};
+
 // A set of pair keys (never 0) by open addressing. The contact bookkeeping asks it a few times
 // per touching pair and step; a node-based set would allocate for every entry.
 class PairSet {
@@ -166,6 +184,7 @@ struct ColliderRec {
     glm::vec3 Pos{0};         // own object: last world pose pushed; body part: pose in the body
     glm::quat Rot{1, 0, 0, 0};
     float Weight = 1;         // volume estimate, for the centre of mass
+    int BoundsRevision = -1;  // own static object: the pose revision its bounds were grown for
 };
 
 struct BodyRec {
@@ -181,6 +200,7 @@ struct BodyRec {
     glm::quat Rot{1, 0, 0, 0};
     glm::vec3 PreStepVelocity{0};
     bool InWorld = false;
+    bool Parked = false;  // kept out of the simulation while it can touch nothing (see PutIn)
     bool Dirty = true;
     bool Kinematic = false;  // as it is in the simulation
 };
@@ -220,6 +240,57 @@ bool Separation(const Piece& a, const Piece& b, float& d);
 // as the general test's distance), or Ask (only the general test can tell).
 enum class Verdict { Apart, Known, Ask };
 Verdict Judge(const Piece& a, const Piece& b, float& d);
+
+// Contacts.cpp.
+// Adds the contacts of our own to a pair's manifold, in the manifold's own order of its two
+// shapes. A new point takes the place of an old one only at the same spot (within a centimetre):
+// the simulation's own rule matches anything within the pair's reach, which for a fast pair
+// would fold distinct corners into one.
+struct ExtraContacts final : btManifoldResult {
+    using btManifoldResult::btManifoldResult;
+    void addContactPoint(const btVector3& normalOnB, const btVector3& onB, btScalar depth) override {
+        btPersistentManifold* m = getPersistentManifold();
+        if (depth > m->getContactBreakingThreshold()) return;
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        const btVector3 onA = onB + normalOnB * depth;
+        btManifoldPoint pt(a->getWorldTransform().invXform(onA), b->getWorldTransform().invXform(onB), normalOnB, depth);
+        pt.m_positionWorldOnA = onA;
+        pt.m_positionWorldOnB = onB;
+        pt.m_combinedFriction = calculateCombinedFriction(a, b);
+        pt.m_combinedRestitution = calculateCombinedRestitution(a, b);
+        pt.m_combinedRollingFriction = calculateCombinedRollingFriction(a, b);
+        pt.m_combinedSpinningFriction = calculateCombinedSpinningFriction(a, b);
+        int same = -1;
+        btScalar nearest = btScalar(0.01) * btScalar(0.01);
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btScalar d2 = (m->getContactPoint(k).m_localPointB - pt.m_localPointB).length2();
+            if (d2 < nearest) { nearest = d2; same = k; }
+        }
+        if (same >= 0) m->replaceContactPoint(pt, same);
+        else m->addManifoldPoint(pt);
+    }
+};
+
+// What adding contacts of our own to a manifold needs: its two shapes as the simulation sees
+// them, and the adder over them.
+struct ManifoldAdder {
+    explicit ManifoldAdder(btPersistentManifold* m)
+        : W0(nullptr, m->getBody0()->getCollisionShape(), m->getBody0(), m->getBody0()->getWorldTransform(), -1, -1),
+          W1(nullptr, m->getBody1()->getCollisionShape(), m->getBody1(), m->getBody1()->getWorldTransform(), -1, -1),
+          Result(&W0, &W1) {
+        Result.setPersistentManifold(m);
+    }
+    btCollisionObjectWrapper W0, W1;
+    ExtraContacts Result;
+};
+
+// DiscContacts.cpp. The collision algorithm of a static disc (an upright CylinderCollider: a round
+// floor) against a convex shape, registered with the dispatcher for every pair of types it
+// serves; anything else falls to the simulation's general one.
+// The returned create functions must outlive the dispatcher's use of them.
+std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> RegisterDiscContacts(btCollisionDispatcher& dispatcher,
+                                                                                  btCollisionConfiguration& config);
 
 // Contacts.cpp. The dispatcher's near callback: solid pairs get the simulation's contacts and
 // ours (see there); pairs with a trigger get an overlap test of their own.
@@ -277,13 +348,24 @@ struct PhysicsWorld::Impl {
     static bool InSimulation(const Collider& c) { return c.m_Rec != nullptr; }
 
     PhysicsWorld& Owner;
-    btDefaultCollisionConfiguration Config;
+    // The library's pools of contact manifolds and pair algorithms are made whole, and written
+    // through, up front: its default of 4,096 each is over 4 MB of every process's memory, where a
+    // level of four bots uses a few dozen. A crowd past the pools' size gets the rest from the heap.
+    static btDefaultCollisionConstructionInfo Pools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration Config{Pools()};
+    std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> DiscFuncs;  // the dispatcher's, for round floors
     detail::ReachingDispatcher Dispatcher{&Config};
     // Sweep and prune: a moving object pays for the neighbours it passes, not for every object
     // its bounds overlap, which with large trigger volumes (a bot's sight) is most of a crowd.
     // Its capacity (MaxObjects) is fixed; HasRoom() keeps it from overflowing. The bounds hold the arena
     // with a wide margin; anything beyond is clamped to them and still tested exactly.
-    bt32BitAxisSweep3 Broadphase{btVector3(-2000, -2000, -2000), btVector3(2000, 2000, 2000), MaxObjects + 1};
+    detail::ObjectPairCache Pairs;
+    bt32BitAxisSweep3 Broadphase{btVector3(-2000, -2000, -2000), btVector3(2000, 2000, 2000), MaxObjects + 1, &Pairs};
     btSequentialImpulseConstraintSolver Solver;
     detail::SpinCappedWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
     btEmptyShape Empty;
@@ -293,6 +375,7 @@ struct PhysicsWorld::Impl {
     uint32_t NextId = 1;
     uint32_t LayerMasks[Collider::Layers];  // the layers each layer meets
     int Capacity = MaxObjects;
+    int FloorLayer = -1;  // see PhysicsWorld::SetFloorLayer
     bool Reresolve = false;  // a body came or went: every collider looks for its body again
     detail::PairSet Touching, TouchingNext;  // pairs touching after the last step; during this one
     // Taken out at a destruction request; back in at the next step if the object escapes it.

@@ -113,6 +113,13 @@ void SpinCappedWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        // A static collider's bounds change only when game code moves it (each move is a new
+        // revision of its pose) or it re-enters the broadphase.
+        if (o->isStaticObject() && o->getUserIndex() == KindCollider) {
+            auto* c = static_cast<ColliderRec*>(o->getUserPointer());
+            if (c->BoundsRevision == o->getUpdateRevisionInternal()) continue;
+            c->BoundsRevision = o->getUpdateRevisionInternal();
+        }
         btVector3 lo, hi;
         o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
         if (getDispatchInfo().m_useContinuous && o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
@@ -165,6 +172,47 @@ bool SpinCappedWorld::Unreferenced(const btCollisionObject* o) const {
 }
 
 
+bool ObjectPairCache::PairsOf(btBroadphaseProxy* proxy, std::vector<int>& out) {
+    out.clear();
+    if (!Objects || getNumOverlappingPairs() <= 32 * Objects->size()) return false;
+    const btBroadphasePair* first = getOverlappingPairArrayPtr();
+    for (int i = 0; i < Objects->size(); ++i) {
+        btBroadphaseProxy* other = (*Objects)[i]->getBroadphaseHandle();
+        if (!other || other == proxy) continue;
+        if (const btBroadphasePair* p = findPair(proxy, other)) out.push_back(static_cast<int>(p - first));
+    }
+    std::sort(out.begin(), out.end());
+    return true;
+}
+
+void ObjectPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (!PairsOf(proxy, m_Scratch)) return btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    for (int i : m_Scratch) cleanOverlappingPair(pairs[i], dispatcher);
+}
+
+// The walk removes a pair by moving the last pair into its place and looking at that place again;
+// so does this, over the proxy's pairs only.
+void ObjectPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (!PairsOf(proxy, m_Scratch))
+        return btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    std::vector<int>& todo = m_Scratch;  // ascending; the smallest is taken first
+    size_t next = 0;
+    while (next < todo.size()) {
+        const int at = todo[next];
+        const int last = pairs.size() - 1;
+        const bool lastToo = at != last && todo.back() == last;
+        btBroadphasePair& p = pairs[at];
+        removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, dispatcher);
+        if (lastToo) {
+            todo.pop_back();   // the last pair now sits at `at`: look there again
+            continue;
+        }
+        ++next;
+    }
+}
+
 PhysicsWorld::Impl* detail::CurrentImpl() {
     PhysicsWorld* w = PhysicsWorld::Find();
     return w ? &w->GetImpl() : nullptr;
@@ -177,6 +225,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : Owner(owner) {
     World.getPairCache()->setOverlapFilterCallback(Filter.get());
     Dispatcher.setNearCallback(NearCallback);
     Dispatcher.Owner = this;
+    DiscFuncs = RegisterDiscContacts(Dispatcher, Config);
+    Pairs.Objects = &World.getCollisionObjectArray();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -240,11 +290,21 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& r) {
 void PhysicsWorld::Impl::TakeOut(BodyRec& b) {
     if (b.InWorld) World.removeRigidBody(b.Body.get());
     b.InWorld = false;
+    b.Parked = false;
     b.Dirty = true;
 }
 
+// A kinematic body with no solid collider stays out of the simulation: it has nothing to touch
+// with, nothing moves it but its Transform, and its triggers are objects of their own that
+// follow it. In the simulation it would still be sorted into the broadphase on every move (a
+// bot's sight body is one, moving with its bot).
 void PhysicsWorld::Impl::PutIn(BodyRec& b) {
-    if (b.InWorld || !HasRoom(*b.Owner)) return;
+    if (b.InWorld) return;
+    if (b.Kinematic && b.Solids.empty()) {
+        b.Parked = true;
+        return;
+    }
+    if (!HasRoom(*b.Owner)) return;
     const LayerFilter f = FilterOf(b);
     World.addRigidBody(b.Body.get(), f.Group, f.Mask);
     b.Body->forceActivationState(DISABLE_DEACTIVATION);
@@ -256,9 +316,10 @@ void PhysicsWorld::Impl::ApplySettings(BodyRec& b) {
     btRigidBody& body = *b.Body;
     // A body changing between kinematic and dynamic must re-enter for the world to file it
     // under the right list; the other settings would not need it, but they are rare.
-    bool wasIn = b.InWorld;
-    if (wasIn) World.removeRigidBody(&body);
+    bool wasIn = b.InWorld || b.Parked;
+    if (b.InWorld) World.removeRigidBody(&body);
     b.InWorld = false;
+    b.Parked = false;
 
     const bool kinematic = r.m_Kinematic;
     int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -411,6 +472,7 @@ void PhysicsWorld::Impl::Attach(ColliderRec& c, BodyRec* b) {
     // with it each step, as a kinematic object that pushes nothing.
     if (b) b->Triggers.push_back(&c);
     c.Own = std::make_unique<btCollisionObject>();
+    c.BoundsRevision = -1;
     c.Own->setCollisionShape(c.Shape.get());
     c.Own->setUserPointer(&c);
     c.Own->setUserIndex(KindCollider);

@@ -61,6 +61,15 @@ public:
     void IgnoreLayerCollision(int a, int b, bool ignore = true);
     bool LayersMeet(int a, int b) const;  // false for layers out of range
 
+    // The layer of the floor (-1, the default: none). A body held at its height with no gravity
+    // (FreezePositionY set, gravity off) never meets a collider of this layer: the floor could
+    // not hold it up, since it does not fall, nor move it along the axis it is frozen on. Once
+    // its gravity is switched on or its height freed, it meets the floor from the next step.
+    // Bodies with no solid collider (only triggers, or none) meet nothing in any layer; their
+    // triggers meet as usual. Out-of-range layers throw std::out_of_range.
+    void SetFloorLayer(int layer);
+    int FloorLayer() const;
+
     // The most simulation objects (bodies, static colliders, triggers) the world holds at once:
     // MaxObjects, or less if set lower. Beyond it a new one is left out with an error, rather
     // than overflow the broadphase; one left out comes in when it is next switched on.
@@ -75,6 +84,8 @@ public:
     // Counts of what is in the simulation, for tests and diagnostics.
     size_t BodyCount() const;
     size_t ColliderCount() const;
+    // Pairs of simulation objects the broadphase holds for the narrow phase to test.
+    size_t PairCount() const;
     // Swept look-ahead contacts the last step made for fast bodies (kept until the next step).
     size_t LookAheadContacts() const;
     // How many look-ahead contacts were let go of because one of their objects left the

@@ -60,6 +60,24 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, glm::vec3 scale,
         else shape = std::make_unique<btCapsuleShape>(r, cylinder);
         break;
     }
+    case Collider::Shape::Cylinder: {
+        auto& cyl = static_cast<const CylinderCollider&>(c);
+        int a = cyl.Direction();
+        float radial = std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
+        float r = std::max(std::abs(cyl.Radius()) * radial, 1e-4f);
+        float half = std::max(std::abs(cyl.Height()) * s[a] * 0.5f, 1e-4f);
+        btVector3 h(r, r, r);
+        h[a] = half;
+        std::unique_ptr<btCylinderShape> cylinder;
+        if (a == 0) cylinder = std::make_unique<btCylinderShapeX>(h);
+        else if (a == 2) cylinder = std::make_unique<btCylinderShapeZ>(h);
+        else cylinder = std::make_unique<btCylinderShape>(h);
+        // Sharp-edged, as every other shape here: the rim is where the radius says, with no
+        // rounding eaten out of it.
+        cylinder->setMargin(0);
+        shape = std::move(cylinder);
+        break;
+    }
     case Collider::Shape::Mesh: {
         auto& points = static_cast<const MeshCollider&>(c).Points();
         if (points.empty()) return nullptr;

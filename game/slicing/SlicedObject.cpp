@@ -124,11 +124,17 @@ bool SlicedObject::Slice(glm::vec3 pos, glm::vec3 dir) {
     const glm::vec3 intoHalf[2] = {normal, -normal};
     glm::mat4 localToWorld = self.LocalToWorld();
     for (int i = 0; i < 2; ++i) {
-        if (m_ColliderType == ColliderType::Mesh)
-            halves[i]->AddComponent<engine::MeshCollider>().SetConvexPoints(
-                HullClearOfCut(*hulls[i], localToWorld, pos, intoHalf[i], HalfHullPoints));
-        else
-            FitCapsule(halves[i]->AddComponent<engine::CapsuleCollider>(), *hulls[i], CapsuleRadius);
+        engine::Collider* collider = nullptr;
+        if (m_ColliderType == ColliderType::Mesh) {
+            auto& hull = halves[i]->AddComponent<engine::MeshCollider>();
+            hull.SetConvexPoints(HullClearOfCut(*hulls[i], localToWorld, pos, intoHalf[i], HalfHullPoints));
+            collider = &hull;
+        } else {
+            auto& capsule = halves[i]->AddComponent<engine::CapsuleCollider>();
+            FitCapsule(capsule, *hulls[i], CapsuleRadius);
+            collider = &capsule;
+        }
+        collider->SetLayer(m_HalfLayer);
     }
     engine::Rigidbody* bodies[2];
     for (int i = 0; i < 2; ++i) bodies[i] = &halves[i]->AddComponent<engine::Rigidbody>();

@@ -40,6 +40,7 @@ public:
     ColliderType m_ColliderType = ColliderType::Mesh;
     bool m_IsSkinnedMesh = false;
     engine::MaterialPtr m_SlicedMaterial;
+    int m_HalfLayer = 0;  // the collision layer of the halves' colliders
 
     // Cuts along the plane through pos (world) whose normal is dir. True when the cut was made.
     bool Slice(glm::vec3 pos, glm::vec3 dir);

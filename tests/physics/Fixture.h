@@ -97,6 +97,15 @@ protected:
         floor.AddComponent<MeshCollider>().SetConvexPoints(points);
         return floor;
     }
+    // The arena's round floor: a disc of radius 9, 1 m deep, top at y = 0.
+    SceneObject& RoundFloor() {
+        SceneObject& floor = Object("floor", {0, 0, 0});
+        auto& disc = floor.AddComponent<CylinderCollider>();
+        disc.SetRadius(9);
+        disc.SetHeight(1);
+        disc.SetCenter({0, -0.5f, 0});
+        return floor;
+    }
     Rigidbody& Body(SceneObject& o, bool gravity = true, float mass = 1) {
         auto& r = o.AddComponent<Rigidbody>();
         r.SetUseGravity(gravity);
