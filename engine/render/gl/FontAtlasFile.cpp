@@ -1,12 +1,23 @@
 #include "engine/render/gl/FontAtlasFile.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
 namespace engine::gl::FontAtlasFile {
 
 namespace {
+
+// The bits of a float as a word and back (the browser build's C++ library has no std::bit_cast).
+uint32_t BitsOf(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+float FloatOf(uint32_t u) {
+    float v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
 
 constexpr char kMagic[8] = {'B', 'Z', 'F', 'A', 'T', 'L', 'A', 'S'};
 constexpr uint32_t kEmptyFlag = 1;
@@ -70,7 +81,7 @@ std::string Encode(const std::vector<FontGlyph>& glyphs, const std::vector<unsig
     for (const FontGlyph& g : glyphs) {
         const float f[] = {g.UV0.x, g.UV0.y, g.UV1.x, g.UV1.y, g.Offset.x, g.Offset.y, g.Size.x, g.Size.y, g.Advance};
         for (float v : f) {
-            Put32(out, at, std::bit_cast<uint32_t>(v));
+            Put32(out, at, BitsOf(v));
             at += 4;
         }
         Put32(out, at, g.Empty ? kEmptyFlag : 0);
@@ -111,7 +122,7 @@ bool Decode(std::string_view in, std::vector<FontGlyph>& glyphs, std::vector<uns
     for (size_t i = 0; i < kGlyphCount; ++i) {
         float f[9];
         for (float& v : f) {
-            v = std::bit_cast<float>(Get32(in, at));
+            v = FloatOf(Get32(in, at));
             at += 4;
         }
         const uint32_t flags = Get32(in, at);
