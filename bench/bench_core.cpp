@@ -1,9 +1,11 @@
-// Per-frame cost of the scene's hook dispatch, and the cost of reaching a registered service.
+// Per-frame cost of the scene's hook dispatch, the cost of reaching a registered service, and
+// the save's cipher work (done in the frame of a win).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "engine/core/Scene.h"
+#include "engine/platform/Crypto.h"
 #include "game/core/Singleton.h"
 
 namespace {
@@ -40,6 +42,20 @@ void BM_ServiceInstance(benchmark::State& state) {
 }
 BENCHMARK(BM_ServiceInstance);
 
+}  // namespace
+
+// What a save costs the frame apart from the disk: the key's digest, the cipher both ways.
+namespace {
+void BM_SaveCipherRound(benchmark::State& state) {
+    const std::string doc(static_cast<size_t>(state.range(0)), 'x');
+    for (auto _ : state) {
+        const engine::Crypto::Block key = engine::Crypto::Md5("buzzcut:progress:v1");
+        auto sealed = engine::Crypto::AesCbcEncrypt(key, key, doc);
+        auto opened = engine::Crypto::AesCbcDecrypt(key, key, *sealed);
+        benchmark::DoNotOptimize(opened);
+    }
+}
+BENCHMARK(BM_SaveCipherRound)->Arg(2048)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

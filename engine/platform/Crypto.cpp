@@ -10,13 +10,25 @@ namespace {
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
+// The algorithms are looked up once. Named by EVP_aes_128_cbc() and EVP_md5(), OpenSSL fetches
+// them from its providers again on every call, which made each save (a win's, in the frame of
+// the last cut) cost milliseconds. They live as long as the process.
+const EVP_CIPHER* Aes128Cbc() {
+    static const EVP_CIPHER* c = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+    return c ? c : EVP_aes_128_cbc();
+}
+const EVP_MD* Md5Digest() {
+    static const EVP_MD* m = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    return m ? m : EVP_md5();
+}
+
 std::optional<std::string> RunCipher(bool encrypt, const Crypto::Block& key, const Crypto::Block& iv,
                                      std::string_view in) {
     CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!ctx) return std::nullopt;
     // PKCS#7 padding is EVP's default for block ciphers; it is set here anyway because the file
     // format depends on it.
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1)
+    if (EVP_CipherInit_ex(ctx.get(), Aes128Cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1)
         return std::nullopt;
     EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
     std::string out(in.size() + 16, '\0');
@@ -49,7 +61,7 @@ Crypto::Block Crypto::Md5(std::string_view data) {
     Block digest{};
     unsigned int len = 0;
     // EVP_Digest fails only on allocation failure; the zero digest then still has the right size.
-    EVP_Digest(data.data(), data.size(), digest.data(), &len, EVP_md5(), nullptr);
+    EVP_Digest(data.data(), data.size(), digest.data(), &len, Md5Digest(), nullptr);
     return digest;
 }
 
