@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
+#include "tests/support/HostileFiles.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -162,32 +163,24 @@ TEST_F(FilesTest, FailuresSayWhyInTheSystemsWords) {
 // Whatever sits where the game expects a small file: only a regular file within the cap is read,
 // and nothing blocks (a FIFO with no writer would hang a plain open for ever).
 TEST_F(FilesTest, ReadsOnlyRegularFilesWithinTheirCap) {
-    const std::string fifo = dir + "/fifo", big = dir + "/big", link = dir + "/zero", ok = dir + "/ok";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ASSERT_TRUE(Files::WriteAtomic(ok, "12345"));
-    {  // sparse: its size is refused before anything is read or allocated
-        const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, 5LL << 30), 0);
-        ::close(fd);
-    }
-    ASSERT_EQ(::symlink("/dev/zero", link.c_str()), 0);
-    struct Case { std::string path; size_t cap; bool read; const char* why; };
-    const Case cases[] = {
-        {fifo, 1 << 20, false, "a FIFO"},
-        {big, 1 << 20, false, "too large"},
-        {link, 1 << 20, false, "a character device"},
-        {ok, 5, true, ""},
-        {ok, 4, false, "too large (5 bytes, at most 4)"},
-    };
-    for (const Case& c : cases) {
+    std::vector<std::string> hostile;
+    for (const auto& k : testsupport::HostileFiles()) {
+        SCOPED_TRACE(k.Name);
+        const std::string path = dir + "/hostile-" + std::to_string(hostile.size());
+        ASSERT_TRUE(k.Make(path));
         std::string why;
-        const auto text = Files::Read(c.path, c.cap, &why);
-        EXPECT_EQ(text.has_value(), c.read) << c.path;
-        if (c.read) EXPECT_EQ(*text, "12345");
-        else EXPECT_THAT(why, ::testing::HasSubstr(c.why)) << c.path;
+        EXPECT_FALSE(Files::Read(path, 1 << 20, &why));
+        EXPECT_THAT(why, ::testing::HasSubstr(k.Why));
+        hostile.push_back(path);
     }
+    const std::string ok = dir + "/ok";
+    ASSERT_TRUE(Files::WriteAtomic(ok, "12345"));
+    EXPECT_EQ(Files::Read(ok, 5), "12345") << "a file of exactly the cap";
     std::string why;
+    EXPECT_FALSE(Files::Read(ok, 4, &why));
+    EXPECT_THAT(why, ::testing::HasSubstr("too large (5 bytes, at most 4)"));
+
+    const std::string fifo = hostile[0];  // the table's first kind
     EXPECT_EQ(Files::OpenAppend(fifo, &why), -1);
     EXPECT_THAT(why, ::testing::HasSubstr("a FIFO"));
     const int fd = Files::OpenAppend(dir + "/new.log", &why);
@@ -196,7 +189,8 @@ TEST_F(FilesTest, ReadsOnlyRegularFilesWithinTheirCap) {
     ::close(fd);
     EXPECT_TRUE(Files::ReplaceableFile(ok));
     EXPECT_TRUE(Files::ReplaceableFile(dir + "/absent"));
-    for (const std::string& p : {fifo, link, dir}) EXPECT_FALSE(Files::ReplaceableFile(p, &why)) << p;
+    // The FIFO, the two device links and a directory; the sparse file is a regular file.
+    for (const std::string& p : {hostile[0], hostile[1], hostile[2], dir}) EXPECT_FALSE(Files::ReplaceableFile(p, &why)) << p;
 }
 
 // More bad files within one second than a three-digit counter holds (the fuzzer met this): every

@@ -23,6 +23,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/JsonRead.h"
 #include "engine/platform/Preferences.h"
+#include "tests/support/HostileFiles.h"
 
 // Allocations of at least this many bytes fail while a FailLargeAllocations lives, as they do on
 // a machine short of memory; the rest of the program allocates as usual. (GCC, seeing this file's
@@ -159,22 +160,14 @@ TEST_F(HostilePreferencesTest, UnreadableFilesOfEveryKindAreKeptAsideOnce) {
         const char* why;
         size_t failAllocationsFrom = SIZE_MAX;
     };
-    const Case cases[] = {
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "a FIFO"},
-        {"a symlink to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }, "a character device"},
-        {"a symlink to /dev/urandom", [&] { ASSERT_EQ(::symlink("/dev/urandom", path.c_str()), 0); }, "a character device"},
-        {"a sparse 5 GiB file",
-         [&] {
-             const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
-             ASSERT_GE(fd, 0);
-             ASSERT_EQ(::ftruncate(fd, 5LL << 30), 0);
-             ::close(fd);
-         },
-         "too large"},
+    std::vector<Case> cases;
+    for (const auto& k : testsupport::HostileFiles())
+        cases.push_back({k.Name, [&path, make = k.Make] { ASSERT_TRUE(make(path)); }, k.Why});
+    cases.insert(cases.end(), {
         {"200,000 levels deep", write("{\"a\":" + Nested(200000) + "}"), "nested deeper than 64"},
         {"65 levels deep, one past the limit", write("{\"MusicActive\":0,\"a\":" + Nested(64) + "}"), "nested deeper than 64"},
         {"a read that runs out of memory", write("{\"MusicActive\":0,\"pad\":\"" + std::string(200000, 'x') + "\"}"), "bad_alloc", 100000},
-    };
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir);

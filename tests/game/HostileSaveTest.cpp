@@ -20,6 +20,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/JsonRead.h"
 #include "engine/platform/Preferences.h"
+#include "tests/support/HostileFiles.h"
 #include "game/core/LevelsSystem.h"
 #include "game/persistence/CoinsSystem.h"
 #include "game/persistence/SaveFormat.h"
@@ -87,23 +88,15 @@ TEST_F(HostileSaveTest, UnreadableFilesOfEveryKindAreKeptAsideOnce) {
         return [&, doc] { ASSERT_TRUE(engine::Files::WriteAtomic(path, *SaveFormat::Encode(doc, kKek))); };
     };
     struct Case { const char* name; std::function<void()> make; const char* why; };
-    const Case cases[] = {
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "a FIFO"},
-        {"a symlink to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }, "a character device"},
-        {"a symlink to /dev/urandom", [&] { ASSERT_EQ(::symlink("/dev/urandom", path.c_str()), 0); }, "a character device"},
-        {"a sparse 5 GiB file",
-         [&] {
-             const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
-             ASSERT_GE(fd, 0);
-             ASSERT_EQ(::ftruncate(fd, 5LL << 30), 0);
-             ::close(fd);
-         },
-         "too large"},
+    std::vector<Case> cases;
+    for (const auto& k : testsupport::HostileFiles())
+        cases.push_back({k.Name, [&path, make = k.Make] { ASSERT_TRUE(make(path)); }, k.Why});
+    cases.insert(cases.end(), {
         {"150,000 levels deep", document("{\"CoinsSystem\":{\"Coins\":9},\"a\":" + Nested(150000) + "}"), "nested deeper than 64"},
         {"65 levels deep, one past the limit", document("{\"CoinsSystem\":{\"Coins\":9},\"a\":" + Nested(64) + "}"),
          "nested deeper than 64"},
         {"too deep where a skin list should be", document("{\"ShopData\":{\"PurchasedSkins\":" + Nested(100) + "}}"), "nested deeper"},
-    };
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scene.reset();
