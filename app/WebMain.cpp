@@ -39,6 +39,7 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/SafeArea.h"
 #include "game/core/StateDump.h"
+#include "game/core/RunReset.h"
 
 // One side of the page's safe area (0 left, 1 bottom, 2 right, 3 top), in CSS pixels: the page
 // keeps them, read from the CSS insets.
@@ -339,7 +340,7 @@ int main(int argc, char** argv) {
     auto run = std::make_unique<WebRun>();
     if (auto refused = ParseArguments(*run, argc, argv)) return *refused;
 
-    engine::RunState::Reset();  // before the run is set up: seed, data directory, screen
+    game::ResetRun();  // before the run is set up: seed, data directory, screen
     engine::Files::SetDataDirectory(SaveFolder);
     engine::Files::SetChangeListener(PersistSaveFolder);
     engine::Analytics::WriteWithoutThread();  // the page has no threads

@@ -20,6 +20,7 @@
 #include "engine/platform/DataLock.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/RunState.h"
+#include "game/core/RunReset.h"
 
 namespace fs = std::filesystem;
 
@@ -242,7 +243,7 @@ int main(int argc, char** argv) {
     if (auto refused = CheckValues(typed, o)) return *refused;
     content::Bots::SetCount(o.Bots);
 
-    engine::RunState::Reset();  // before the run is set up: seed, data directory, screen
+    game::ResetRun();  // before the run is set up: seed, data directory, screen
     if (!o.DataDir.empty()) engine::Files::SetDataDirectory(o.DataDir);
     if (auto refused = CheckFiles(typed, o)) return *refused;
     std::string script;

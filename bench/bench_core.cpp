@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Crypto.h"
 #include "game/core/Singleton.h"
+#include "engine/systems/DefaultSystems.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ struct Service : game::Singleton<Service> {
 
 void BM_FrameWithUpdaters(benchmark::State& state) {
     auto scene = std::make_unique<engine::Scene>();
+    engine::DefaultSystems(*scene);
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) scene->CreateObject("t").AddComponent<Ticker>();
     scene->Load();
@@ -32,6 +34,7 @@ BENCHMARK(BM_FrameWithUpdaters)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_ServiceInstance(benchmark::State& state) {
     auto scene = std::make_unique<engine::Scene>();
+    engine::DefaultSystems(*scene);
     scene->CreateObject("svc").AddComponent<Service>();
     scene->Load();
     for (auto _ : state) {

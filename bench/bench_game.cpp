@@ -62,6 +62,7 @@
 #include "game/slicing/SlicedObject.h"
 #include "game/ui/LoseScreen.h"
 #include "game/ui/WinScreen.h"
+#include "game/core/RunReset.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ Chunk Play(const Config& c, long long frames, uint64_t seed, const std::filesyst
     std::FILE* trace = g_TracePath.empty() ? nullptr : std::fopen(g_TracePath.c_str(), "a");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    engine::RunState::Reset();
+    game::ResetRun();
     engine::Log::SetQuiet(true);
     engine::Files::SetDataDirectory(dir.string());
     engine::Application::SetHeadless(true);

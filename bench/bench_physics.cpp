@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/systems/DefaultSystems.h"
 
 using namespace engine;
 
@@ -26,7 +27,11 @@ public:
 };
 
 struct Arena {
-    std::unique_ptr<Scene> scene = std::make_unique<Scene>();
+    std::unique_ptr<Scene> scene = [] {
+        auto s = std::make_unique<Scene>();
+        engine::DefaultSystems(*s);
+        return s;
+    }();
     std::vector<Transform*> drivers;
     std::vector<Counter*> counters;
     PhysicsWorld* world = nullptr;

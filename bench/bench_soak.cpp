@@ -45,6 +45,7 @@
 #include "game/saws/SawPool.h"
 #include "game/slicing/Particle.h"
 #include "game/ui/CoinsCollectorUI.h"
+#include "game/core/RunReset.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ int main(int argc, char** argv) {
     Settings run;
     if (auto refused = ReadArguments(argc, argv, run)) return *refused;
 
-    engine::RunState::Reset();  // before the run is set up, as every front end does
+    game::ResetRun();  // before the run is set up, as every front end does
     char tmpl[] = "/tmp/buzzcut-soak-XXXXXX";
     if (!mkdtemp(tmpl)) { std::perror("bench_soak: mkdtemp"); return 2; }
     const std::string dataDir = tmpl;

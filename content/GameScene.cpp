@@ -18,6 +18,7 @@
 #include "content/TutorialContent.h"
 #include "content/UiKit.h"
 #include "content/ScreenContent.h"
+#include "engine/systems/DefaultSystems.h"
 #include "content/SlicingContent.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -187,6 +188,9 @@ void RegisterFocusDump(Scene& scene) {
 }  // namespace
 
 void BuildGameScene(Scene& scene) {
+    // The scene's systems first, as the objects below find them while they are made. The game
+    // adds none of its own: the engine's list is the whole of it.
+    engine::DefaultSystems(scene);
     const SceneArt& art = SceneArt::Get();
     PhysicsLayers::Configure(*scene.System<engine::PhysicsWorld>());
     AddSceneLook(scene);  // sun, sky and clouds: the same in the window and headless

@@ -18,9 +18,9 @@ public:
     }
     int Users = 0;
 };
-const Scene::AutoSystem s_ClockPerScene(400, detail::SystemSlot<AudioClock>(),
-                                        [](Scene&) -> std::unique_ptr<SceneSystem> { return std::make_unique<AudioClock>(); });
 }  // namespace
+
+void AddAudioClock(Scene& scene) { scene.AddSystem(std::make_unique<AudioClock>()); }
 
 namespace detail {
 

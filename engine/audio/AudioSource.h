@@ -31,6 +31,10 @@ namespace engine {
 
 class Scene;
 
+// Gives the scene the clock that moves the mixer on by game time for its sources (one of the
+// engine's systems, added by DefaultSystems).
+void AddAudioClock(Scene& scene);
+
 namespace detail {
 // The source's mixer channel and its claim on the scene's audio clock. Copies start empty, so
 // a cloned source has playback of its own; the destructor releases both.

@@ -7,33 +7,15 @@
 
 namespace engine {
 
-namespace {
-struct AutoEntry {
-    int Order, Slot;
-    Scene::AutoSystem::Make Make;
-};
-std::vector<AutoEntry>& AutoSystems() {
-    static std::vector<AutoEntry> list;
-    return list;
-}
-}  // namespace
-
 int detail::NewSystemSlot() {
     static int next = 0;
     return next++;
-}
-
-Scene::AutoSystem::AutoSystem(int order, int slot, Make make) {
-    auto& list = AutoSystems();
-    list.push_back({order, slot, make});
-    std::stable_sort(list.begin(), list.end(), [](const AutoEntry& a, const AutoEntry& b) { return a.Order < b.Order; });
 }
 
 Scene::Scene() {
     assert(!s_Current && "there is one scene");
     s_Current = this;
     Time::Reset();
-    for (const AutoEntry& e : AutoSystems()) Own(e.Make(*this), e.Slot);
 }
 
 Scene::~Scene() {

@@ -35,11 +35,12 @@ namespace engine {
 
 // A layer that takes part in the frame (physics, UI events, tweens, the audio clock, rendering).
 //
-// The scene owns its systems. Every system type that registers an AutoSystem (one static in the
-// system's own source, so a program has the systems of the modules it links) is made by each
-// scene as the scene is created, in ascending order; a front end adds what only it can make (the
-// renderer, once it has a GL context) with AddSystem. All of them are destroyed in reverse order
-// of creation after every object of the scene, so a component's last hooks still find them.
+// The scene owns its systems. A new scene has none: whoever makes it adds them with AddSystem,
+// the engine's own through the one list in engine/systems/DefaultSystems.h (no system registers
+// itself from a static, which a linker may drop from a static library without a word), and a
+// front end adds what only it can make (the renderer, once it has a GL context). They run in the
+// order they were added and are destroyed in reverse order after every object of the scene, so a
+// component's last hooks still find them.
 // Scene::System<T>() finds a scene's T with a pointer read.
 class SceneSystem {
 public:
@@ -99,11 +100,6 @@ public:
     void Walk(const std::function<void(SceneObject&)>& f) const;
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return m_Roots; }
 
-    // Registers a system type that every scene makes when it is created (lower order first).
-    struct AutoSystem {
-        using Make = std::unique_ptr<SceneSystem> (*)(Scene&);
-        AutoSystem(int order, int slot, Make make);
-    };
     // The scene's system of type T, or null when it has none.
     template <class T> T* System() const {
         const size_t slot = static_cast<size_t>(detail::SystemSlot<T>());

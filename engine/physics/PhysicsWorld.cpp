@@ -49,10 +49,6 @@ btVector3 AngularFactor(RigidbodyConstraints c) {
 
 // ---- the world ----------------------------------------------------------------------------
 
-// Every scene has a world, made with the scene and freed after all of its objects.
-const Scene::AutoSystem s_WorldPerScene(100, engine::detail::SystemSlot<PhysicsWorld>(),
-                                        [](Scene& s) -> std::unique_ptr<SceneSystem> { return std::make_unique<PhysicsWorld>(s); });
-
 PhysicsWorld* PhysicsWorld::Find() {
     Scene* s = Scene::Current();
     return s ? s->System<PhysicsWorld>() : nullptr;

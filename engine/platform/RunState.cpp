@@ -1,7 +1,5 @@
 #include "engine/platform/RunState.h"
 
-#include <vector>
-
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -14,15 +12,6 @@
 #include "engine/platform/Social.h"
 
 namespace engine {
-
-namespace {
-std::vector<void (*)()>& Layers() {
-    static std::vector<void (*)()> list;
-    return list;
-}
-}  // namespace
-
-void RunState::OnReset(void (*reset)()) { Layers().push_back(reset); }
 
 void RunState::Reset() {
     Time::Reset();
@@ -39,7 +28,6 @@ void RunState::Reset() {
     Haptics::Reset();
     Analytics::Reset();  // writes what is queued (each line knows its file) and stops the writer
     Social::Reset();
-    for (auto reset : Layers()) reset();
 }
 
 }  // namespace engine

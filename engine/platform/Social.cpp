@@ -51,12 +51,7 @@ private:
     std::vector<Request> m_Pending;
 };
 
-namespace {
-const Scene::AutoSystem s_SocialPerScene(700, detail::SystemSlot<SocialDispatcher>(),
-                                         [](Scene&) -> std::unique_ptr<SceneSystem> {
-                                             return std::make_unique<SocialDispatcher>();
-                                         });
-}  // namespace
+void AddSocialDispatcher(Scene& scene) { scene.AddSystem(std::make_unique<SocialDispatcher>()); }
 
 void Social::Init(std::function<void()> onInitComplete) {
     ++s_InitRequests;

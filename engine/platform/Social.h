@@ -48,4 +48,9 @@ private:
     static inline int s_InitFrames = 1;
 };
 
+class Scene;
+// Gives the scene the dispatcher that answers its Init requests after its destruction phase
+// (one of the engine's systems, added by DefaultSystems).
+void AddSocialDispatcher(Scene& scene);
+
 }  // namespace engine

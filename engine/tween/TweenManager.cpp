@@ -13,10 +13,6 @@ namespace {
 constexpr double TimeSlack = 1e-5;
 }  // namespace
 
-// Every scene has its tweens' manager, made with the scene; a new scene starts with no tweens.
-const Scene::AutoSystem s_TweensPerScene(200, detail::SystemSlot<TweenManager>(),
-                                         [](Scene&) -> std::unique_ptr<SceneSystem> { return std::make_unique<TweenManager>(); });
-
 TweenManager* TweenManager::Find() {
     Scene* s = Scene::Current();
     return s ? s->System<TweenManager>() : nullptr;

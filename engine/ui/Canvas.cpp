@@ -56,11 +56,6 @@ Canvas::Canvas(const Canvas& o)
     AllCanvases().push_back(this);
 }
 
-// Every scene has a UI event system, made with the scene. Registered here rather than beside
-// the event system so that any program with a canvas links it.
-const Scene::AutoSystem s_EventsPerScene(300, detail::SystemSlot<EventSystem>(),
-                                         [](Scene&) -> std::unique_ptr<SceneSystem> { return std::make_unique<EventSystem>(); });
-
 Canvas::~Canvas() {
     auto& all = AllCanvases();
     all.erase(std::find(all.begin(), all.end(), this));

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/RunState.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 namespace {
-// A fresh run starts with the whole screen safe, whatever an earlier run in the process set.
-const bool s_ResetWithTheRun = (RunState::OnReset([] { SafeArea::SetInsets(glm::vec4(0)); }), true);
-
 float Clean(float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; }
 }  // namespace
 

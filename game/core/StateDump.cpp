@@ -2,7 +2,6 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/platform/RunState.h"
 #include "game/core/GameController.h"
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
@@ -15,11 +14,6 @@ std::vector<std::pair<std::string, StateDump::Writer>>& StateDump::Sections() {
     static std::vector<std::pair<std::string, Writer>> s;
     return s;
 }
-
-namespace {
-// Sections are registered by the scene's components as they wake; a fresh run starts with none.
-const bool s_ResetWithTheRun = (engine::RunState::OnReset([] { StateDump::Clear(); }), true);
-}  // namespace
 
 void StateDump::Clear() { Sections().clear(); }
 

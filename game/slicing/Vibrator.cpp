@@ -3,13 +3,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Preferences.h"
-#include "engine/platform/RunState.h"
 
 namespace game {
-
-namespace {
-const bool s_ResetWithTheRun = (engine::RunState::OnReset(&Vibrator::ResetRunState), true);
-}  // namespace
 
 bool Vibrator::IsSupported() {
     if (m_IsSupported == -1) m_IsSupported = engine::Haptics::IsSupported() ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
+#include "engine/systems/DefaultSystems.h"
 
 namespace engine::test {
 
@@ -40,6 +41,7 @@ protected:
         AudioMixer::Instance().SetMasterVolume(1);
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<Scene>();
+        engine::DefaultSystems(*scene);
     }
     void TearDown() override {
         scene.reset();

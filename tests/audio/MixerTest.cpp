@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tests/audio/Fixture.h"
+#include "engine/systems/DefaultSystems.h"
 
 using namespace engine;
 using namespace engine::test;
@@ -180,6 +181,7 @@ TEST_F(AudioTest, OfflineRenderIsDeterministic) {
         scene.reset();
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<Scene>();
+        engine::DefaultSystems(*scene);
         std::vector<float> noise(9600);
         uint32_t x = 12345;
         for (float& v : noise) { x = x * 1664525u + 1013904223u; v = static_cast<float>(x >> 8) / 16777216.0f - 0.5f; }

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/RunState.h"
 #include "engine/input/Input.h"
+#include "engine/systems/DefaultSystems.h"
 
 namespace engine::test {
 
@@ -41,9 +42,10 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Calls().clear();
-        RunState::Reset();
+        engine::ResetEngineRun();
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<Scene>();
+        engine::DefaultSystems(*scene);
     }
     void TearDown() override { scene.reset(); }
     Recorder& Add(SceneObject& o, const std::string& id, int order = 0) {

@@ -267,17 +267,16 @@ TEST_F(SceneTest, SystemsAddedOrRemovedDuringAPhaseAreSafe) {
     EXPECT_EQ(ui[1], 1);
 }
 
-// Systems every scene makes: created with the scene in their order, destroyed after all of its
-// objects, newest first.
+// Systems a scene is given as it is made: destroyed after all of its objects, newest first.
 std::vector<std::string> s_SystemLog;
 template <int N> struct Standing final : engine::SceneSystem {
     Standing() { s_SystemLog.push_back("make " + std::to_string(N)); }
     ~Standing() override { s_SystemLog.push_back("free " + std::to_string(N)); }
 };
-const engine::Scene::AutoSystem s_Second(20, engine::detail::SystemSlot<Standing<2>>(),
-    [](engine::Scene&) -> std::unique_ptr<engine::SceneSystem> { return std::make_unique<Standing<2>>(); });
-const engine::Scene::AutoSystem s_First(10, engine::detail::SystemSlot<Standing<1>>(),
-    [](engine::Scene&) -> std::unique_ptr<engine::SceneSystem> { return std::make_unique<Standing<1>>(); });
+void GiveStandingSystems(Scene& s) {
+    s.AddSystem(std::make_unique<Standing<1>>());
+    s.AddSystem(std::make_unique<Standing<2>>());
+}
 
 // Reads the systems as its object goes, as a body leaving the physics world does.
 struct NeedsSystems final : engine::ComponentT<NeedsSystems> {
@@ -291,6 +290,8 @@ TEST_F(SceneTest, TheSceneMakesItsSystemsFirstAndFreesThemLast) {
     scene.reset();
     s_SystemLog.clear();
     scene = std::make_unique<Scene>();
+    EXPECT_EQ(scene->System<Standing<1>>(), nullptr) << "a new scene has no system it was not given";
+    GiveStandingSystems(*scene);
     EXPECT_EQ(s_SystemLog, (std::vector<std::string>{"make 1", "make 2"}));
     ASSERT_NE(scene->System<Standing<1>>(), nullptr);
     scene->CreateObject("user").AddComponent<NeedsSystems>();
@@ -300,6 +301,7 @@ TEST_F(SceneTest, TheSceneMakesItsSystemsFirstAndFreesThemLast) {
     EXPECT_EQ(s_SystemLog, (std::vector<std::string>{"make 1", "make 2", "object sees both", "free 2", "free 1"}));
     // A new scene gets systems of its own.
     scene = std::make_unique<Scene>();
+    GiveStandingSystems(*scene);
     EXPECT_EQ(s_SystemLog.back(), "make 2");
 }
 

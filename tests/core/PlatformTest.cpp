@@ -16,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Haptics.h"
+#include "engine/systems/DefaultSystems.h"
 
 using namespace engine;
 
@@ -176,7 +177,7 @@ TEST(RunState, OneResetRestoresAFreshRun) {
     Haptics::SetActive(false);
     Haptics::Impact(HapticImpact::Heavy);
 
-    RunState::Reset();
+    engine::ResetEngineRun();
     EXPECT_NE(Files::DataDirectory(), dir.string());
     EXPECT_EQ(Input::TouchCount(), 0);
     EXPECT_FALSE(Input::BackPressed());

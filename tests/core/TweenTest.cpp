@@ -6,6 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 #include "tests/core/Fixture.h"
+#include "engine/systems/DefaultSystems.h"
 
 using namespace engine;
 using namespace engine::test;
@@ -387,6 +388,7 @@ TEST_F(TweenTest, ANewSceneStartsWithNoTweens) {
     EXPECT_EQ(TweenManager::Find(), nullptr);
     scene.reset();  // one scene at a time: the old one goes before the new one is made
     scene = std::make_unique<Scene>();
+    engine::DefaultSystems(*scene);
     ASSERT_NE(TweenManager::Find(), nullptr);  // a fresh one, made with the scene
     EXPECT_EQ(TweenManager::Find()->RunningCount(), 0u);
     EXPECT_FALSE(h.IsActive());

@@ -22,6 +22,7 @@
 #include "game/persistence/SaveSystem.h"
 #include "game/persistence/ShopData.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "engine/systems/DefaultSystems.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct World {
         engine::Log::SetQuiet(true);
         engine::Files::SetDataDirectory(fuzz::ScratchDirectory("save"));
         scene = std::make_unique<engine::Scene>();
+        engine::DefaultSystems(*scene);
         levels = &scene->CreateObject("levels").AddComponent<game::LevelsSystem>();
         coins = &scene->CreateObject("coins").AddComponent<game::CoinsSystem>();
         shop = &scene->CreateObject("shop").AddComponent<game::ShopData>();

@@ -17,6 +17,7 @@
 #include "game/services/MappingController.h"
 #include "game/services/RemovableStack.h"
 #include "tests/game/WinLoseFixture.h"
+#include "engine/systems/DefaultSystems.h"
 
 namespace game::test {
 namespace {
@@ -110,6 +111,7 @@ protected:
         engine::Input::Reset();
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
+        engine::DefaultSystems(*scene);
         scene->CreateObject("MappingController").AddComponent<MappingController>();
         rec = &scene->CreateObject("Recorder").AddComponent<Recorder>();
         scene->Load();

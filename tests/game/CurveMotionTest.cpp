@@ -20,6 +20,8 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "game/ui/CurveMotion.h"
 #include "game/ui/TweenPathExtensions.h"
+#include "engine/systems/DefaultSystems.h"
+#include "game/core/RunReset.h"
 
 namespace game::test {
 namespace {
@@ -36,9 +38,10 @@ void ExpectNear(glm::vec3 a, glm::vec3 b, float eps, const std::string& what) {
 class CurveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::RunState::Reset();
+        game::ResetRun();
         engine::Random::Seed(77);
         scene = std::make_unique<engine::Scene>();
+        engine::DefaultSystems(*scene);
         mover = &scene->CreateObject("Mover").GetTransform();
         scene->Load();
     }

@@ -13,6 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/RunState.h"
 #include "engine/core/Scene.h"
+#include "engine/systems/DefaultSystems.h"
+#include "game/core/RunReset.h"
 
 namespace content {
 namespace {
@@ -41,9 +43,10 @@ std::set<std::string> AllBones() {
 class DressedFighter : public testing::TestWithParam<RigCase> {
 protected:
     void SetUp() override {
-        engine::RunState::Reset();
+        game::ResetRun();
         engine::Log::SetQuiet(true);
         scene = std::make_unique<engine::Scene>();
+        engine::DefaultSystems(*scene);
     }
     std::unique_ptr<engine::Scene> scene;
 };

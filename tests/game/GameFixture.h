@@ -19,13 +19,14 @@
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
 #include "game/fighters/Player.h"
+#include "game/core/RunReset.h"
 
 namespace game::test {
 
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::RunState::Reset();
+        game::ResetRun();
         engine::Log::SetQuiet(true);
         dir = std::filesystem::temp_directory_path() /
               ("buzzcut-test-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());

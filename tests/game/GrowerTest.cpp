@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "game/fighters/Grower.h"
 #include "game/fighters/IPlayer.h"
+#include "engine/systems/DefaultSystems.h"
 
 namespace game {
 namespace {
@@ -29,6 +30,7 @@ protected:
         engine::Log::SetQuiet(true);
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
+        engine::DefaultSystems(*scene);
         engine::SceneObject& o = scene->CreateObject("Fighter");
         fighter = &o.AddComponent<FakeFighter>();
         grower = &o.AddComponent<Grower>();

@@ -4,6 +4,7 @@
 #include "game/core/CollectionsExtensions.h"
 #include "game/core/Vector2Extensions.h"
 #include "game/core/Vector3Extensions.h"
+#include "engine/systems/DefaultSystems.h"
 
 namespace game {
 namespace {
@@ -31,6 +32,7 @@ struct Tagged : engine::ComponentT<Tagged> {};
 
 TEST(CollectionHelpers, DestroyAllSkipsTheDeadAndEmptiesTheList) {
     engine::Scene scene;
+    engine::DefaultSystems(scene);
     scene.Load();
     std::vector<engine::Ref<Tagged>> list;
     for (int i = 0; i < 3; ++i) list.emplace_back(&scene.CreateObject("t" + std::to_string(i)).AddComponent<Tagged>());
@@ -51,6 +53,7 @@ TEST(CollectionHelpers, DestroyAllSkipsTheDeadAndEmptiesTheList) {
 
 TEST(CollectionHelpers, DeactivateAllAndRandom) {
     engine::Scene scene;
+    engine::DefaultSystems(scene);
     scene.Load();
     std::vector<engine::Ref<Tagged>> list;
     for (int i = 0; i < 2; ++i) list.emplace_back(&scene.CreateObject("t").AddComponent<Tagged>());

@@ -26,6 +26,7 @@
 #include "game/persistence/SaveFormat.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/persistence/ShopData.h"
+#include "engine/systems/DefaultSystems.h"
 
 using namespace game;
 namespace fs = std::filesystem;
@@ -60,6 +61,7 @@ protected:
     void Boot(int coins) {
         scene.reset();
         scene = std::make_unique<engine::Scene>();
+        engine::DefaultSystems(*scene);
         scene->CreateObject("levels").AddComponent<LevelsSystem>();
         coinsSystem = &scene->CreateObject("coins").AddComponent<CoinsSystem>();
         scene->CreateObject("shop").AddComponent<ShopData>();

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/saws/ObjectPool.h"
+#include "engine/systems/DefaultSystems.h"
 
 namespace game {
 namespace {
@@ -28,6 +29,7 @@ protected:
         engine::Log::SetQuiet(true);
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
+        engine::DefaultSystems(*scene);
         engine::SceneObject& tpl = scene->CreateTemplate("TokenTpl");
         prefab = &tpl.AddComponent<Token>();
         prefab->Id = 7;
@@ -55,6 +57,7 @@ TEST_F(ObjectPoolTest, CreationPrefillsInactiveClonesUnderThePool) {
         scene.reset();  // one scene at a time: the old one must be gone before the next is made
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
+        engine::DefaultSystems(*scene);
         prefab = &scene->CreateTemplate("TokenTpl").AddComponent<Token>();
         TokenPool& pool = MakePool(capacity);
         size_t expected = capacity > 0 ? static_cast<size_t>(capacity) : 0;

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/slicing/ParticlesPool.h"
+#include "engine/systems/DefaultSystems.h"
 
 namespace game {
 namespace {
@@ -18,6 +19,7 @@ protected:
         engine::Log::SetQuiet(true);
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
+        engine::DefaultSystems(*scene);
         engine::SceneObject& tpl = scene->CreateTemplate("Puff");
         particleTpl = &tpl.AddComponent<Particle>();
         auto& ps = tpl.AddComponent<engine::ParticleSystem>();

@@ -29,6 +29,7 @@
 #include "game/persistence/SaveFormat.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/persistence/ShopData.h"
+#include "engine/systems/DefaultSystems.h"
 
 using namespace game;
 using engine::Crypto;
@@ -182,6 +183,7 @@ protected:
         scene.reset();
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
+        engine::DefaultSystems(*scene);
         // Save service last in scene order: only its execution order puts it first.
         if (withLevels) levels = &scene->CreateObject("levels").AddComponent<L>();
         else levels = nullptr;
@@ -293,6 +295,7 @@ TEST_F(SaveSystemTest, ReadAtCreationHandsRecordsInOrderBeforeOrderZeroComponent
     // The probe comes first in scene order; execution order must still run the read before it.
     scene.reset();  // one scene at a time: the old one goes before the new one is made
     scene = std::make_unique<engine::Scene>();
+    engine::DefaultSystems(*scene);
     Probe& probe = scene->CreateObject("probe").AddComponent<Probe>();
     scene->CreateObject("shop").AddComponent<OrderedShop>();
     scene->CreateObject("coins").AddComponent<OrderedCoins>();
@@ -571,6 +574,7 @@ TEST_F(SaveSystemTest, RefusesToOverwriteProgressWithDefaults) {
     scene.reset();
     scene.reset();  // one scene at a time: the old one goes before the new one is made
     scene = std::make_unique<engine::Scene>();
+    engine::DefaultSystems(*scene);
     scene->CreateObject("levels").AddComponent<LevelsSystem>();
     scene->CreateObject("coins").AddComponent<CoinsSystem>();
     scene->CreateObject("shop").AddComponent<ShopData>();
@@ -588,6 +592,7 @@ TEST_F(SaveSystemTest, RefusesToOverwriteProgressWithDefaults) {
     scene.reset();
     scene.reset();  // one scene at a time: the old one goes before the new one is made
     scene = std::make_unique<engine::Scene>();
+    engine::DefaultSystems(*scene);
     levels = &scene->CreateObject("levels").AddComponent<LevelsSystem>();
     scene->CreateObject("coins").AddComponent<CoinsSystem>();
     scene->CreateObject("shop").AddComponent<ShopData>();

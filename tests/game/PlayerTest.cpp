@@ -22,6 +22,8 @@
 #include "game/slicing/SlicedObject.h"
 #include "game/slicing/Vibrator.h"
 #include "tests/game/GameFixture.h"
+#include "engine/systems/DefaultSystems.h"
+#include "game/core/RunReset.h"
 
 namespace game::test {
 namespace {
@@ -221,10 +223,11 @@ TEST_F(PlayerTest, WinStopsControlAndDances) {
 class SkinsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::RunState::Reset();
+        game::ResetRun();
         engine::Log::SetQuiet(true);
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
+        engine::DefaultSystems(*scene);
         auto ctl = std::make_shared<engine::AnimatorController>();
         engine::AnimatorLayer layer;
         layer.States = {{"Idle", "", 1, true, 1}, {"Dancing", "", 2, true, 1}};

@@ -10,6 +10,8 @@
 #include "engine/platform/RunState.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/slicing/Ragdoll.h"
+#include "engine/systems/DefaultSystems.h"
+#include "game/core/RunReset.h"
 
 namespace game::test {
 namespace {
@@ -22,8 +24,9 @@ using engine::Rigidbody;
 class RagdollTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::RunState::Reset();
+        game::ResetRun();
         scene = std::make_unique<engine::Scene>();
+        engine::DefaultSystems(*scene);
         character = &scene->CreateObject("Character");
         character->GetTransform().SetPosition({0, 10, 0});
         rootCollider = &character->AddComponent<engine::BoxCollider>();

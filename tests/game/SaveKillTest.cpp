@@ -30,6 +30,7 @@
 #include "game/persistence/SaveFormat.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/persistence/ShopData.h"
+#include "engine/systems/DefaultSystems.h"
 
 namespace fs = std::filesystem;
 
@@ -43,6 +44,7 @@ const std::string kKek = "kill test pass phrase";
     engine::Files::SetDataDirectory(dir);
     engine::Preferences::Reload();
     auto scene = std::make_unique<engine::Scene>();
+    engine::DefaultSystems(*scene);
     scene->CreateObject("levels").AddComponent<game::LevelsSystem>();
     auto& coins = scene->CreateObject("coins").AddComponent<game::CoinsSystem>();
     scene->CreateObject("shop").AddComponent<game::ShopData>();

@@ -4,6 +4,8 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/RunState.h"
 #include "game/core/Singleton.h"
+#include "engine/systems/DefaultSystems.h"
+#include "game/core/RunReset.h"
 
 namespace game {
 namespace {
@@ -23,7 +25,7 @@ struct PoolA : Pool<0> {};
 
 class SingletonTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::RunState::Reset(); engine::Log::SetQuiet(true); scene = std::make_unique<engine::Scene>(); }
+    void SetUp() override { game::ResetRun(); engine::Log::SetQuiet(true); scene = std::make_unique<engine::Scene>(); engine::DefaultSystems(*scene); }
     void TearDown() override { scene.reset(); }
     void Step() { scene->Frame(1.0f / 60); }
     std::unique_ptr<engine::Scene> scene;
@@ -100,6 +102,7 @@ TEST_F(SingletonTest, SurviveMarkDependsOnHowTheServiceWasRegistered) {
     scene.reset();
     scene.reset();  // one scene at a time: the old one goes before the new one is made
     scene = std::make_unique<engine::Scene>();
+    engine::DefaultSystems(*scene);
     auto& p2 = scene->CreateObject("parent");
     auto& c2 = p2.AddChild("child");
     c2.AddComponent<Counted>();

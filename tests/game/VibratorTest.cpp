@@ -13,6 +13,8 @@
 #include "engine/platform/Preferences.h"
 #include "engine/platform/RunState.h"
 #include "game/slicing/Vibrator.h"
+#include "engine/systems/DefaultSystems.h"
+#include "game/core/RunReset.h"
 
 namespace game::test {
 namespace {
@@ -23,7 +25,7 @@ using engine::Haptics;
 class VibratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::RunState::Reset();
+        game::ResetRun();
         engine::Log::SetQuiet(true);
         dir = std::filesystem::temp_directory_path() /
               ("buzzcut-vib-" + std::to_string(::getpid()) + "-" +
@@ -39,6 +41,7 @@ protected:
     Vibrator& Boot() {
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<engine::Scene>();
+        engine::DefaultSystems(*scene);
         auto& v = scene->CreateObject("Vibrator").AddComponent<Vibrator>();
         scene->Load();
         return v;

@@ -4,6 +4,7 @@
 #include "engine/assets/Mesh.h"
 #include "engine/core/SceneObject.h"
 #include "tests/physics/Fixture.h"
+#include "engine/systems/DefaultSystems.h"
 
 using namespace engine;
 using namespace engine::test;
@@ -421,6 +422,7 @@ TEST_F(PhysicsTest, EachSceneGetsItsOwnWorldAndItGoesWithTheScene) {
     EXPECT_EQ(PhysicsWorld::Find(), nullptr);
     scene.reset();  // one scene at a time: the old one goes before the new one is made
     scene = std::make_unique<Scene>();
+    engine::DefaultSystems(*scene);
     ASSERT_NE(PhysicsWorld::Find(), nullptr);  // a fresh one, made with the scene
     EXPECT_EQ(PhysicsWorld::Find()->BodyCount(), 0u);
     SceneObject& again = Object("again", {0, 5, 0});

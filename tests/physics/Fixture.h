@@ -16,6 +16,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/systems/DefaultSystems.h"
 
 namespace engine::test {
 
@@ -40,16 +41,18 @@ public:
 class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RunState::Reset();
+        engine::ResetEngineRun();
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<Scene>();
+        engine::DefaultSystems(*scene);
     }
     void TearDown() override { scene.reset(); }
     // A new scene in the middle of a test, for tables of cases.
     void Fresh() {
         scene.reset();  // one scene at a time: the old one goes before the new one is made
-        RunState::Reset();
+        engine::ResetEngineRun();
         scene = std::make_unique<Scene>();
+        engine::DefaultSystems(*scene);
     }
 
     // One frame of exactly one physics step.

@@ -25,6 +25,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/RunState.h"
+#include "engine/systems/DefaultSystems.h"
 
 using namespace engine;
 using nlohmann::ordered_json;
@@ -35,7 +36,7 @@ namespace {
 class OutboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RunState::Reset();
+        engine::ResetEngineRun();
         Log::SetQuiet(true);
         dir = fs::temp_directory_path() / ("buzzcut-outbox-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/RunState.h"
 #include "engine/platform/Social.h"
+#include "engine/systems/DefaultSystems.h"
 
 using namespace engine;
 
@@ -18,9 +19,10 @@ namespace {
 class SocialTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RunState::Reset();
+        engine::ResetEngineRun();
         Log::SetQuiet(true);
         scene = std::make_unique<Scene>();
+        engine::DefaultSystems(*scene);
         scene->CreateObject("Root");
         scene->Load();
     }
@@ -111,6 +113,7 @@ TEST_F(SocialTest, RequestsThatCannotCompleteNeverDo) {
     Social::Init([] { ADD_FAILURE() << "its scene is gone"; });
     scene.reset();
     scene = std::make_unique<Scene>();
+    engine::DefaultSystems(*scene);
     scene->Load();
     EXPECT_EQ(Social::PendingInits(), 0);
     Step(4);
@@ -120,6 +123,7 @@ TEST_F(SocialTest, RequestsThatCannotCompleteNeverDo) {
     scene.reset();
     Social::Init([] { ADD_FAILURE() << "no scene to answer in"; });
     scene = std::make_unique<Scene>();
+    engine::DefaultSystems(*scene);
     scene->Load();
     Step(3);
     EXPECT_FALSE(Social::IsInitialized());

@@ -6,6 +6,7 @@
 
 #include "engine/ui/SafeArea.h"
 #include "tests/ui/UiFixture.h"
+#include "engine/systems/DefaultSystems.h"
 
 namespace engine::test {
 namespace {
@@ -125,7 +126,7 @@ TEST_F(SafeAreaTest, HostileInsetsNeverGiveANegativeRect) {
 
 TEST_F(SafeAreaTest, ANewRunStartsWithTheWholeScreen) {
     SafeArea::SetInsets({10, 20, 30, 40});
-    RunState::Reset();
+    engine::ResetEngineRun();
     EXPECT_EQ(SafeArea::Insets(), glm::vec4(0));
 }
 

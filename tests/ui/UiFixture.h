@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
+#include "engine/systems/DefaultSystems.h"
 
 namespace engine::test {
 
@@ -59,16 +60,17 @@ public:  // case tables drive the fixture from outside
 
     void SetUp() override {
         Heard().clear();
-        RunState::Reset();
+        engine::ResetEngineRun();
         scene.reset();  // one scene at a time: the old one goes before the new one is made
         scene = std::make_unique<Scene>();
+        engine::DefaultSystems(*scene);
         canvasObject = &scene->CreateObject("Canvas");
         canvasObject->AddComponent<RectTransform>();
         canvas = &canvasObject->AddComponent<Canvas>();
     }
     void TearDown() override {
         scene.reset();
-        RunState::Reset();
+        engine::ResetEngineRun();
     }
 
     // A rect centred on its anchor point, `pos` canvas units from it.
