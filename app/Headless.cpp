@@ -11,7 +11,6 @@
 #include "app/Options.h"
 #include "app/Run.h"
 #include "content/sounds/Sounds.h"
-#include "content/Layout.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/core/LevelsSystem.h"
 #include "engine/core/Random.h"
@@ -23,13 +22,6 @@
 
 namespace app {
 
-void PrintFirstFrame(const Options& o, std::chrono::steady_clock::time_point done) {
-    if (!o.Stats) return;
-    std::printf("start: first_frame_monotonic_ns=%lld first_frame_ms_since_main=%.2f\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(done.time_since_epoch()).count()),
-                std::chrono::duration<double, std::milli>(done - o.Started).count());
-    std::fflush(stdout);
-}
 
 namespace {
 
@@ -117,13 +109,6 @@ private:
 
 }  // namespace
 
-game::AutoPlaySettings AutoplaySettings(const Options& o, uint64_t seed) {
-    game::AutoPlaySettings s;
-    s.Skill = o.AutoplaySkill;
-    s.Seed = seed;
-    s.ArenaRadius = content::Arena::Radius;
-    return s;
-}
 
 namespace {
 

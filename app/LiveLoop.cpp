@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/Run.h"
 #include "app/SdlInput.h"
 #include "app/SdlKeys.h"
 #include "engine/audio/AudioDevice.h"

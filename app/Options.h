@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-namespace game { struct AutoPlaySettings; }
 
 namespace app {
 
@@ -15,14 +14,6 @@ constexpr double kMinDt = 1e-4, kMaxDt = 1.0;
 // A day on the start screen before the demo: any longer means never, which 0 says.
 constexpr double kMaxAttractAfter = 86400;
 constexpr int kMaxScreen = 16384;  // per side; a drawing run is further held to what its GL can make
-
-// Creates the data directory just before the scene is made, once every argument has been found
-// good; false (after saying why) when it cannot be made after all.
-bool PrepareDataDirectory();
-
-struct Options;
-// The built-in player's settings for this run: its own generator is seeded from the run's seed.
-game::AutoPlaySettings AutoplaySettings(const Options& o, uint64_t seed);
 
 struct Options {
     bool Headless = false;
@@ -46,10 +37,6 @@ struct Options {
     long long UntilWins = -1;     // headless: stop once this many levels were won in the run
     double AttractAfter = 10;     // window: seconds of no input on the start screen before a demo
 };
-
-// With --stats: when the first frame is done (drawn and finished, in a window), on the monotonic
-// clock, and how long after main() began, so a script can time a start from exec.
-void PrintFirstFrame(const Options& o, std::chrono::steady_clock::time_point done);
 
 // Runs the game with no window, audio or device; returns the process exit code.
 int RunHeadless(const Options& o, const std::string& script);

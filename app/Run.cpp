@@ -1,17 +1,52 @@
 #include "app/Run.h"
 
+#include <chrono>
 #include <cstdio>
 
+#include "app/Options.h"
 #include "content/GameScene.h"
+#include "content/Layout.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DataLock.h"
 #include "engine/platform/Files.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/core/StateDump.h"
 
 namespace app {
+
+bool PrepareDataDirectory() {
+    std::string why;
+    if (!engine::Files::EnsureWritableDirectory(engine::Files::DataDirectory(), &why)) {
+        std::fprintf(stderr, "buzzcut: data directory %s cannot be used: %s\n", engine::Files::DataDirectory().c_str(), why.c_str());
+        return false;
+    }
+    // One game per data directory, held until the process ends: a second copy would play on the
+    // same save, and the last to write it would silently undo the other's progress.
+    if (engine::DataLock::TakeForRun(engine::Files::DataDirectory(), &why)) return true;
+    std::fprintf(stderr, "buzzcut: data directory %s %s\n", engine::Files::DataDirectory().c_str(), why.c_str());
+    return false;
+}
+
+
+void PrintFirstFrame(const Options& o, std::chrono::steady_clock::time_point done) {
+    if (!o.Stats) return;
+    std::printf("start: first_frame_monotonic_ns=%lld first_frame_ms_since_main=%.2f\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(done.time_since_epoch()).count()),
+                std::chrono::duration<double, std::milli>(done - o.Started).count());
+    std::fflush(stdout);
+}
+
+game::AutoPlaySettings AutoplaySettings(const Options& o, uint64_t seed) {
+    game::AutoPlaySettings s;
+    s.Skill = o.AutoplaySkill;
+    s.Seed = seed;
+    s.ArenaRadius = content::Arena::Radius;
+    return s;
+}
 
 std::optional<engine::InputScript> ReadScript(const std::string& text, const std::string& source,
                                               std::optional<glm::ivec2> screen) {

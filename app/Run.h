@@ -6,6 +6,7 @@
 // frames.
 #include <glm/glm.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,10 +14,23 @@
 #include <string>
 
 namespace engine { class InputScript; class Scene; }
+namespace game { struct AutoPlaySettings; }
 
 namespace app {
 
 struct Options;
+
+// Creates the data directory just before the scene is made, once every argument has been found
+// good, and takes its lock (one game per data directory); false (after saying why) when it
+// cannot be made or another copy holds it.
+bool PrepareDataDirectory();
+
+// The built-in player's settings for this run: its own generator is seeded from the run's seed.
+game::AutoPlaySettings AutoplaySettings(const Options& o, uint64_t seed);
+
+// With --stats: when the first frame is done (drawn and finished, in a window), on the monotonic
+// clock, and how long after main() began, so a script can time a start from exec.
+void PrintFirstFrame(const Options& o, std::chrono::steady_clock::time_point done);
 
 // The seed of a run that must repeat (headless, a screenshot, the browser's scripted page)
 // when the command line gives none.

@@ -17,7 +17,6 @@
 
 #include "app/Options.h"
 #include "content/BotContent.h"
-#include "engine/platform/DataLock.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/RunState.h"
 #include "game/core/RunReset.h"
@@ -81,22 +80,6 @@ static int Bad(const std::string& message) {
     return 2;
 }
 
-namespace app {
-
-bool PrepareDataDirectory() {
-    std::string why;
-    if (!engine::Files::EnsureWritableDirectory(engine::Files::DataDirectory(), &why)) {
-        std::fprintf(stderr, "buzzcut: data directory %s cannot be used: %s\n", engine::Files::DataDirectory().c_str(), why.c_str());
-        return false;
-    }
-    // One game per data directory, held until the process ends: a second copy would play on the
-    // same save, and the last to write it would silently undo the other's progress.
-    if (engine::DataLock::TakeForRun(engine::Files::DataDirectory(), &why)) return true;
-    std::fprintf(stderr, "buzzcut: data directory %s %s\n", engine::Files::DataDirectory().c_str(), why.c_str());
-    return false;
-}
-
-}  // namespace app
 
 namespace {
 
