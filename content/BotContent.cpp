@@ -81,9 +81,7 @@ game::Enemy& BuildBotTemplate(Scene& scene) {
     game::Skins& simple = AddSkinSet(t, "SimpleSkins", art.BotSimpleLooks, AccessoryRig::WholeRig);
     game::Skins& full = AddSkinSet(t, "FullSkins", art.BotFullLooks, AccessoryRig::WholeRig);
 
-    auto [collectorPtr, crownPtr] = AddFighterKit(t);
-    auto& collector = *collectorPtr;
-    SceneObject& crown = *crownPtr;
+    const FighterKit kit = AddFighterKit(t);
 
     // The sight: its own kinematic body, so what it touches is reported to it alone and never
     // to the bot's saw collector.
@@ -99,13 +97,10 @@ game::Enemy& BuildBotTemplate(Scene& scene) {
     auto& vision = sight.AddComponent<game::EnemyVision>();
 
     auto& bot = t.AddComponent<game::Enemy>();
-    bot.m_SawCollector = &collector;
-    bot.m_Grower = &grower;
-    bot.m_Sliced = body;
+    WireFighterParts(bot, kit, grower, body);
     bot.m_Vision = &vision;
     bot.m_Skins = &full;
     bot.m_SimpleSkins = &simple;
-    bot.m_Crown = &crown;
     return bot;
 }
 

@@ -314,21 +314,16 @@ game::Player& BuildPlayerTemplate(Scene& scene, const SceneArt& sceneArt) {
 
     game::Skins& skins = AddSkinSet(t, "Skins", FighterAssets::Get().PlayerLooks, AccessoryRig::HeadChain);
 
-    auto [collectorPtr, crownPtr] = AddFighterKit(t);
-    auto& collector = *collectorPtr;
-    SceneObject& crown = *crownPtr;
+    const FighterKit kit = AddFighterKit(t);
 
     SceneObject& circle = t.AddChild("Circle");
     AddMesh(circle, art.CircleMesh, {art.CircleMaterial});
 
     auto& player = t.AddComponent<game::Player>();
-    player.m_SawCollector = &collector;
-    player.m_Grower = &grower;
-    player.m_Sliced = body;
+    WireFighterParts(player, kit, grower, body);
     player.m_Circle = &circle;
     player.m_Collider = &capsule;
     player.m_Skins = &skins;
-    player.m_Crown = &crown;
     return player;
 }
 

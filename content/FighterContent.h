@@ -5,7 +5,7 @@
 #include "content/Layout.h"
 #include "content/art/EngineAdapters.h"
 
-namespace game { class Joystick; class SawCollector; class Skins; }
+namespace game { class Grower; class Joystick; class SawCollector; class SlicedObject; class Skins; }
 
 namespace engine { class CapsuleCollider; class SceneObject; }
 
@@ -22,6 +22,17 @@ struct FighterKit {
     engine::SceneObject* Crown;
 };
 FighterKit AddFighterKit(engine::SceneObject& character);
+
+// The parts every fighter holds references to, the player and the bots alike (their fields have
+// the same names): wired in this one place, so a part given to one kind is never forgotten for
+// the other, which would leave a reference empty at run time.
+template <class Fighter>
+void WireFighterParts(Fighter& f, const FighterKit& kit, game::Grower& grower, game::SlicedObject* body) {
+    f.m_SawCollector = kit.Collector;
+    f.m_Grower = &grower;
+    f.m_Sliced = body;
+    f.m_Crown = kit.Crown;
+}
 
 // One set of looks on a fighter: a child `name` holding one inactive variant per look, each
 // dressed by AddFighterModel with `rig`, and the Skins component on the fighter that shows one.
