@@ -36,6 +36,9 @@ void PrintFirstFrame(const Options& o, std::chrono::steady_clock::time_point don
 // when the command line gives none.
 constexpr uint64_t kScriptedSeed = 20261222;
 
+// The game's name as the engine uses it: the data folder under the user's data home.
+constexpr const char* kApplicationName = "buzzcut";
+
 // Parses --input's (or --replay's) text; on a bad line says which, naming `source`, and
 // returns nothing. `screen` is the run's screen when it is known before the script is read
 // (positions far off it are refused).

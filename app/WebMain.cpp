@@ -341,6 +341,7 @@ int main(int argc, char** argv) {
     if (auto refused = ParseArguments(*run, argc, argv)) return *refused;
 
     game::ResetRun();  // before the run is set up: seed, data directory, screen
+    engine::Files::SetApplicationName(app::kApplicationName);
     engine::Files::SetDataDirectory(SaveFolder);
     engine::Files::SetChangeListener(PersistSaveFolder);
     engine::Analytics::WriteWithoutThread();  // the page has no threads

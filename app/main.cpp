@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "app/Options.h"
+#include "app/Run.h"
 #include "content/BotContent.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/RunState.h"
@@ -227,6 +228,7 @@ int main(int argc, char** argv) {
     content::Bots::SetCount(o.Bots);
 
     game::ResetRun();  // before the run is set up: seed, data directory, screen
+    engine::Files::SetApplicationName(app::kApplicationName);
     if (!o.DataDir.empty()) engine::Files::SetDataDirectory(o.DataDir);
     if (auto refused = CheckFiles(typed, o)) return *refused;
     std::string script;

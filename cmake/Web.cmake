@@ -32,8 +32,8 @@ set_target_properties(OpenSSL::Crypto PROPERTIES IMPORTED_LOCATION "${_p}/lib/li
 set(BULLET_INCLUDE_DIRS "${_p}/include/bullet")
 set(BULLET_LIBRARIES "${_p}/lib/libBulletDynamics.a" "${_p}/lib/libBulletCollision.a" "${_p}/lib/libLinearMath.a")
 
-add_library(PkgConfig::SDL2 STATIC IMPORTED)
-set_target_properties(PkgConfig::SDL2 PROPERTIES IMPORTED_LOCATION "${_p}/lib/libSDL2.a"
+add_library(buzzcut::sdl STATIC IMPORTED)
+set_target_properties(buzzcut::sdl PROPERTIES IMPORTED_LOCATION "${_p}/lib/libSDL2.a"
                       INTERFACE_INCLUDE_DIRECTORIES "${_p}/include;${_p}/include/SDL2")
 # WebGL 2 is reached through emscripten's GLES 3 headers; there is nothing to load.
 add_library(PkgConfig::EPOXY INTERFACE IMPORTED)
@@ -66,7 +66,7 @@ set(BUZZCUT_WEB_FONT_FILE "${BUZZCUT_WEB_FONTS}" CACHE FILEPATH "the font file p
 # in), with index.html made from the shell.
 function(buzzcut_web_app)
   add_executable(buzzcut app/WebMain.cpp app/Headless.cpp app/Run.cpp app/SdlInput.cpp)
-  target_link_libraries(buzzcut PRIVATE content engine_gl engine_pad PkgConfig::SDL2)
+  target_link_libraries(buzzcut PRIVATE content engine_gl engine_pad buzzcut::sdl)
   buzzcut_warnings(buzzcut)
   set(_pre " --preload-file ${BUZZCUT_WEB_FONT_FILE}@${BUZZCUT_WEB_FONTS}")
   set_target_properties(buzzcut PROPERTIES SUFFIX ".js" LINK_DEPENDS "${BUZZCUT_WEB_SHELL};${BUZZCUT_WEB_FONT_FILE}")

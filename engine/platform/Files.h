@@ -16,11 +16,16 @@ namespace engine {
 
 class Files {
 public:
-    // $XDG_DATA_HOME/buzzcut (when it is an absolute path), else $HOME/.local/share/buzzcut, else
-    // (HOME unset) the user's home directory from the user database + /.local/share/buzzcut,
-    // else ./buzzcut-data; unless overridden (--data-dir).
+    // $XDG_DATA_HOME/<name> (when it is an absolute path), else $HOME/.local/share/<name>, else
+    // (HOME unset) the user's home directory from the user database + /.local/share/<name>,
+    // else ./<name>-data; unless overridden (--data-dir). <name> is SetApplicationName's.
     static std::string DataDirectory();
     static void SetDataDirectory(std::string dir) { s_Override = std::move(dir); }
+    // The folder's name under the user's data home, given by the front end before the data
+    // directory is first asked for. The engine has no name of its own to guess with: while none
+    // is given (and no directory is set), DataDirectory() is empty, which every directory check
+    // refuses, so nothing is ever written into the data home itself.
+    static void SetApplicationName(std::string name) { s_AppName = std::move(name); }
     // Creates the directory (and parents); false with a reason when it cannot be made, examined
     // or written. Never throws.
     static bool EnsureWritableDirectory(const std::string& dir, std::string* why = nullptr);
@@ -81,6 +86,7 @@ public:
 private:
     static void Changed() { if (s_Changed) s_Changed(); }
     static inline std::string s_Override;
+    static inline std::string s_AppName;
     static inline void (*s_Changed)() = nullptr;
 };
 

@@ -97,6 +97,7 @@ TEST_F(FilesTest, BadDataDirectoriesAreRefusedWithAReason) {
 
 TEST_F(FilesTest, RelativeXdgDataHomeIsIgnored) {
     Files::SetDataDirectory("");
+    Files::SetApplicationName("buzzcut");
     const char* oldX = std::getenv("XDG_DATA_HOME");
     const std::string keepX = oldX ? oldX : "";
     setenv("XDG_DATA_HOME", "relative/place", 1);
@@ -105,6 +106,7 @@ TEST_F(FilesTest, RelativeXdgDataHomeIsIgnored) {
     EXPECT_EQ(Files::DataDirectory(), "/abs/place/buzzcut");
     if (oldX) setenv("XDG_DATA_HOME", keepX.c_str(), 1);
     else unsetenv("XDG_DATA_HOME");
+    Files::SetApplicationName("");
     Files::SetDataDirectory(dir);
 }
 

@@ -59,6 +59,13 @@ TEST(Files, DataDirectoryFollowsXdgThenHomeThenTheUserDatabase) {
     const passwd* pw = getpwuid(getuid());
     ASSERT_NE(pw, nullptr);
     const std::string fromDatabase = std::string(pw->pw_dir) + "/.local/share/buzzcut";
+    // Without a name from the front end there is no folder to guess: nothing, which every
+    // directory check refuses, rather than the data home itself.
+    setenv("HOME", "/h", 1);
+    EXPECT_EQ(Files::DataDirectory(), "");
+    std::string why;
+    EXPECT_FALSE(Files::CheckDirectoryUsable(Files::DataDirectory(), &why));
+    Files::SetApplicationName("buzzcut");
     struct Case { const char* xdg; const char* home; std::string expect; };
     for (const Case& c : {Case{"/x/data", "/h", "/x/data/buzzcut"}, Case{"", "/h", "/h/.local/share/buzzcut"},
                           Case{nullptr, "/h", "/h/.local/share/buzzcut"}, Case{nullptr, nullptr, fromDatabase},
@@ -70,6 +77,7 @@ TEST(Files, DataDirectoryFollowsXdgThenHomeThenTheUserDatabase) {
     Files::SetDataDirectory("/given");
     EXPECT_EQ(Files::DataDirectory(), "/given") << "--data-dir wins";
     Files::SetDataDirectory("");
+    Files::SetApplicationName("");
     for (const Saved& s : saved) s.value ? setenv(s.name.c_str(), s.value->c_str(), 1) : unsetenv(s.name.c_str());
 }
 
