@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
+#include "tests/core/DataDirectoryFixture.h"
 #include "tests/support/HostileFiles.h"
 
 using namespace engine;
@@ -24,37 +25,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public DataDirectoryTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/buzzcut-files-XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        dir = tmpl;
-        Files::SetDataDirectory(dir);
-        Preferences::Reload();
-        Log::SetQuiet(true);
-        Log::Captured().clear();
-        Log::ResetOnce();
-    }
-    void TearDown() override {
-        Files::SetDataDirectory("");
-        Preferences::Reload();
-        Log::SetQuiet(false);
-        fs::remove_all(dir);
-    }
-    std::vector<std::string> Warnings() const {
-        std::vector<std::string> w;
-        for (auto& l : Log::Captured())
-            if (l.rfind("W: ", 0) == 0 || l.rfind("E: ", 0) == 0) w.push_back(l);
-        return w;
-    }
     std::vector<std::string> Temporaries() const {
         std::vector<std::string> t;
         for (auto& e : fs::directory_iterator(dir))
             if (e.path().filename().string().find(".tmp") != std::string::npos) t.push_back(e.path().string());
         return t;
     }
-    std::string dir;
 };
 
 // Paths that cannot be examined or made: a reason each time, no exception, nothing created.

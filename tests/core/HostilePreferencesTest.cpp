@@ -23,6 +23,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/JsonRead.h"
 #include "engine/platform/Preferences.h"
+#include "tests/core/DataDirectoryFixture.h"
 #include "tests/support/HostileFiles.h"
 
 // Allocations of at least this many bytes fail while a FailLargeAllocations lives, as they do on
@@ -120,32 +121,9 @@ TEST(JsonRead, ObjectMembersAreTheValuesAsWritten) {
 // ---------------------------------------------------------------------------------------------
 // The preferences file
 
-class HostilePreferencesTest : public ::testing::Test {
+class HostilePreferencesTest : public DataDirectoryTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/buzzcut-hostile-prefs-XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        dir = tmpl;
-        Files::SetDataDirectory(dir);
-        Preferences::Reload();
-        Log::SetQuiet(true);
-        Log::Captured().clear();
-        Log::ResetOnce();
-    }
-    void TearDown() override {
-        Files::SetDataDirectory("");
-        Preferences::Reload();
-        Log::SetQuiet(false);
-        fs::remove_all(dir);
-    }
-    std::vector<std::string> Warnings() const {
-        std::vector<std::string> w;
-        for (auto& l : Log::Captured())
-            if (l.rfind("W: ", 0) == 0 || l.rfind("E: ", 0) == 0) w.push_back(l);
-        return w;
-    }
     std::string Saved() const { return Files::Read(Preferences::FilePath(), Files::kScriptLimit).value_or("<unreadable>"); }
-    std::string dir;
 };
 
 // Each must load on defaults with one warning naming why, keep the very file that was there aside
