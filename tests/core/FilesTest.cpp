@@ -17,7 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
-#include "tests/core/DataDirectoryFixture.h"
+#include "tests/support/DataDirectoryFixture.h"
 #include "tests/support/HostileFiles.h"
 
 using namespace engine;

@@ -23,7 +23,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/JsonRead.h"
 #include "engine/platform/Preferences.h"
-#include "tests/core/DataDirectoryFixture.h"
+#include "tests/support/DataDirectoryFixture.h"
 #include "tests/support/HostileFiles.h"
 
 // Allocations of at least this many bytes fail while a FailLargeAllocations lives, as they do on

@@ -20,6 +20,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/JsonRead.h"
 #include "engine/platform/Preferences.h"
+#include "tests/support/DataDirectoryFixture.h"
 #include "tests/support/HostileFiles.h"
 #include "game/core/LevelsSystem.h"
 #include "game/persistence/CoinsSystem.h"
@@ -38,24 +39,11 @@ const std::string kKek = "hostile pass phrase";
 
 std::string Nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
-class HostileSaveTest : public ::testing::Test {
+class HostileSaveTest : public DataDirectoryTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/buzzcut-hostile-save-XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        dir = tmpl;
-        engine::Files::SetDataDirectory(dir);
-        engine::Preferences::Reload();
-        engine::Log::SetQuiet(true);
-        engine::Log::Captured().clear();
-        engine::Log::ResetOnce();
-    }
     void TearDown() override {
         scene.reset();
-        engine::Files::SetDataDirectory("");
-        engine::Preferences::Reload();
-        engine::Log::SetQuiet(false);
-        fs::remove_all(dir);
+        DataDirectoryTest::TearDown();
     }
     // A fresh run: the scene's own values, then whatever the file restores.
     void Boot(int coins) {
@@ -72,13 +60,6 @@ protected:
         scene->Load();
     }
     std::string SavePath() const { return dir + "/progress.sav"; }
-    std::vector<std::string> Warnings() const {
-        std::vector<std::string> w;
-        for (auto& l : engine::Log::Captured())
-            if (l.rfind("W: ", 0) == 0 || l.rfind("E: ", 0) == 0) w.push_back(l);
-        return w;
-    }
-    std::string dir;
     std::unique_ptr<engine::Scene> scene;
     CoinsSystem* coinsSystem = nullptr;
     SaveSystem* save = nullptr;

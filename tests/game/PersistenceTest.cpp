@@ -30,6 +30,7 @@
 #include "game/persistence/SaveSystem.h"
 #include "game/persistence/ShopData.h"
 #include "engine/systems/DefaultSystems.h"
+#include "tests/support/DataDirectoryFixture.h"
 
 using namespace game;
 using engine::Crypto;
@@ -153,25 +154,15 @@ void PrintTo(const State& s, std::ostream* os) {
     *os << "], worn " << s.PlayerSkin << "}";
 }
 
-class SaveSystemTest : public ::testing::Test {
+class SaveSystemTest : public DataDirectoryTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/buzzcut-persistence-XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        dir = tmpl;
-        engine::Files::SetDataDirectory(dir);
-        engine::Preferences::Reload();
-        engine::Log::SetQuiet(true);
-        engine::Log::Captured().clear();
-        engine::Log::ResetOnce();
+        DataDirectoryTest::SetUp();
         Order().clear();
     }
     void TearDown() override {
         scene.reset();
-        engine::Files::SetDataDirectory("");
-        engine::Preferences::Reload();
-        engine::Log::SetQuiet(false);
-        fs::remove_all(dir);
+        DataDirectoryTest::TearDown();
     }
 
     std::string SavePath() const { return dir + "/save.dat"; }
@@ -213,19 +204,12 @@ protected:
         auto d = SaveFormat::Decode(*text, kKek);
         return d.Document ? *d.Document : "<unreadable: " + d.Error + ">";
     }
-    std::vector<std::string> Warnings() const {
-        std::vector<std::string> w;
-        for (auto& l : engine::Log::Captured())
-            if (l.rfind("W: ", 0) == 0 || l.rfind("E: ", 0) == 0) w.push_back(l);
-        return w;
-    }
     bool LogMentionsKey() const {
         for (auto& l : engine::Log::Captured())
             if (l.find(kKek) != std::string::npos) return true;
         return false;
     }
 
-    std::string dir;
     std::unique_ptr<engine::Scene> scene;
     LevelsSystem* levels = nullptr;
     CoinsSystem* coins = nullptr;

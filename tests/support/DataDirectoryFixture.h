@@ -1,6 +1,6 @@
 #pragma once
 // A throw-away data directory for one test, with the preferences read from it and the log
-// captured quietly: what the file and preferences tests all start from.
+// captured quietly: what the file, preferences and save tests all start from.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
