@@ -24,14 +24,14 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "game/core/ArenaColorController.h"
-#include "game/core/ActivityWatch.h"
+#include "game/diagnostics/ActivityWatch.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
-#include "game/core/PropsSpawner.h"
+#include "game/slicing/PropsSpawner.h"
 #include "game/diagnostics/GameDump.h"
 #include "game/fighters/CameraFollower.h"
 #include "game/fighters/EnemySpawner.h"
-#include "game/fighters/Grower.h"
+#include "game/core/Grower.h"
 #include "game/fighters/Joystick.h"
 #include "game/fighters/Player.h"
 #include "game/fighters/ScoreController.h"
@@ -44,7 +44,7 @@
 #include "game/services/Settings.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/input/Input.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 
 namespace content {
 

@@ -5,7 +5,7 @@
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/Saturating.h"
-#include "game/core/PropsSpawner.h"
+#include "game/slicing/PropsSpawner.h"
 #include "game/fighters/EnemySpawner.h"
 #include "game/fighters/Player.h"
 #include "game/fighters/ScoreController.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 #include "game/core/Saturating.h"
 #include "game/core/Singleton.h"
-#include "game/persistence/ISaveable.h"
+#include "game/core/ISaveable.h"
 
 namespace game {
 

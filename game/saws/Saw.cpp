@@ -9,11 +9,11 @@
 #include "engine/physics/Collision.h"
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
-#include "game/fighters/Grower.h"
-#include "game/fighters/IPlayer.h"
+#include "game/core/Grower.h"
+#include "game/core/IPlayer.h"
 #include "game/saws/SawPool.h"
 #include "game/slicing/SlicedObject.h"
-#include "game/slicing/Vibrator.h"
+#include "game/services/Vibrator.h"
 #include "game/ui/WowController.h"
 
 namespace game {
