@@ -31,6 +31,7 @@
 #include "game/diagnostics/GameDump.h"
 #include "game/fighters/CameraFollower.h"
 #include "game/fighters/EnemySpawner.h"
+#include "game/fighters/LevelParts.h"
 #include "game/core/Grower.h"
 #include "game/fighters/Joystick.h"
 #include "game/fighters/Player.h"
@@ -160,7 +161,9 @@ void BuildServices(Scene& scene, const Built& b, const SceneArt& art) {
     levels.m_GlobalRootPrefab = &rootTpl.GetTransform();
 
     // Last, as in the scene file: its creation hook sets up the first level and reads them all.
-    service("GameController").AddComponent<GameController>();
+    SceneObject& controller = service("GameController");
+    auto& parts = controller.AddComponent<LevelParts>();
+    controller.AddComponent<GameController>().m_Parts = &parts;
     service("ActivityWatch").AddComponent<ActivityWatch>();
 }
 
