@@ -12,11 +12,8 @@ std::shared_ptr<ISaveData> LevelsSystem::Serialize() {
 }
 
 void LevelsSystem::Deserialize(std::shared_ptr<ISaveData> saveData) {
-    auto d = std::dynamic_pointer_cast<SaveData>(saveData);
-    if (!d) {
-        engine::Log::Error("LevelsSystem was handed a record of another service");
-        return;
-    }
+    auto d = OwnRecord<SaveData>(saveData, "LevelsSystem");
+    if (!d) return;
     CurrentLevelIndex = d->CurrentLevelIndex;
     LevelCount = d->LevelCount;
 }
