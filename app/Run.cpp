@@ -14,7 +14,7 @@
 #include "engine/platform/DataLock.h"
 #include "engine/platform/Files.h"
 #include "game/autoplay/AutoPlayer.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 
 namespace app {
 

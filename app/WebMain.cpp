@@ -38,8 +38,8 @@
 #include "engine/platform/RunState.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/SafeArea.h"
-#include "game/core/StateDump.h"
-#include "game/core/RunReset.h"
+#include "game/diagnostics/StateDump.h"
+#include "game/diagnostics/RunReset.h"
 
 // One side of the page's safe area (0 left, 1 bottom, 2 right, 3 top), in CSS pixels: the page
 // keeps them, read from the CSS insets.

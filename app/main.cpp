@@ -20,7 +20,7 @@
 #include "content/BotContent.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/RunState.h"
-#include "game/core/RunReset.h"
+#include "game/diagnostics/RunReset.h"
 
 namespace fs = std::filesystem;
 

@@ -56,13 +56,13 @@
 #include "game/core/GameController.h"
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
-#include "game/core/PropsSpawner.h"
+#include "game/slicing/PropsSpawner.h"
 #include "game/fighters/Enemy.h"
 #include "game/fighters/Player.h"
 #include "game/slicing/SlicedObject.h"
 #include "game/ui/LoseScreen.h"
 #include "game/ui/WinScreen.h"
-#include "game/core/RunReset.h"
+#include "game/diagnostics/RunReset.h"
 
 namespace {
 

@@ -45,7 +45,7 @@
 #include "game/saws/SawPool.h"
 #include "game/slicing/Particle.h"
 #include "game/ui/CoinsCollectorUI.h"
-#include "game/core/RunReset.h"
+#include "game/diagnostics/RunReset.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/Social.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "game/services/AnalyticSystem.h"
 #include "game/services/FacebookManager.h"
 

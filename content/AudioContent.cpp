@@ -7,7 +7,7 @@
 #include "content/sounds/Sounds.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "game/services/AudioClipsStorage.h"
 #include "game/services/AudioSystem.h"
 

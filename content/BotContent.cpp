@@ -20,11 +20,11 @@
 #include "game/fighters/Enemy.h"
 #include "game/fighters/EnemySpawner.h"
 #include "game/fighters/EnemyVision.h"
-#include "game/fighters/Grower.h"
+#include "game/core/Grower.h"
 #include "game/fighters/PlayerUI.h"
 #include "game/fighters/PlayerUIPool.h"
 #include "game/saws/SawCollector.h"
-#include "game/shop/Skins.h"
+#include "game/fighters/Skins.h"
 #include "game/slicing/SlicedObject.h"
 
 namespace content {

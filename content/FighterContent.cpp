@@ -16,15 +16,15 @@
 #include "engine/ui/Image.h"
 #include "game/fighters/DynamicJoystick.h"
 #include "game/fighters/VirtualStick.h"
-#include "game/fighters/Grower.h"
+#include "game/core/Grower.h"
 #include "game/fighters/Player.h"
 #include "game/saws/Saw.h"
 #include "game/saws/SawCollector.h"
 #include "game/saws/SawPool.h"
 #include "game/saws/SawSpawnPoint.h"
-#include "game/shop/Skins.h"
+#include "game/fighters/Skins.h"
 #include "game/slicing/SlicedObject.h"
-#include "game/slicing/Vibrator.h"
+#include "game/services/Vibrator.h"
 
 namespace content {
 

@@ -24,14 +24,15 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "game/core/ArenaColorController.h"
-#include "game/core/ActivityWatch.h"
+#include "game/diagnostics/ActivityWatch.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
-#include "game/core/PropsSpawner.h"
+#include "game/slicing/PropsSpawner.h"
 #include "game/diagnostics/GameDump.h"
 #include "game/fighters/CameraFollower.h"
 #include "game/fighters/EnemySpawner.h"
-#include "game/fighters/Grower.h"
+#include "game/fighters/LevelParts.h"
+#include "game/core/Grower.h"
 #include "game/fighters/Joystick.h"
 #include "game/fighters/Player.h"
 #include "game/fighters/ScoreController.h"
@@ -44,7 +45,7 @@
 #include "game/services/Settings.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/input/Input.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 
 namespace content {
 
@@ -160,7 +161,9 @@ void BuildServices(Scene& scene, const Built& b, const SceneArt& art) {
     levels.m_GlobalRootPrefab = &rootTpl.GetTransform();
 
     // Last, as in the scene file: its creation hook sets up the first level and reads them all.
-    service("GameController").AddComponent<GameController>();
+    SceneObject& controller = service("GameController");
+    auto& parts = controller.AddComponent<LevelParts>();
+    controller.AddComponent<GameController>().m_Parts = &parts;
     service("ActivityWatch").AddComponent<ActivityWatch>();
 }
 

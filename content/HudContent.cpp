@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/UiKit.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "game/ui/LevelProgress.h"
 #include "game/ui/WowController.h"
 

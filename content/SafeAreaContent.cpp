@@ -8,7 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 
 namespace content {
 

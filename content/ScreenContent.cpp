@@ -6,7 +6,7 @@
 #include "content/UiKit.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/render/Camera.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "game/services/AdSystem.h"
 #include "game/services/RewardedAdButton.h"
 #include "game/services/ScalableButton.h"

@@ -7,7 +7,7 @@
 
 #include "content/UiKit.h"
 #include "engine/anim/Animator.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "game/services/ExitScreen.h"
 #include "game/services/MappingController.h"
 #include "game/services/ScalableButton.h"

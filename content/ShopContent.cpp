@@ -13,7 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "game/persistence/ShopData.h"
 #include "game/services/ScalableButton.h"
 #include "game/shop/ShopCell.h"
@@ -21,7 +21,7 @@
 #include "game/shop/SkinNameLabel.h"
 #include "game/shop/SkinsButton.h"
 #include "engine/ui/FocusScope.h"
-#include "game/shop/Skins.h"
+#include "game/fighters/Skins.h"
 #include "game/ui/CoinsPanel.h"
 
 namespace content {

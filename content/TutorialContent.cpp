@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/UiKit.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "game/fighters/Joystick.h"
 #include "game/ui/DeviceHint.h"
 #include "game/ui/MoveTutorial.h"

@@ -1,16 +1,9 @@
 #include "game/core/GameController.h"
 
 #include "engine/platform/Application.h"
-#include "game/core/ArenaColorController.h"
+#include "engine/core/Log.h"
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
-#include "game/core/Saturating.h"
-#include "game/core/PropsSpawner.h"
-#include "game/fighters/EnemySpawner.h"
-#include "game/fighters/Player.h"
-#include "game/fighters/ScoreController.h"
-#include "game/persistence/CoinsSystem.h"
-#include "game/persistence/SaveSystem.h"
 
 namespace game {
 
@@ -27,11 +20,8 @@ void GameController::Raise(const engine::Event<>& e, const char* name) {
 void GameController::SetupLevel() {
     m_CanPlayBots = false;
     m_CanPlayPlayer = false;
-    LevelsSystem::Instance()->SetupLevel();
-    EnemySpawner::Instance()->SetupEnemies();
-    PropsSpawner::Instance()->SetupProps();
-    ArenaColorController::Instance()->SetupArena();
-    ScoreController::Instance()->Subscribe();
+    Parts().SetupRootAndPlayer(*LevelsSystem::Instance());
+    Parts().SetupParts();
     Raise(LevelSetuped, "LevelSetuped");
     // One level waits for its first touch at a time: a set-up asked for while the last one still
     // waits (progress cleared on the start screen) replaces its wait.
@@ -63,20 +53,17 @@ void GameController::WinLevel() {
     if (!m_CanPlayPlayer) return;
     m_CanPlayPlayer = false;
     LevelsSystem::Instance()->AdvanceLevel();
-    // Saved before the reward: the file holds the new level and the balance without the reward,
-    // which reach it with the next save.
-    SaveSystem::Instance()->SaveGame();
-    CoinsSystem* coins = CoinsSystem::Instance();
-    coins->Coins(SaturatingAdd(coins->Coins(), LevelReward, 0, CoinsSystem::MaxCoins));  // a huge balance stops at the top
-    GameLog::Record("Coins", std::to_string(coins->Coins()));  // the balance, for the dump
+    Parts().SaveAndReward();
     Raise(LevelPassed, "LevelPassed");
 }
 
-bool GameController::PlayerLostBeforeStart() const {
-    // Cut: its body switches it off; falling: the border cuts it half a second later. A level
-    // set up with no player has none to lose.
-    const Player* player = LevelsSystem::Instance()->PlayerInstance();
-    return player && (!player->GetSceneObject().ActiveInHierarchy() || player->Falling());
+bool GameController::PlayerLostBeforeStart() const { return Parts().PlayerLost(); }
+
+ILevelParts& GameController::Parts() const {
+    ILevelParts* parts = m_Parts.Get();
+    // A configuration fault of the scene, as a missing service is: there is no level without them.
+    if (!parts) engine::Log::Error("GameController has no level parts");
+    return *parts;
 }
 
 void GameController::LoseLevel() {

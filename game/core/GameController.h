@@ -14,7 +14,9 @@
 // another touch. LoseLevel ignores that cut, as it ignores every call outside play, so neither
 // a loss nor a win follows for a player who never played.
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
+#include "game/core/ILevelParts.h"
 #include "game/core/Singleton.h"
 
 namespace game {
@@ -25,6 +27,11 @@ public:
     engine::Event<> LevelFailed;
     engine::Event<> LevelStarted;
     engine::Event<> LevelSetuped;
+    // A saw of the player's struck a fighter, before the cut (the praise popup hears it).
+    engine::Event<> PlayerSawStruck;
+
+    // Configured in the scene: the player, bots, props, score and save of every level.
+    engine::Ref<ILevelParts> m_Parts;
 
     // Coins a won level pays; the win screen's button names the same amount.
     static constexpr int LevelReward = 50;
@@ -45,6 +52,7 @@ private:
     engine::Sequence PlayLevel();
     void Raise(const engine::Event<>& e, const char* name);
     bool PlayerLostBeforeStart() const;
+    ILevelParts& Parts() const;
 
     bool m_CanPlayBots = false;
     bool m_CanPlayPlayer = false;

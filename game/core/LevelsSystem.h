@@ -1,13 +1,14 @@
 #pragma once
-// LevelsSystem: replaces the level root at every set-up, spawns the player under it, hooks the
-// player up to the stick, the saw hint and the camera, and keeps the two saved level counters.
+// LevelsSystem: the level's root and player (replaced at every set-up by LevelParts, which
+// spawns the player under it and hooks it up to the stick, the saw hint and the camera), and the
+// two saved level counters.
 // Everything of one level lives under GlobalRoot, so destroying it clears the level.
 #include <glm/glm.hpp>
 
 #include "engine/core/Ref.h"
 #include "game/core/Saturating.h"
 #include "game/core/Singleton.h"
-#include "game/persistence/ISaveable.h"
+#include "game/core/ISaveable.h"
 
 namespace game {
 
@@ -40,18 +41,23 @@ public:
     void CountLevelStarted() { LevelCount = SaturatingAdd(LevelCount, 1, 0, MaxCounter); }
     void AdvanceLevel() { CurrentLevelIndex = SaturatingAdd(CurrentLevelIndex, 1, 0, MaxCounter); }
     engine::Transform* GlobalRoot() const { return m_GlobalRoot.Get(); }
-    Player* PlayerInstance() const;
+    // The player of this level. A template only so that this layer needs no Player: it is
+    // compiled where a caller knows the type (every caller is a layer above fighters).
+    template <class P = Player>
+    P* PlayerInstance() const { return static_cast<P*>(m_PlayerInstance.Get()); }
     glm::vec3 StartCameraOffset() const { return m_StartCameraOffset; }
 
-    void SetupLevel();  // GameController only
 
     std::shared_ptr<ISaveData> Serialize() override;
     void Deserialize(std::shared_ptr<ISaveData> saveData) override;
 
 private:
+    // The level's set-up (the root and the player under it) is the level parts' work; they keep
+    // these three.
+    friend class LevelParts;
     glm::vec3 m_StartCameraOffset{0};
     engine::Ref<engine::Transform> m_GlobalRoot;
-    engine::Ref<Player> m_PlayerInstance;
+    engine::Ref<engine::Component> m_PlayerInstance;  // a Player
 };
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameLog.h"
-#include "game/fighters/IPlayer.h"
+#include "game/core/IPlayer.h"
 #include "game/slicing/SlicedObject.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
 #include "game/core/GameController.h"
-#include "game/fighters/Grower.h"
+#include "game/core/Grower.h"
 #include "game/saws/SawCollector.h"
 
 namespace game {

@@ -11,11 +11,11 @@
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
 #include "game/fighters/EnemyVision.h"
-#include "game/fighters/Grower.h"
+#include "game/core/Grower.h"
 #include "game/saws/Saw.h"
 #include "game/saws/SawCollector.h"
 #include "game/services/AudioSystem.h"
-#include "game/shop/Skins.h"
+#include "game/fighters/Skins.h"
 #include "game/slicing/SlicedObject.h"
 
 namespace game {

@@ -19,7 +19,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "game/fighters/IPlayer.h"
+#include "game/core/IPlayer.h"
 
 namespace engine {
 class Animator;

@@ -12,7 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "game/core/Singleton.h"
-#include "game/fighters/IPlayer.h"
+#include "game/core/IPlayer.h"
 
 namespace game {
 

@@ -8,16 +8,16 @@
 #include "engine/tween/Tween.h"
 #include "game/core/GameController.h"
 #include "game/core/GameLog.h"
-#include "game/fighters/Grower.h"
+#include "game/core/Grower.h"
 #include "game/fighters/Joystick.h"
-#include "game/fighters/Touch.h"
+#include "game/core/Touch.h"
 #include "game/persistence/ShopData.h"
 #include "game/saws/Saw.h"
 #include "game/saws/SawCollector.h"
 #include "game/services/AudioSystem.h"
-#include "game/shop/Skins.h"
+#include "game/fighters/Skins.h"
 #include "game/slicing/SlicedObject.h"
-#include "game/slicing/Vibrator.h"
+#include "game/services/Vibrator.h"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "game/core/GameController.h"
-#include "game/fighters/Grower.h"
-#include "game/fighters/IPlayer.h"
+#include "game/core/Grower.h"
+#include "game/core/IPlayer.h"
 #include "game/fighters/PlayerUIPool.h"
 
 namespace game {

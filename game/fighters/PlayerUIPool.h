@@ -8,7 +8,7 @@
 
 #include "engine/core/Ref.h"
 #include "game/fighters/PlayerUI.h"
-#include "game/saws/ObjectPool.h"
+#include "game/core/ObjectPool.h"
 
 namespace engine {
 class Camera;

@@ -5,8 +5,8 @@
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
 #include "game/fighters/EnemySpawner.h"
-#include "game/fighters/Grower.h"
-#include "game/fighters/IPlayer.h"
+#include "game/core/Grower.h"
+#include "game/core/IPlayer.h"
 #include "game/fighters/Player.h"
 
 namespace game {

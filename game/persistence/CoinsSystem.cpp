@@ -18,11 +18,8 @@ std::shared_ptr<ISaveData> CoinsSystem::Serialize() {
 }
 
 void CoinsSystem::Deserialize(std::shared_ptr<ISaveData> saveData) {
-    auto d = std::dynamic_pointer_cast<SaveData>(saveData);
-    if (!d) {
-        engine::Log::Error("CoinsSystem was handed a record of another service");
-        return;
-    }
+    auto d = OwnRecord<SaveData>(saveData, "CoinsSystem");
+    if (!d) return;
     m_Coins = d->Coins;
 }
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/Event.h"
 #include "game/core/Singleton.h"
-#include "game/persistence/ISaveable.h"
+#include "game/core/ISaveable.h"
 
 namespace game {
 

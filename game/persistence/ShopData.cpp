@@ -19,11 +19,8 @@ std::shared_ptr<ISaveData> ShopData::Serialize() {
 }
 
 void ShopData::Deserialize(std::shared_ptr<ISaveData> saveData) {
-    auto d = std::dynamic_pointer_cast<SaveData>(saveData);
-    if (!d) {
-        engine::Log::Error("ShopData was handed a record of another service");
-        return;
-    }
+    auto d = OwnRecord<SaveData>(saveData, "ShopData");
+    if (!d) return;
     // Adopted as it is; a record without a list would leave every reader with nothing to read.
     m_PurchasedSkins = d->PurchasedSkins ? d->PurchasedSkins : std::make_shared<SkinList>(SkinList{0});
     m_PlayerSkin = d->PlayerSkin;

@@ -13,7 +13,7 @@
 
 #include "engine/ui/Sprite.h"
 #include "game/core/Singleton.h"
-#include "game/persistence/ISaveable.h"
+#include "game/core/ISaveable.h"
 
 namespace game {
 

@@ -7,14 +7,14 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "game/core/GameController.h"
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
-#include "game/fighters/Grower.h"
-#include "game/fighters/IPlayer.h"
+#include "game/core/Grower.h"
+#include "game/core/IPlayer.h"
 #include "game/saws/SawPool.h"
 #include "game/slicing/SlicedObject.h"
-#include "game/slicing/Vibrator.h"
-#include "game/ui/WowController.h"
+#include "game/services/Vibrator.h"
 
 namespace game {
 
@@ -116,7 +116,7 @@ void Saw::OnCollisionEnter(const engine::Collision& collision) {
 
     if (owner && owner->IsPlayer()) {
         Vibrator::Instance()->Vibrate(false);
-        if (WowController* wow = victim ? WowController::Instance() : nullptr) wow->Wow();
+        if (GameController* gc = victim ? GameController::Instance() : nullptr) gc->PlayerSawStruck.Raise();
     }
     std::optional<int> lvl;
     if (victim) lvl = victim->GetGrower()->Level();

@@ -7,7 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/GameController.h"
 #include "game/core/GameLog.h"
-#include "game/fighters/IPlayer.h"
+#include "game/core/IPlayer.h"
 #include "game/saws/Saw.h"
 #include "game/saws/SawPool.h"
 #include "game/services/AudioSystem.h"

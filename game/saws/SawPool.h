@@ -1,7 +1,7 @@
 #pragma once
 // SawPool: the pool of saw blades. Spawn points take pickups from it; a thrown saw whose flight
 // is over, and a won level's packed and loaded saws, come back to it.
-#include "game/saws/ObjectPool.h"
+#include "game/core/ObjectPool.h"
 #include "game/saws/Saw.h"
 
 namespace game {

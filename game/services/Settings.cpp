@@ -8,10 +8,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "game/fighters/Touch.h"
+#include "game/core/Touch.h"
 #include "game/services/AudioSystem.h"
 #include "game/services/MappingController.h"
-#include "game/slicing/Vibrator.h"
+#include "game/services/Vibrator.h"
 
 namespace game {
 

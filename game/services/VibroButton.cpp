@@ -3,7 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/slicing/Vibrator.h"
+#include "game/services/Vibrator.h"
 
 namespace game {
 

@@ -14,7 +14,7 @@
 #include "game/services/AudioSystem.h"
 #include "game/services/MappingController.h"
 #include "game/shop/ShopCell.h"
-#include "game/shop/Skins.h"
+#include "game/fighters/Skins.h"
 #include "game/ui/CoinsPanel.h"
 
 namespace game {

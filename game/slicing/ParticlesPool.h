@@ -8,7 +8,7 @@
 // The fifteen effect pools below add nothing but their type: each is its own service.
 #include <glm/glm.hpp>
 
-#include "game/saws/ObjectPool.h"
+#include "game/core/ObjectPool.h"
 #include "game/slicing/Particle.h"
 
 namespace game {

@@ -11,7 +11,7 @@
 #include "engine/slicing/MeshSlicer.h"
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
-#include "game/fighters/IPlayer.h"
+#include "game/core/IPlayer.h"
 #include "game/services/AudioSystem.h"
 #include "game/slicing/ParticlesPool.h"
 

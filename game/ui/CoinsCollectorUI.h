@@ -11,7 +11,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/ui/RectTransform.h"
-#include "game/saws/ObjectPool.h"
+#include "game/core/ObjectPool.h"
 
 namespace engine { class Camera; }
 

@@ -19,6 +19,7 @@ void WowController::Start() {
     gc->LevelPassed.Subscribe(this, &WowController::Hide);
     gc->LevelFailed.Subscribe(this, &WowController::Hide);
     gc->LevelStarted.Subscribe(this, &WowController::Show);
+    gc->PlayerSawStruck.Subscribe(this, &WowController::Wow);
     m_Subscribed = true;
 }
 
@@ -28,6 +29,7 @@ void WowController::OnDestroy() {
         gc->LevelPassed.Unsubscribe(this, &WowController::Hide);
         gc->LevelFailed.Unsubscribe(this, &WowController::Hide);
         gc->LevelStarted.Unsubscribe(this, &WowController::Show);
+        gc->PlayerSawStruck.Unsubscribe(this, &WowController::Wow);
     }
 }
 

@@ -31,7 +31,7 @@ public:
     engine::Ref<engine::Text> m_Wow;    // configured: the popup text
     std::vector<glm::vec4> m_Colors;    // configured: the colours a popup may take; not empty
 
-    // The saw calls this when the player's saw strikes a fighter, before the cut.
+    // Heard from GameController::PlayerSawStruck: the player's saw struck a fighter, before the cut.
     void Wow();
 
     int WowActive() const { return m_WowActive; }

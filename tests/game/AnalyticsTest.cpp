@@ -8,7 +8,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/Social.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "game/fighters/Enemy.h"
 #include "game/services/AdSystem.h"
 #include "game/services/AnalyticSystem.h"

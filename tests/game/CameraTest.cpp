@@ -9,7 +9,7 @@
 #include "engine/render/Camera.h"
 #include "game/core/GameController.h"
 #include "game/fighters/CameraFollower.h"
-#include "game/fighters/Grower.h"
+#include "game/core/Grower.h"
 #include "game/fighters/Player.h"
 #include "game/saws/Saw.h"
 #include "game/saws/SawCollector.h"

@@ -21,7 +21,7 @@
 #include "game/ui/CurveMotion.h"
 #include "game/ui/TweenPathExtensions.h"
 #include "engine/systems/DefaultSystems.h"
-#include "game/core/RunReset.h"
+#include "game/diagnostics/RunReset.h"
 
 namespace game::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "tests/game/GameFixture.h"
 
 namespace game::test {

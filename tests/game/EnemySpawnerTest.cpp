@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/core/GameLog.h"
-#include "game/fighters/Grower.h"
+#include "game/core/Grower.h"
 #include "game/saws/Saw.h"
 #include "tests/game/EnemyTestSupport.h"
 

@@ -10,9 +10,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
 #include "game/core/GameLog.h"
-#include "game/core/StateDump.h"
-#include "game/fighters/Grower.h"
-#include "game/shop/Skins.h"
+#include "game/diagnostics/StateDump.h"
+#include "game/core/Grower.h"
+#include "game/fighters/Skins.h"
 #include "tests/game/EnemyTestSupport.h"
 
 namespace game::test {

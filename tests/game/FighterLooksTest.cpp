@@ -14,7 +14,7 @@
 #include "engine/platform/RunState.h"
 #include "engine/core/Scene.h"
 #include "engine/systems/DefaultSystems.h"
-#include "game/core/RunReset.h"
+#include "game/diagnostics/RunReset.h"
 
 namespace content {
 namespace {

@@ -19,7 +19,7 @@
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
 #include "game/fighters/Player.h"
-#include "game/core/RunReset.h"
+#include "game/diagnostics/RunReset.h"
 
 namespace game::test {
 

@@ -6,8 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "game/fighters/Grower.h"
-#include "game/fighters/IPlayer.h"
+#include "game/core/Grower.h"
+#include "game/core/IPlayer.h"
 #include "engine/systems/DefaultSystems.h"
 
 namespace game {

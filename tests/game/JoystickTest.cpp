@@ -14,7 +14,7 @@
 #include "game/fighters/FixedJoystick.h"
 #include "game/fighters/FloatingJoystick.h"
 #include "game/fighters/Joystick.h"
-#include "game/fighters/Touch.h"
+#include "game/core/Touch.h"
 #include "game/fighters/VariableJoystick.h"
 #include "tests/game/GameFixture.h"
 

@@ -18,7 +18,7 @@
 #include "game/saws/SawPool.h"
 #include "game/services/ExitScreen.h"
 #include "game/slicing/SlicedObject.h"
-#include "game/slicing/Vibrator.h"
+#include "game/services/Vibrator.h"
 #include "tests/game/GameFixture.h"
 
 namespace game::test {

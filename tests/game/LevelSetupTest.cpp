@@ -4,9 +4,9 @@
 
 #include "engine/render/Renderers.h"
 #include "game/core/ArenaColorController.h"
-#include "game/core/PropsSpawner.h"
+#include "game/slicing/PropsSpawner.h"
 #include "game/fighters/CameraFollower.h"
-#include "game/fighters/IPlayer.h"
+#include "game/core/IPlayer.h"
 #include "game/fighters/Player.h"
 #include "game/slicing/SlicedObject.h"
 #include "tests/game/GameFixture.h"

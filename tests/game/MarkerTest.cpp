@@ -5,7 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
-#include "game/fighters/Grower.h"
+#include "game/core/Grower.h"
 #include "tests/game/EnemyTestSupport.h"
 
 namespace game::test {

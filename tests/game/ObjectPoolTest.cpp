@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "game/saws/ObjectPool.h"
+#include "game/core/ObjectPool.h"
 #include "engine/systems/DefaultSystems.h"
 
 namespace game {

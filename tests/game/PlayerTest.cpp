@@ -18,12 +18,12 @@
 #include "game/saws/Saw.h"
 #include "game/saws/SawCollector.h"
 #include "game/saws/SawPool.h"
-#include "game/shop/Skins.h"
+#include "game/fighters/Skins.h"
 #include "game/slicing/SlicedObject.h"
-#include "game/slicing/Vibrator.h"
+#include "game/services/Vibrator.h"
 #include "tests/game/GameFixture.h"
 #include "engine/systems/DefaultSystems.h"
-#include "game/core/RunReset.h"
+#include "game/diagnostics/RunReset.h"
 
 namespace game::test {
 namespace {

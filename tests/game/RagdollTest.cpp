@@ -11,7 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/slicing/Ragdoll.h"
 #include "engine/systems/DefaultSystems.h"
-#include "game/core/RunReset.h"
+#include "game/diagnostics/RunReset.h"
 
 namespace game::test {
 namespace {

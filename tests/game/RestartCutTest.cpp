@@ -3,7 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/fighters/EnemySpawner.h"
-#include "game/fighters/IPlayer.h"
+#include "game/core/IPlayer.h"
 #include "game/fighters/Player.h"
 #include "game/saws/Saw.h"
 #include "game/saws/SawCollector.h"

@@ -6,8 +6,8 @@
 #include "engine/core/Random.h"
 #include "engine/ui/SafeArea.h"
 #include "game/core/GameLog.h"
-#include "game/core/RunReset.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/RunReset.h"
+#include "game/diagnostics/StateDump.h"
 
 namespace game::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/SafeArea.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "game/shop/ShopScreen.h"
 #include "tests/game/WinLoseFixture.h"
 

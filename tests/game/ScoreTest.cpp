@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "game/fighters/EnemySpawner.h"
-#include "game/fighters/Grower.h"
-#include "game/fighters/IPlayer.h"
+#include "game/core/Grower.h"
+#include "game/core/IPlayer.h"
 #include "game/fighters/Player.h"
 #include "game/fighters/ScoreController.h"
 #include "tests/game/GameFixture.h"

@@ -18,7 +18,7 @@
 #include "game/services/MappingController.h"
 #include "game/services/Settings.h"
 #include "game/services/VibroButton.h"
-#include "game/slicing/Vibrator.h"
+#include "game/services/Vibrator.h"
 #include "tests/game/WinLoseFixture.h"
 
 namespace game::test {

@@ -5,7 +5,7 @@
 #include "engine/platform/RunState.h"
 #include "game/core/Singleton.h"
 #include "engine/systems/DefaultSystems.h"
-#include "game/core/RunReset.h"
+#include "game/diagnostics/RunReset.h"
 
 namespace game {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "game/fighters/Player.h"
 #include "game/slicing/ParticlesPool.h"
 #include "game/slicing/PeopleSlicedObject.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "game/fighters/Joystick.h"
 #include "game/ui/MoveTutorial.h"
 #include "game/ui/TutorialHand.h"

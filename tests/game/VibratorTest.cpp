@@ -12,9 +12,9 @@
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/RunState.h"
-#include "game/slicing/Vibrator.h"
+#include "game/services/Vibrator.h"
 #include "engine/systems/DefaultSystems.h"
-#include "game/core/RunReset.h"
+#include "game/diagnostics/RunReset.h"
 
 namespace game::test {
 namespace {

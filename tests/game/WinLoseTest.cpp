@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "game/services/RewardedAdButton.h"
 #include "game/services/ScalableButton.h"
 #include "tests/game/WinLoseFixture.h"

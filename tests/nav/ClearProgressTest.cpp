@@ -12,7 +12,7 @@
 #include "engine/platform/Files.h"
 #include "engine/ui/Text.h"
 #include "game/fighters/PlayerUI.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "game/persistence/CoinsSystem.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/persistence/ShopData.h"

@@ -12,11 +12,11 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/sdl/GamePads.h"
 #include "engine/platform/Application.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "game/persistence/CoinsSystem.h"
 #include "game/persistence/ShopData.h"
 #include "game/services/AudioSystem.h"
-#include "game/slicing/Vibrator.h"
+#include "game/services/Vibrator.h"
 #include "tests/game/GameFixture.h"
 
 namespace game::test {

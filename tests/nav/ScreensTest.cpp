@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/input/Input.h"
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 #include "tests/game/GameFixture.h"
 
 namespace game::test {

@@ -1,4 +1,4 @@
-#include "game/core/StateDump.h"
+#include "game/diagnostics/StateDump.h"
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"

@@ -1,4 +1,4 @@
-#include "game/slicing/Vibrator.h"
+#include "game/services/Vibrator.h"
 
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"

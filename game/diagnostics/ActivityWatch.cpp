@@ -1,11 +1,11 @@
-#include "game/core/ActivityWatch.h"
+#include "game/diagnostics/ActivityWatch.h"
 
 #include "engine/core/Transform.h"
 #include "engine/core/SceneObject.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/fighters/EnemySpawner.h"
-#include "game/fighters/IPlayer.h"
+#include "game/core/IPlayer.h"
 #include "game/fighters/Player.h"
 
 namespace game {

@@ -1,8 +1,8 @@
-#include "game/fighters/Grower.h"
+#include "game/core/Grower.h"
 
 #include "engine/tween/Tween.h"
 #include "game/core/GameLog.h"
-#include "game/fighters/IPlayer.h"
+#include "game/core/IPlayer.h"
 
 namespace game {
 

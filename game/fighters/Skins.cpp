@@ -1,4 +1,4 @@
-#include "game/shop/Skins.h"
+#include "game/fighters/Skins.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"

@@ -1,12 +1,12 @@
-#include "game/core/RunReset.h"
+#include "game/diagnostics/RunReset.h"
 
 #include <glm/glm.hpp>
 
 #include "engine/platform/RunState.h"
 #include "engine/ui/SafeArea.h"
 #include "game/core/GameLog.h"
-#include "game/core/StateDump.h"
-#include "game/slicing/Vibrator.h"
+#include "game/diagnostics/StateDump.h"
+#include "game/services/Vibrator.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/core/PropsSpawner.h"
+#include "game/slicing/PropsSpawner.h"
 
 #include "game/core/CollectionsExtensions.h"
 #include "game/core/LevelsSystem.h"
