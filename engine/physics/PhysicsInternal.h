@@ -395,6 +395,34 @@ struct PhysicsWorld::Impl {
 namespace detail {
 // The world of the current scene, for components that hold a record (so a world exists).
 PhysicsWorld::Impl* CurrentImpl();
-}
+
+// How a Collider and a Rigidbody enter and leave the simulation: one life cycle for both, told
+// apart only by the world's Add and Remove for their kind. A component is in the simulation
+// while it holds a record (inWorld).
+//   Enabled:          enters the current scene's world, if there is one, unless it is dying
+//                     (a dying object never re-enters the simulation).
+//   Disabled:         leaves it.
+//   DestroyRequested: leaves it at once, and is remembered as withdrawn, so that it comes back
+//                     at the next step should the object escape its destruction.
+//   Destroyed:        leaves it, if a disable has not already taken it out.
+template <class C, void (PhysicsWorld::Impl::*Add)(C&), void (PhysicsWorld::Impl::*Remove)(C&)>
+struct SimulationLife {
+    static void Enabled(C& c) {
+        if (c.DestroyRequested()) return;
+        if (PhysicsWorld* w = PhysicsWorld::Find()) (w->GetImpl().*Add)(c);
+    }
+    static void Disabled(C& c, bool inWorld) {
+        if (inWorld) (CurrentImpl()->*Remove)(c);
+    }
+    static void DestroyRequested(C& c, bool inWorld) {
+        if (!inWorld) return;
+        (CurrentImpl()->*Remove)(c);
+        CurrentImpl()->Withdrawn.emplace_back(&c);
+    }
+    static void Destroyed(C& c, bool inWorld) { Disabled(c, inWorld); }
+};
+using ColliderLife = SimulationLife<Collider, &PhysicsWorld::Impl::AddCollider, &PhysicsWorld::Impl::RemoveCollider>;
+using BodyLife = SimulationLife<Rigidbody, &PhysicsWorld::Impl::AddBody, &PhysicsWorld::Impl::RemoveBody>;
+}  // namespace detail
 
 }  // namespace engine

@@ -65,6 +65,13 @@ Crypto::Block Crypto::Md5(std::string_view data) {
     return digest;
 }
 
+void Crypto::Warm() {
+    // One digest and one cipher run over nothing: whatever the library sets up on first use
+    // (the algorithms, its per-thread state) is then set up.
+    (void)Md5({});
+    (void)AesCbcEncrypt(Block{}, Block{}, {});
+}
+
 std::optional<std::string> Crypto::AesCbcEncrypt(const Block& key, const Block& iv, std::string_view plain) {
     return RunCipher(true, key, iv, plain);
 }

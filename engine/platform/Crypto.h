@@ -30,6 +30,10 @@ public:
     static std::optional<std::string> AesCbcDecrypt(const Block& key, const Block& iv, std::string_view cipher);
     static std::string Base64Encode(std::string_view bytes);
     static std::optional<std::string> Base64Decode(std::string_view text);
+    // Starts the library and looks both algorithms up now. Their first use otherwise pays for
+    // that (two to four milliseconds on a desktop core), which the first save of a run would do
+    // in the middle of play, in the frame a level is won.
+    static void Warm();
 };
 
 }  // namespace engine

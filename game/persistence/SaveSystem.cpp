@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Crypto.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/JsonRead.h"
 #include "engine/platform/Preferences.h"
@@ -180,7 +181,12 @@ bool SaveSystem::ConfigurationUsable() const {
     return true;
 }
 
-void SaveSystem::OnAwake() { ReadLocalSave(); }
+void SaveSystem::OnAwake() {
+    // The cipher library's first use costs more than a frame has; the save that follows a won
+    // level would pay it in play, so it is paid here, behind the loading of the scene.
+    engine::Crypto::Warm();
+    ReadLocalSave();
+}
 
 void SaveSystem::OnApplicationPause(bool paused) {
     if (paused) SaveGame();
