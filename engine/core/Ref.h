@@ -20,7 +20,7 @@ struct Slot {
     Object* Ptr = nullptr;
     uint32_t Generation = 1;
 };
-// One table for the process: there is one scene and one thread.
+// One table for the run (in its context): there is one scene and one thread.
 struct SlotTable {
     std::vector<Slot> Slots{Slot{}};  // index 0 is the "none" slot, never live
     std::vector<uint32_t> Free;
