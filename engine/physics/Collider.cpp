@@ -16,24 +16,11 @@ using namespace detail;
 Collider::Collider(const Collider& o)
     : Component(o), m_Trigger(o.m_Trigger), m_Layer(o.m_Layer), m_Center(o.m_Center) {}
 
-Collider::~Collider() {
-    if (m_Rec) CurrentImpl()->RemoveCollider(*this);
-}
-
-void Collider::OnEnable() {
-    if (DestroyRequested()) return;  // a dying object never re-enters the simulation
-    if (PhysicsWorld* w = PhysicsWorld::Find()) w->GetImpl().AddCollider(*this);
-}
-
-void Collider::OnDestroyRequested() {
-    if (!m_Rec) return;
-    CurrentImpl()->RemoveCollider(*this);
-    CurrentImpl()->Withdrawn.emplace_back(this);
-}
-
-void Collider::OnDisable() {
-    if (m_Rec) CurrentImpl()->RemoveCollider(*this);
-}
+// In and out of the simulation as every physics component goes (SimulationLife).
+Collider::~Collider() { ColliderLife::Leave(*this, m_Rec != nullptr); }
+void Collider::OnEnable() { ColliderLife::Enable(*this, DestroyRequested()); }
+void Collider::OnDestroyRequested() { ColliderLife::Withdraw(*this, m_Rec != nullptr); }
+void Collider::OnDisable() { ColliderLife::Leave(*this, m_Rec != nullptr); }
 
 void Collider::ShapeChanged() {
     if (m_Rec) CurrentImpl()->ColliderChanged(*this);

@@ -395,6 +395,32 @@ struct PhysicsWorld::Impl {
 namespace detail {
 // The world of the current scene, for components that hold a record (so a world exists).
 PhysicsWorld::Impl* CurrentImpl();
-}
+
+// The simulation life cycle of a physics component, the same for bodies and colliders (C, with
+// the world's Add and Remove of its kind). `inWorld` says whether the component holds a record.
+//   Enable: it enters the world, if the scene has one, unless its destruction was requested (a
+//     dying object never re-enters the simulation).
+//   Leave (disabled, or destroyed outright): out of the world.
+//   Withdraw (its destruction requested): out of the world, and noted, so that the next step
+//     puts it back if the object escapes the destruction.
+template <class C, void (PhysicsWorld::Impl::*Add)(C&), void (PhysicsWorld::Impl::*Remove)(C&)>
+struct SimulationLife {
+    static void Enable(C& c, bool destroyRequested) {
+        if (destroyRequested) return;
+        if (PhysicsWorld* w = PhysicsWorld::Find()) (w->GetImpl().*Add)(c);
+    }
+    static void Leave(C& c, bool inWorld) {
+        if (inWorld) (CurrentImpl()->*Remove)(c);
+    }
+    static void Withdraw(C& c, bool inWorld) {
+        if (!inWorld) return;
+        PhysicsWorld::Impl* w = CurrentImpl();
+        (w->*Remove)(c);
+        w->Withdrawn.emplace_back(&c);
+    }
+};
+using BodyLife = SimulationLife<Rigidbody, &PhysicsWorld::Impl::AddBody, &PhysicsWorld::Impl::RemoveBody>;
+using ColliderLife = SimulationLife<Collider, &PhysicsWorld::Impl::AddCollider, &PhysicsWorld::Impl::RemoveCollider>;
+}  // namespace detail
 
 }  // namespace engine

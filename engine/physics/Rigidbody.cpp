@@ -14,24 +14,11 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       m_UseGravity(o.m_UseGravity), m_Kinematic(o.m_Kinematic), m_Constraints(o.m_Constraints),
       m_MaxAngularVelocity(o.m_MaxAngularVelocity), m_Velocity(o.m_Velocity), m_AngularVelocity(o.m_AngularVelocity) {}
 
-Rigidbody::~Rigidbody() {
-    if (m_Rec) CurrentImpl()->RemoveBody(*this);
-}
-
-void Rigidbody::OnEnable() {
-    if (DestroyRequested()) return;  // a dying object never re-enters the simulation
-    if (PhysicsWorld* w = PhysicsWorld::Find()) w->GetImpl().AddBody(*this);
-}
-
-void Rigidbody::OnDestroyRequested() {
-    if (!m_Rec) return;
-    CurrentImpl()->RemoveBody(*this);
-    CurrentImpl()->Withdrawn.emplace_back(this);
-}
-
-void Rigidbody::OnDisable() {
-    if (m_Rec) CurrentImpl()->RemoveBody(*this);
-}
+// In and out of the simulation as every physics component goes (SimulationLife).
+Rigidbody::~Rigidbody() { BodyLife::Leave(*this, m_Rec != nullptr); }
+void Rigidbody::OnEnable() { BodyLife::Enable(*this, DestroyRequested()); }
+void Rigidbody::OnDestroyRequested() { BodyLife::Withdraw(*this, m_Rec != nullptr); }
+void Rigidbody::OnDisable() { BodyLife::Leave(*this, m_Rec != nullptr); }
 
 void Rigidbody::SettingsChanged() {
     if (m_Rec) CurrentImpl()->ApplySettings(*m_Rec);
