@@ -52,7 +52,7 @@ public:
     Transform* GetChild(size_t i) const;
     Transform* Find(const std::string& name) const;  // direct child by name, or a "a/b" path
 
-    // Counts re-parentings (SetParent) in the process, so caches of anything derived from an
+    // Counts re-parentings (SetParent) in the run, so caches of anything derived from an
     // object's ancestors can tell that they may be stale.
     static uint64_t HierarchyVersion() { return Run().Objects.HierarchyVersion; }
 
