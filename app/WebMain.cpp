@@ -35,7 +35,6 @@
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/RunState.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/SafeArea.h"
 #include "game/diagnostics/StateDump.h"

@@ -19,7 +19,6 @@
 #include "app/Run.h"
 #include "content/BotContent.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/RunState.h"
 #include "game/diagnostics/RunReset.h"
 
 namespace fs = std::filesystem;
@@ -225,9 +224,8 @@ int main(int argc, char** argv) {
         return ParseRefused(e);
     }
     if (auto refused = CheckValues(typed, o)) return *refused;
+    game::ResetRun();  // before the run is set up: seed, data directory, screen, bots
     content::Bots::SetCount(o.Bots);
-
-    game::ResetRun();  // before the run is set up: seed, data directory, screen
     engine::Files::SetApplicationName(app::kApplicationName);
     if (!o.DataDir.empty()) engine::Files::SetDataDirectory(o.DataDir);
     if (auto refused = CheckFiles(typed, o)) return *refused;

@@ -50,7 +50,6 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/RunState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameController.h"

@@ -36,7 +36,6 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/RunState.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"

@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
+#include "game/core/GameContext.h"
 #include "game/fighters/Enemy.h"
 #include "game/fighters/EnemySpawner.h"
 #include "game/fighters/EnemyVision.h"
@@ -144,12 +145,9 @@ void GiveSawSpotsSight(Scene& scene) {
 
 }  // namespace
 
-namespace {
-int g_BotCount = Bots::DefaultCount;
-}
-
-void Bots::SetCount(int n) { g_BotCount = std::clamp(n, 0, MaxCount); }
-int Bots::Count() { return g_BotCount; }
+// The count is the run's (GameContext), so a fresh run builds DefaultCount again.
+void Bots::SetCount(int n) { game::Game().BotCount = std::clamp(n, 0, MaxCount); }
+int Bots::Count() { return game::Game().BotCount.value_or(DefaultCount); }
 
 namespace {
 

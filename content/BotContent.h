@@ -11,7 +11,8 @@ namespace content {
 struct Bots {
     static constexpr int DefaultCount = 4;
     static constexpr int MaxCount = 1000;
-    // How many bots the next scene built spawns (one spawn point each); DefaultCount unless set.
+    // How many bots the next scene built spawns (one spawn point each); DefaultCount unless set in
+    // this run (the count is run state: a fresh run starts from the default).
     // Out-of-range values are clamped to 0..MaxCount.
     static void SetCount(int n);
     static int Count();

@@ -8,14 +8,14 @@ int Random::Range(int min, int max) {
     // Rejection keeps every value equally likely.
     uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     uint64_t r;
-    do r = s_Engine(); while (r >= limit);
+    do r = Run().Random.Engine(); while (r >= limit);
     return static_cast<int>(min + static_cast<int64_t>(r % span));
 }
 
 float Random::Range(float min, float max) {
     // 2^24 + 1 equally spaced values from 0 to 1, both ends included.
     constexpr uint64_t steps = (1u << 24);
-    uint64_t r = s_Engine() % (steps + 1);
+    uint64_t r = Run().Random.Engine() % (steps + 1);
     float t = static_cast<float>(r) / static_cast<float>(steps);
     return min + (max - min) * t;
 }

@@ -5,21 +5,22 @@
 #include <cstdint>
 #include <random>
 
+#include "engine/core/RunContext.h"
+
 namespace engine {
 
 class Random {
 public:
-    static constexpr uint64_t DefaultSeed = 0x5eed;  // a fresh program's
-    static void Seed(uint64_t seed) { s_Engine.seed(seed); }
+    static constexpr uint64_t DefaultSeed = RunContext::RandomState::DefaultSeed;  // a fresh program's
+    static void Seed(uint64_t seed) { Run().Random.Engine.seed(seed); }
     // [min, max) for integers; min when max <= min.
     static int Range(int min, int max);
     // [min, max] for reals.
     static float Range(float min, float max);
     static float Value() { return Range(0.0f, 1.0f); }  // [0, 1]
-    static uint64_t Bits() { return s_Engine(); }
+    static uint64_t Bits() { return Run().Random.Engine(); }
 
 private:
-    static inline std::mt19937_64 s_Engine{DefaultSeed};
 };
 
 }  // namespace engine

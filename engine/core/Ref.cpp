@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/RunContext.h"
+
 namespace engine {
 namespace detail {
 
-SlotTable& Table() {
-    static SlotTable t;
-    return t;
-}
+SlotTable& Table() { return Run().Objects.Slots; }
 
 uint32_t SlotTable::Allocate(Object* o) {
     uint32_t i;

@@ -20,7 +20,7 @@ struct Slot {
     Object* Ptr = nullptr;
     uint32_t Generation = 1;
 };
-// One table for the process: there is one scene and one thread.
+// One table for the run (in its context): there is one scene and one thread.
 struct SlotTable {
     std::vector<Slot> Slots{Slot{}};  // index 0 is the "none" slot, never live
     std::vector<uint32_t> Free;
@@ -68,8 +68,11 @@ public:
         return *this;
     }
     Object* GetObject() const {
-        auto& s = detail::Table().Slots[m_Index];
-        return (m_Index != 0 && s.Generation == m_Generation) ? s.Ptr : nullptr;
+        const std::vector<detail::Slot>& slots = detail::Table().Slots;
+        // A Ref kept past a reset (the run's slot table starts afresh) may point beyond it.
+        if (m_Index == 0 || m_Index >= slots.size()) return nullptr;
+        const detail::Slot& s = slots[m_Index];
+        return s.Generation == m_Generation ? s.Ptr : nullptr;
     }
     explicit operator bool() const { return GetObject() != nullptr; }
     bool operator==(const RefBase& o) const { return m_Index == o.m_Index && m_Generation == o.m_Generation; }

@@ -13,8 +13,8 @@ int detail::NewSystemSlot() {
 }
 
 Scene::Scene() {
-    assert(!s_Current && "there is one scene");
-    s_Current = this;
+    assert(!Run().Objects.Current && "there is one scene");
+    Run().Objects.Current = this;
     Time::Reset();
 }
 
@@ -31,7 +31,7 @@ Scene::~Scene() {
         m_Systems.pop_back();
         m_SlotOf.pop_back();
     }
-    if (s_Current == this) s_Current = nullptr;
+    if (Run().Objects.Current == this) Run().Objects.Current = nullptr;
 }
 
 void Scene::Own(std::unique_ptr<SceneSystem> s, int slot) {
@@ -309,7 +309,7 @@ void Scene::ResumeSequences() {
         Running& r = m_Sequences[i];
         if (r.Dead) continue;
         auto& p = r.Handle.promise();
-        if (Time::s_Frame < p.WakeFrame || Time::s_Time < p.WakeTime) continue;
+        if (Run().Time.Frame < p.WakeFrame || Run().Time.Now < p.WakeTime) continue;
         if (p.WakeWhen && !p.WakeWhen()) continue;
         Resume(i);
     }
@@ -392,9 +392,9 @@ void Scene::Compact() {
 
 void Scene::Frame(float dt) {
     if (!m_Loaded) Load();
-    ++Time::s_Frame;
-    Time::s_DeltaTime = dt;
-    Time::s_Time += dt;
+    ++Run().Time.Frame;
+    Run().Time.DeltaTime = dt;
+    Run().Time.Now += dt;
 
     RunStarts();
     ResumeSequences();
@@ -405,10 +405,10 @@ void Scene::Frame(float dt) {
     while (m_FixedAccumulator >= Time::FixedDeltaTime - 1e-9 && steps < 8) {
         m_FixedAccumulator -= Time::FixedDeltaTime;
         ++steps;
-        Time::s_InFixedStep = true;
+        Run().Time.InFixedStep = true;
         CallHookList(FixedUpdateList);
         ForEachSystem([](SceneSystem& s) { s.PhysicsStep(Time::FixedDeltaTime); });
-        Time::s_InFixedStep = false;
+        Run().Time.InFixedStep = false;
     }
     if (steps == 8) m_FixedAccumulator = 0;  // drop the backlog rather than spiral
 

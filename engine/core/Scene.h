@@ -28,6 +28,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/RunContext.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Time.h"
 
@@ -68,7 +69,7 @@ public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
-    static Scene* Current() { return s_Current; }
+    static Scene* Current() { return Run().Objects.Current; }
 
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
     // An inert object hierarchy kept for cloning; owned by the scene, never gets hooks.
@@ -161,7 +162,6 @@ private:
     std::unique_ptr<SceneObject> Detach(SceneObject& o);
     void Adopt(std::unique_ptr<SceneObject> o, SceneObject* parent);
 
-    static inline Scene* s_Current = nullptr;
     bool m_Loaded = false;
     double m_FixedAccumulator = 0;
     std::vector<std::unique_ptr<SceneObject>> m_Roots;

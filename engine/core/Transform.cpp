@@ -128,7 +128,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (!scene) scene = Scene::Current();
     auto owned = scene->Detach(self);
     scene->Adopt(std::move(owned), newParent);
-    ++s_HierarchyVersion;
+    ++Run().Objects.HierarchyVersion;
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/RunContext.h"
 
 namespace engine {
 
@@ -51,15 +52,14 @@ public:
     Transform* GetChild(size_t i) const;
     Transform* Find(const std::string& name) const;  // direct child by name, or a "a/b" path
 
-    // Counts re-parentings (SetParent) in the process, so caches of anything derived from an
+    // Counts re-parentings (SetParent) in the run, so caches of anything derived from an
     // object's ancestors can tell that they may be stale.
-    static uint64_t HierarchyVersion() { return s_HierarchyVersion; }
+    static uint64_t HierarchyVersion() { return Run().Objects.HierarchyVersion; }
 
     static glm::quat FromEuler(glm::vec3 degrees);
     static glm::vec3 ToEuler(glm::quat q);  // each angle in [0, 360)
 
 private:
-    static inline uint64_t s_HierarchyVersion = 1;
     glm::vec3 m_Position{0};
     glm::quat m_Rotation{1, 0, 0, 0};
     glm::vec3 m_Scale{1};

@@ -15,7 +15,7 @@ static_assert(sizeof(KeyNames) / sizeof(KeyNames[0]) == static_cast<size_t>(Key:
 }  // namespace
 
 TouchPoint* Input::Find(int id) {
-    for (auto& t : s_Touches)
+    for (auto& t : Run().Input.Touches)
         if (t.FingerId == id) return &t;
     return nullptr;
 }
@@ -26,7 +26,7 @@ void Input::FingerDown(int id, glm::vec2 p) {
         FingerMove(id, p);
         return;
     }
-    s_Touches.push_back(TouchPoint{id, p, glm::vec2(0), TouchPhase::Began});
+    Run().Input.Touches.push_back(TouchPoint{id, p, glm::vec2(0), TouchPhase::Began});
 }
 
 void Input::FingerMove(int id, glm::vec2 p) {
@@ -61,27 +61,27 @@ const char* Input::DeviceName(InputDevice d) {
 bool Input::DirectionKey(Key k) { return k <= Key::Right || (k >= Key::PadUp && k <= Key::PadRight); }
 
 void Input::KeyDown(Key k) {
-    bool& held = s_Keys[static_cast<int>(k)];
+    bool& held = Run().Input.Keys[static_cast<int>(k)];
     if (held) return;
     held = true;
     const bool pad = k >= Key::PadUp && k <= Key::PadRight;
     Use(pad ? InputDevice::Pad : InputDevice::Keys);
     if (k == Key::Escape || k == Key::Backspace) PressBack();
     else if (k == Key::Space || k == Key::Enter) PressSubmit();
-    else if (k == Key::Tab) s_Nav.push_back(GetKey(Key::Shift) ? NavMove::Previous : NavMove::Next);
+    else if (k == Key::Tab) Run().Input.Nav.push_back(GetKey(Key::Shift) ? NavMove::Previous : NavMove::Next);
     else if (k == Key::Shift) return;
-    else if (s_Navigating && DirectionKey(k)) {
+    else if (Run().Input.Navigating && DirectionKey(k)) {
         static constexpr NavMove moves[] = {NavMove::Up, NavMove::Left, NavMove::Down, NavMove::Right,
                                             NavMove::Up, NavMove::Down, NavMove::Left, NavMove::Right};
         const int i = pad ? 4 + (static_cast<int>(k) - static_cast<int>(Key::PadUp)) : static_cast<int>(k);
-        s_Nav.push_back(moves[i]);
+        Run().Input.Nav.push_back(moves[i]);
     } else {
         UpdateSteer();
     }
 }
 
 void Input::KeyUp(Key k) {
-    bool& held = s_Keys[static_cast<int>(k)];
+    bool& held = Run().Input.Keys[static_cast<int>(k)];
     if (!held) return;
     held = false;
     UpdateSteer();
@@ -89,53 +89,53 @@ void Input::KeyUp(Key k) {
 
 void Input::SetPadStick(glm::vec2 v) {
     const float len = glm::length(v);
-    s_PadStick = len > 1 ? v / len : v;
+    Run().Input.PadStick = len > 1 ? v / len : v;
     if (len > 0) Use(InputDevice::Pad);
     const float push = std::min(len, 1.0f);
-    if (push < StickNavRest) s_StickNav = false;
-    if (s_Navigating && !s_StickNav && push >= StickNavPush) {
-        s_StickNav = true;
+    if (push < StickNavRest) Run().Input.StickNav = false;
+    if (Run().Input.Navigating && !Run().Input.StickNav && push >= StickNavPush) {
+        Run().Input.StickNav = true;
         const bool across = std::abs(v.x) >= std::abs(v.y);
-        s_Nav.push_back(across ? (v.x > 0 ? NavMove::Right : NavMove::Left) : (v.y > 0 ? NavMove::Up : NavMove::Down));
+        Run().Input.Nav.push_back(across ? (v.x > 0 ? NavMove::Right : NavMove::Left) : (v.y > 0 ? NavMove::Up : NavMove::Down));
     }
     UpdateSteer();
 }
 
 void Input::SetNavigating(bool on) {
-    if (on == s_Navigating) return;
-    s_Navigating = on;
+    if (on == Run().Input.Navigating) return;
+    Run().Input.Navigating = on;
     // A stick already pushed when the screen came up moves nothing until it is let go.
-    s_StickNav = on && glm::length(s_PadStick) >= StickNavRest;
+    Run().Input.StickNav = on && glm::length(Run().Input.PadStick) >= StickNavRest;
     UpdateSteer();
 }
 
 void Input::PressSubmit(bool fromPad) {
     Use(fromPad ? InputDevice::Pad : InputDevice::Keys);
-    if (s_SubmitToFocus) {
-        s_FocusSubmit = true;
+    if (Run().Input.SubmitToFocus) {
+        Run().Input.FocusSubmit = true;
         return;
     }
     // One tap at a time: a second press before the first is lifted adds nothing.
     if (Find(TapFingerId)) return;
-    FingerDown(TapFingerId, s_TapPoint.value_or(StickHome()));
-    s_TapPending = true;
+    FingerDown(TapFingerId, Run().Input.TapPoint.value_or(StickHome()));
+    Run().Input.TapPending = true;
 }
 
 void Input::SetStickGeometry(glm::vec2 home, float radius) {
-    s_Home = home;
-    s_Radius = radius;
+    Run().Input.Home = home;
+    Run().Input.Radius = radius;
 }
 
-glm::vec2 Input::StickHome() { return s_Home.value_or(glm::vec2(s_Screen.x * 0.5f, s_Screen.y * 0.2f)); }
-float Input::StickRadius() { return s_Radius > 0 ? s_Radius : 0.1f * std::min(s_Screen.x, s_Screen.y); }
+glm::vec2 Input::StickHome() { return Run().Input.Home.value_or(glm::vec2(Run().Input.Screen.x * 0.5f, Run().Input.Screen.y * 0.2f)); }
+float Input::StickRadius() { return Run().Input.Radius > 0 ? Run().Input.Radius : 0.1f * std::min(Run().Input.Screen.x, Run().Input.Screen.y); }
 
 void Input::UpdateSteer() {
     auto held = [](Key a, Key b, Key pad) { return GetKey(a) || GetKey(b) || GetKey(pad); };
     const bool up = held(Key::W, Key::Up, Key::PadUp), down = held(Key::S, Key::Down, Key::PadDown);
     const bool left = held(Key::A, Key::Left, Key::PadLeft), right = held(Key::D, Key::Right, Key::PadRight);
     // On a screen the directions move the focus: no finger steers.
-    const bool keys = !s_Navigating && (up || down || left || right);
-    const bool stick = !s_Navigating && s_PadStick != glm::vec2(0);
+    const bool keys = !Run().Input.Navigating && (up || down || left || right);
+    const bool stick = !Run().Input.Navigating && Run().Input.PadStick != glm::vec2(0);
     glm::vec2 dir(0);
     bool on = false;
     if (keys) {
@@ -144,13 +144,13 @@ void Input::UpdateSteer() {
         if (dir != glm::vec2(0)) dir = glm::normalize(dir);
     } else if (stick) {
         on = true;
-        dir = s_PadStick;
+        dir = Run().Input.PadStick;
     }
     TouchPoint* t = Find(SteerFingerId);
     if (t && t->Phase == TouchPhase::Ended) t = nullptr;  // lifted this frame; comes back after it
     if (!on) {
         if (t) FingerUp(SteerFingerId);
-        s_SteerPending = false;
+        Run().Input.SteerPending = false;
         return;
     }
     if (!t) {
@@ -158,48 +158,37 @@ void Input::UpdateSteer() {
         // Down at home first: the stick centres itself under a new press, and only a move after
         // that press reads as a push.
         FingerDown(SteerFingerId, StickHome());
-        s_SteerPending = true;
+        Run().Input.SteerPending = true;
         return;
     }
     const glm::vec2 at = StickHome() + dir * StickRadius();
-    if (!s_SteerPending && t->Position != at) FingerMove(SteerFingerId, at);
+    if (!Run().Input.SteerPending && t->Position != at) FingerMove(SteerFingerId, at);
 }
 
 void Input::EndFrame() {
-    s_Touches.erase(std::remove_if(s_Touches.begin(), s_Touches.end(),
+    Run().Input.Touches.erase(std::remove_if(Run().Input.Touches.begin(), Run().Input.Touches.end(),
                                    [](const TouchPoint& t) { return t.Phase == TouchPhase::Ended || t.Phase == TouchPhase::Canceled; }),
-                    s_Touches.end());
-    for (auto& t : s_Touches) {
+                    Run().Input.Touches.end());
+    for (auto& t : Run().Input.Touches) {
         t.Phase = TouchPhase::Stationary;
         t.DeltaPosition = glm::vec2(0);
     }
-    s_Back = false;
-    s_Nav.clear();
-    s_FocusSubmit = false;
-    if (s_TapPending) {
-        s_TapPending = false;
+    Run().Input.Back = false;
+    Run().Input.Nav.clear();
+    Run().Input.FocusSubmit = false;
+    if (Run().Input.TapPending) {
+        Run().Input.TapPending = false;
         FingerUp(TapFingerId);
     }
-    s_SteerPending = false;
+    Run().Input.SteerPending = false;
     UpdateSteer();  // the push of a finger put down this frame, or a finger lifted and held again
 }
 
 void Input::Reset() {
-    s_Touches.clear();
-    s_Back = false;
-    std::fill(std::begin(s_Keys), std::end(s_Keys), false);
-    s_PadStick = glm::vec2(0);
-    s_Home.reset();
-    s_Radius = 0;
-    s_TapPoint.reset();
-    s_SteerPending = false;
-    s_TapPending = false;
-    s_Device = InputDevice::Touch;
-    s_Nav.clear();
-    s_Navigating = false;
-    s_StickNav = false;
-    s_SubmitToFocus = false;
-    s_FocusSubmit = false;
+    // Everything but the screen's size, which is the front end's to say.
+    const glm::vec2 screen = Run().Input.Screen;
+    Run().Input = {};
+    Run().Input.Screen = screen;
 }
 
 }  // namespace engine

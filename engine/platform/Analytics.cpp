@@ -423,10 +423,7 @@ Outbox& TheOutbox() {
     return outbox;
 }
 
-std::vector<AnalyticsEvent>& Record() {
-    static std::vector<AnalyticsEvent> r;
-    return r;
-}
+std::vector<AnalyticsEvent>& Record() { return Run().Analytics.Sent; }
 
 }  // namespace
 
@@ -445,14 +442,14 @@ void Analytics::ReportEvent(const std::string& name, const nlohmann::ordered_jso
     if (params.is_object()) e.Params = params;
     e.GameTime = Time::Now();
     e.WallTime = WallClockNow();
-    if (s_Backend) s_Backend->ReportEvent(e);
+    if (Run().Analytics.Backend) Run().Analytics.Backend->ReportEvent(e);
     else TheOutbox().ReportEvent(e);
     auto& r = Record();
     if (r.size() < MaxRecorded) r.push_back(std::move(e));
 }
 
 void Analytics::SendEventsBuffer() {
-    if (s_Backend) s_Backend->SendEventsBuffer();
+    if (Run().Analytics.Backend) Run().Analytics.Backend->SendEventsBuffer();
     else TheOutbox().SendEventsBuffer();
 }
 
@@ -467,8 +464,7 @@ const std::vector<AnalyticsEvent>& Analytics::Sent() { return Record(); }
 
 void Analytics::Reset() {
     TheOutbox().Forget();
-    Record().clear();
-    s_Backend = nullptr;
+    Run().Analytics = {};
 }
 
 }  // namespace engine

@@ -40,6 +40,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/RunContext.h"
+
 namespace engine {
 
 struct AnalyticsEvent {
@@ -92,7 +94,7 @@ public:
     static const std::vector<AnalyticsEvent>& Sent();
 
     // Null puts the outbox back.
-    static void SetBackend(AnalyticsBackend* backend) { s_Backend = backend; }
+    static void SetBackend(AnalyticsBackend* backend) { Run().Analytics.Backend = backend; }
     // Shuts the outbox down and forgets the run: nothing sent, nothing dropped, the outbox as
     // backend, the failure report re-armed.
     static void Reset();
@@ -102,7 +104,6 @@ public:
     static std::string Line(const AnalyticsEvent& e);
 
 private:
-    static inline AnalyticsBackend* s_Backend = nullptr;
 };
 
 }  // namespace engine

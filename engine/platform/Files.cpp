@@ -86,17 +86,17 @@ void Files::SyncDirectory(const std::string& dir) {
 }
 
 std::string Files::DataDirectory() {
-    if (!s_Override.empty()) return s_Override;
-    if (s_AppName.empty()) return {};
+    if (!Run().Files.Override.empty()) return Run().Files.Override;
+    if (Run().Files.AppName.empty()) return {};
     // Relative values of XDG_DATA_HOME are to be ignored: they would name a different folder
     // from every working directory.
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/" + s_AppName;
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/" + s_AppName;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/" + Run().Files.AppName;
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/" + Run().Files.AppName;
     // No HOME (a service, a bare container): the user's home from the user database, so the
     // save does not move with the directory the game happens to be started from.
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
-        return std::string(pw->pw_dir) + "/.local/share/" + s_AppName;
-    return "./" + s_AppName + "-data";
+        return std::string(pw->pw_dir) + "/.local/share/" + Run().Files.AppName;
+    return "./" + Run().Files.AppName + "-data";
 }
 
 bool Files::CheckDirectoryUsable(const std::string& dir, std::string* why) {

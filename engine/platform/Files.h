@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RunContext.h"
+
 namespace engine {
 
 class Files {
@@ -20,12 +22,12 @@ public:
     // (HOME unset) the user's home directory from the user database + /.local/share/<name>,
     // else ./<name>-data; unless overridden (--data-dir). <name> is SetApplicationName's.
     static std::string DataDirectory();
-    static void SetDataDirectory(std::string dir) { s_Override = std::move(dir); }
+    static void SetDataDirectory(std::string dir) { Run().Files.Override = std::move(dir); }
     // The folder's name under the user's data home, given by the front end before the data
     // directory is first asked for. The engine has no name of its own to guess with: while none
     // is given (and no directory is set), DataDirectory() is empty, which every directory check
     // refuses, so nothing is ever written into the data home itself.
-    static void SetApplicationName(std::string name) { s_AppName = std::move(name); }
+    static void SetApplicationName(std::string name) { Run().Files.AppName = std::move(name); }
     // Creates the directory (and parents); false with a reason when it cannot be made, examined
     // or written. Never throws.
     static bool EnsureWritableDirectory(const std::string& dir, std::string* why = nullptr);
@@ -79,15 +81,12 @@ public:
 
     // Called after every write or removal that changed the data on disk. The browser keeps
     // files in memory, and its front end copies them to lasting storage from here.
-    static void SetChangeListener(void (*listener)()) { s_Changed = listener; }
+    static void SetChangeListener(void (*listener)()) { Run().Files.Changed = listener; }
     // For writers of their own (the analytics outbox appends through its own descriptor).
     static void NotifyChanged() { Changed(); }
 
 private:
-    static void Changed() { if (s_Changed) s_Changed(); }
-    static inline std::string s_Override;
-    static inline std::string s_AppName;
-    static inline void (*s_Changed)() = nullptr;
+    static void Changed() { if (Run().Files.Changed) Run().Files.Changed(); }
 };
 
 }  // namespace engine

@@ -41,36 +41,32 @@ void WebVibration::Impact(HapticImpact type) {
 }
 
 bool Haptics::IsSupported() {
-    ++s_Queries;
-    if (s_Backend) {
+    ++Run().Haptics.Queries;
+    if (Run().Haptics.Backend) {
         try {
-            return s_Backend->Supported();
+            return Run().Haptics.Backend->Supported();
         } catch (...) {
             return false;
         }
     }
-    return s_RecorderSupported;
+    return Run().Haptics.RecorderSupported;
 }
 
 void Haptics::Impact(HapticImpact type) {
-    if (!s_Active) return;
-    if (!s_Backend) {
-        s_Recorded.push_back(type);
+    if (!Run().Haptics.Active) return;
+    if (!Run().Haptics.Backend) {
+        Run().Haptics.Recorded.push_back(type);
         return;
     }
     try {
-        s_Backend->Impact(type);
+        Run().Haptics.Backend->Impact(type);
     } catch (...) {
         // A failed buzz is not worth a report; the game goes on.
     }
 }
 
 void Haptics::Reset() {
-    s_Backend = nullptr;
-    s_Active = true;
-    s_RecorderSupported = true;
-    s_Queries = 0;
-    s_Recorded.clear();
+    Run().Haptics = {};
 }
 
 }  // namespace engine

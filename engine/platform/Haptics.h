@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/RunContext.h"
+
 namespace engine {
 
 enum class HapticImpact { Light, Medium, Heavy };
@@ -41,26 +43,21 @@ private:
 class Haptics {
 public:
     static bool IsSupported();
-    static void SetActive(bool active) { s_Active = active; }
-    static bool Active() { return s_Active; }
+    static void SetActive(bool active) { Run().Haptics.Active = active; }
+    static bool Active() { return Run().Haptics.Active; }
     // One impact, if the switch is on. Errors of the backend are dropped without a report.
     static void Impact(HapticImpact type);
 
     // Null puts the recorder back.
-    static void SetBackend(HapticsBackend* backend) { s_Backend = backend; }
+    static void SetBackend(HapticsBackend* backend) { Run().Haptics.Backend = backend; }
 
     // The recorder: impacts produced while no backend is installed, in order.
-    static const std::vector<HapticImpact>& Recorded() { return s_Recorded; }
-    static void SetRecorderSupported(bool supported) { s_RecorderSupported = supported; }
-    static int SupportQueries() { return s_Queries; }  // how often support was asked
+    static const std::vector<HapticImpact>& Recorded() { return Run().Haptics.Recorded; }
+    static void SetRecorderSupported(bool supported) { Run().Haptics.RecorderSupported = supported; }
+    static int SupportQueries() { return Run().Haptics.Queries; }  // how often support was asked
     static void Reset();  // recorder supported, switch on, nothing recorded, no backend
 
 private:
-    static inline HapticsBackend* s_Backend = nullptr;
-    static inline bool s_Active = true;
-    static inline bool s_RecorderSupported = true;
-    static inline int s_Queries = 0;
-    static inline std::vector<HapticImpact> s_Recorded;
 };
 
 }  // namespace engine

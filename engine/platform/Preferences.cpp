@@ -51,15 +51,15 @@ constexpr size_t kIndentedUpTo = 4096;
 }  // namespace
 
 void Preferences::EnsureLoaded() {
-    if (s_Loaded) return;
-    s_Loaded = true;
-    s_Values.clear();
-    s_Ignored.clear();
-    s_KeptAside.clear();
-    s_ReadSize = 0;
+    if (Run().Preferences.Loaded) return;
+    Run().Preferences.Loaded = true;
+    Run().Preferences.Values.clear();
+    Run().Preferences.Ignored.clear();
+    Run().Preferences.KeptAside.clear();
+    Run().Preferences.ReadSize = 0;
     // Until the file has been read, or kept aside, nothing may replace it: a read that fails in
     // any way (running out of memory included) must not leave defaults to be saved over it.
-    s_Protected = true;
+    Run().Preferences.Protected = true;
     std::string path;
     std::optional<std::string> text;
     std::string why;
@@ -67,7 +67,7 @@ void Preferences::EnsureLoaded() {
         path = FilePath();
         Files::RemoveStaleTemporaries(path);
         if (!Files::Exists(path)) {
-            s_Protected = false;
+            Run().Preferences.Protected = false;
             return;
         }
         text = Files::Read(path, Files::kSmallDocumentLimit, &why);
@@ -78,12 +78,12 @@ void Preferences::EnsureLoaded() {
                 for (const JsonRead::Member& m : *members) {
                     // A key written twice means what the parser makes of it: the last one.
                     if (auto i = IntOf(m.Text)) {
-                        s_Values[m.Key] = *i;
-                        s_Ignored.erase(m.Key);
+                        Run().Preferences.Values[m.Key] = *i;
+                        Run().Preferences.Ignored.erase(m.Key);
                         continue;
                     }
-                    s_Values.erase(m.Key);
-                    s_Ignored[m.Key] = std::string(m.Text);
+                    Run().Preferences.Values.erase(m.Key);
+                    Run().Preferences.Ignored[m.Key] = std::string(m.Text);
                     // The warning names a few, each cut short: a hostile file can hold thousands.
                     if (++ignoredCount <= 8)
                         ignored += (ignored.empty() ? "" : ", ") + m.Key.substr(0, 40) + "=" + std::string(m.Text.substr(0, 40));
@@ -91,8 +91,8 @@ void Preferences::EnsureLoaded() {
                 if (ignoredCount > 8) ignored += " and " + std::to_string(ignoredCount - 8) + " more";
                 if (!ignored.empty())
                     Log::Warning("Preferences file ", path, " has values that are not integers in range; ignored (kept in the file): ", ignored);
-                s_ReadSize = text->size();
-                s_Protected = false;
+                Run().Preferences.ReadSize = text->size();
+                Run().Preferences.Protected = false;
                 return;
             }
         }
@@ -104,8 +104,8 @@ void Preferences::EnsureLoaded() {
     // A damaged file must not stop the game: its switches fall back to their defaults. What it
     // held is kept aside before the next save replaces it, or, if that is impossible, the file is
     // left alone for good.
-    s_Values.clear();
-    s_Ignored.clear();
+    Run().Preferences.Values.clear();
+    Run().Preferences.Ignored.clear();
     std::string keepWhy;
     std::optional<std::string> copy;
     try {
@@ -116,8 +116,8 @@ void Preferences::EnsureLoaded() {
         keepWhy = "unknown failure";
     }
     if (copy) {
-        s_KeptAside = *copy;
-        s_Protected = false;
+        Run().Preferences.KeptAside = *copy;
+        Run().Preferences.Protected = false;
         Log::Warning("Preferences file ", path, " is unreadable (", why, "); using defaults, a copy is kept at ", *copy);
     } else {
         Log::Warning("Preferences file ", path, " is unreadable (", why, "); using defaults, and since no copy could be kept (",
@@ -127,38 +127,38 @@ void Preferences::EnsureLoaded() {
 
 int Preferences::GetInt(const std::string& key, int def) {
     EnsureLoaded();
-    auto it = s_Values.find(key);
-    return it == s_Values.end() ? def : it->second;
+    auto it = Run().Preferences.Values.find(key);
+    return it == Run().Preferences.Values.end() ? def : it->second;
 }
 
 void Preferences::SetInt(const std::string& key, int value) {
     EnsureLoaded();
-    s_Values[key] = value;
-    s_Ignored.erase(key);
+    Run().Preferences.Values[key] = value;
+    Run().Preferences.Ignored.erase(key);
 }
-bool Preferences::HasKey(const std::string& key) { EnsureLoaded(); return s_Values.count(key) > 0; }
+bool Preferences::HasKey(const std::string& key) { EnsureLoaded(); return Run().Preferences.Values.count(key) > 0; }
 void Preferences::DeleteKey(const std::string& key) {
     EnsureLoaded();
-    s_Values.erase(key);
-    s_Ignored.erase(key);
+    Run().Preferences.Values.erase(key);
+    Run().Preferences.Ignored.erase(key);
 }
 void Preferences::DeleteAll() {
     EnsureLoaded();
-    s_Values.clear();
-    s_Ignored.clear();
+    Run().Preferences.Values.clear();
+    Run().Preferences.Ignored.clear();
 }
-void Preferences::Reload() { s_Loaded = false; }
-const std::map<std::string, int>& Preferences::All() { EnsureLoaded(); return s_Values; }
+void Preferences::Reload() { Run().Preferences.Loaded = false; }
+const std::map<std::string, int>& Preferences::All() { EnsureLoaded(); return Run().Preferences.Values; }
 
 std::string Preferences::Text() {
     EnsureLoaded();
     // Keys in order, the game's values and the ignored ones (exactly as they were read) merged.
     std::vector<std::pair<std::string, std::string>> members;
-    members.reserve(s_Values.size() + s_Ignored.size());
-    auto v = s_Values.begin();
-    auto g = s_Ignored.begin();
-    while (v != s_Values.end() || g != s_Ignored.end()) {
-        if (g == s_Ignored.end() || (v != s_Values.end() && v->first < g->first)) {
+    members.reserve(Run().Preferences.Values.size() + Run().Preferences.Ignored.size());
+    auto v = Run().Preferences.Values.begin();
+    auto g = Run().Preferences.Ignored.begin();
+    while (v != Run().Preferences.Values.end() || g != Run().Preferences.Ignored.end()) {
+        if (g == Run().Preferences.Ignored.end() || (v != Run().Preferences.Values.end() && v->first < g->first)) {
             members.emplace_back(Quoted(v->first), std::to_string(v->second));
             ++v;
         } else {
@@ -171,7 +171,7 @@ std::string Preferences::Text() {
     for (size_t i = 0; i < members.size(); ++i)
         indented += "  " + members[i].first + ": " + members[i].second + (i + 1 < members.size() ? ",\n" : "\n");
     indented += "}\n";
-    if (indented.size() <= std::max(kIndentedUpTo, s_ReadSize)) return indented;
+    if (indented.size() <= std::max(kIndentedUpTo, Run().Preferences.ReadSize)) return indented;
     // A large file from elsewhere (thousands of keys, say) would grow by the indentation at every
     // member, and could then outgrow what the next start reads. Compact, it is never larger than
     // the file it was read from, beyond the game's own new keys.
@@ -187,7 +187,7 @@ bool Preferences::Save() {
     std::string why;
     try {
         path = FilePath();
-        if (s_Protected) {
+        if (Run().Preferences.Protected) {
             Log::ErrorOnce("prefs-protected:" + path, "Preferences not written: ", path, " is unreadable and no copy of it could be kept");
             return false;
         }

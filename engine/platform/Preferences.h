@@ -15,6 +15,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/RunContext.h"
+
 namespace engine {
 
 class Preferences {
@@ -29,17 +31,11 @@ public:
     static std::string FilePath();
     static const std::map<std::string, int>& All();
     // Where the unreadable file of this load was kept, empty when there was none.
-    static const std::string& KeptAsidePath() { return s_KeptAside; }
+    static const std::string& KeptAsidePath() { return Run().Preferences.KeptAside; }
 
 private:
     static void EnsureLoaded();
     static std::string Text();  // the file as Save writes it
-    static inline std::map<std::string, int> s_Values;
-    static inline std::map<std::string, std::string> s_Ignored;  // key -> the JSON text as found
-    static inline size_t s_ReadSize = 0;                          // bytes of the file as read
-    static inline bool s_Loaded = false;
-    static inline bool s_Protected = false;  // an unreadable file with no copy: never replace it
-    static inline std::string s_KeptAside;
 };
 
 }  // namespace engine

@@ -54,18 +54,18 @@ private:
 void AddSocialDispatcher(Scene& scene) { scene.AddSystem(std::make_unique<SocialDispatcher>()); }
 
 void Social::Init(std::function<void()> onInitComplete) {
-    ++s_InitRequests;
-    if (s_InitFrames <= 0) return;  // never answers
+    ++Run().Social.InitRequests;
+    if (Run().Social.InitFrames <= 0) return;  // never answers
     SocialDispatcher* d = SocialDispatcher::Find();
     if (!d) {
         Log::ErrorOnce("social-no-scene", "Social: Init with no scene; it will not complete");
         return;
     }
-    d->Add(Time::FrameCount() + s_InitFrames, std::move(onInitComplete));
+    d->Add(Time::FrameCount() + Run().Social.InitFrames, std::move(onInitComplete));
 }
 
 void Social::Complete(const std::function<void()>& callback) {
-    s_Initialized = true;
+    Run().Social.Initialized = true;
     if (callback) callback();
 }
 
@@ -75,10 +75,7 @@ int Social::PendingInits() {
 }
 
 void Social::Reset() {
-    s_Initialized = false;
-    s_Activations = 0;
-    s_InitRequests = 0;
-    s_InitFrames = 1;
+    Run().Social = {};
     if (SocialDispatcher* d = SocialDispatcher::Find()) d->Clear();
 }
 

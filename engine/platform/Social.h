@@ -17,23 +17,25 @@
 // - ActivateApp only counts activations (Activations()), for the state dump and tests.
 #include <functional>
 
+#include "engine/core/RunContext.h"
+
 namespace engine {
 
 class Social {
 public:
-    static bool IsInitialized() { return s_Initialized; }
+    static bool IsInitialized() { return Run().Social.Initialized; }
     static void Init(std::function<void()> onInitComplete);
-    static void ActivateApp() { ++s_Activations; }
+    static void ActivateApp() { ++Run().Social.Activations; }
 
-    static int Activations() { return s_Activations; }
-    static int InitRequests() { return s_InitRequests; }
+    static int Activations() { return Run().Social.Activations; }
+    static int InitRequests() { return Run().Social.InitRequests; }
     // Pending requests of the current scene.
     static int PendingInits();
 
     // Frames from a request to its completion; 0 or less: requests never complete (a network
     // that never answers).
-    static int InitFrames() { return s_InitFrames; }
-    static void SetInitFrames(int frames) { s_InitFrames = frames; }
+    static int InitFrames() { return Run().Social.InitFrames; }
+    static void SetInitFrames(int frames) { Run().Social.InitFrames = frames; }
 
     // Not initialised, nothing counted, one frame to complete; pending requests are dropped.
     static void Reset();
@@ -42,10 +44,6 @@ private:
     friend class SocialDispatcher;
     static void Complete(const std::function<void()>& callback);
 
-    static inline bool s_Initialized = false;
-    static inline int s_Activations = 0;
-    static inline int s_InitRequests = 0;
-    static inline int s_InitFrames = 1;
 };
 
 class Scene;

@@ -3,13 +3,12 @@
 #include <memory>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/RunContext.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/RunState.h"
 #include "engine/platform/Social.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/SafeArea.h"
 
 namespace engine {
 
@@ -23,10 +22,6 @@ void DefaultSystems(Scene& scene) {
     AddSocialDispatcher(scene);
 }
 
-void ResetEngineRun() {
-    RunState::Reset();
-    // A fresh run starts with the whole screen safe, whatever an earlier run in the process set.
-    SafeArea::SetInsets(glm::vec4(0));
-}
+void ResetEngineRun() { RunContext::Fresh(); }
 
 }  // namespace engine

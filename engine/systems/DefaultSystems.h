@@ -12,9 +12,8 @@ class Scene;
 // to it (the renderer comes after, from the front end).
 void DefaultSystems(Scene& scene);
 
-// RunState::Reset, then the engine's layers above it that keep run state of their own (the
-// screen's safe area): the whole reset of a program of the engine alone. The game's own
-// (game::ResetRun) lists the same parts with its own between them.
+// The whole reset of a program of the engine alone: a fresh run context (RunContext::Fresh),
+// which holds every layer's run state. The game's (game::ResetRun) is the same call.
 void ResetEngineRun();
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/RunContext.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -19,7 +20,7 @@ TweenManager* TweenManager::Find() {
 }
 
 TweenHandle TweenManager::Add(std::unique_ptr<detail::TweenCore> tween) {
-    tween->Id = s_NextId++;
+    tween->Id = Run().Tweens.NextId++;
     TweenHandle h(tween->Id);
     m_ById[tween->Id] = tween.get();
     m_Tweens.push_back(std::move(tween));

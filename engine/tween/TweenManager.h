@@ -41,7 +41,6 @@ private:
 
     std::vector<std::unique_ptr<detail::TweenCore>> m_Tweens;
     std::unordered_map<uint64_t, detail::TweenCore*> m_ById;
-    static inline uint64_t s_NextId = 1;  // ids are never reused, so an old handle stays inert
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/RunContext.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
@@ -19,11 +20,10 @@ std::vector<FocusScope*>& AllScopes() {
     static auto* v = new std::vector<FocusScope*>;  // never destroyed: scopes may outlive statics
     return *v;
 }
-uint64_t s_Openings = 0;  // only ever compared, so it need not restart with a run
 // A key's press of the focused button is a tap on it without a finger: pressed in the phase of the
 // key (the button's pressed look and sound), released and clicked in the next, as a tap that goes
-// down in one frame and up in the next, so that a key and a finger act on the same frames.
-Ref<Button> s_Pressed;
+// down in one frame and up in the next, so that a key and a finger act on the same frames. The
+// button being pressed is the run's (RunContext::UiState::KeyPressed).
 PointerEventData KeyPointer() {
     PointerEventData e;
     e.PointerId = Input::TapFingerId;
@@ -137,7 +137,7 @@ void FocusScope::Navigate() {
     for (FocusScope* s : scopes) {
         const bool showing = s->Showing();
         if (showing && !s->m_WasShowing) {
-            s->m_ShownAt = ++s_Openings;
+            s->m_ShownAt = ++Run().Objects.FocusOpenings;
             s->m_Focus = s->Step(-1, 1);
         }
         if (!showing) s->m_ShownAt = 0;
@@ -163,18 +163,18 @@ void FocusScope::Navigate() {
     const bool keys = Input::LastDevice() != InputDevice::Touch;
     for (FocusScope* s : scopes) s->UpdateRing(s == top && keys);
 
-    if (Button* pressed = s_Pressed.Get()) {
+    if (Button* pressed = Run().Ui.KeyPressed.Get()) {
         pressed->OnPointerUp(KeyPointer());
         pressed->OnPointerClick(KeyPointer());  // refused if it went away or was disabled meanwhile
     }
-    s_Pressed.Reset();
+    Run().Ui.KeyPressed.Reset();
     Button* b = top ? top->Focused() : nullptr;
     Input::SetSubmitToFocus(b != nullptr);
     // A button blocked for a moment (a screen's group, as the shop's while its cells grow in)
     // swallows the press, as it swallows a tap.
     if (b && Input::FocusSubmitted() && b->IsInteractable()) {
         b->OnPointerDown(KeyPointer());
-        s_Pressed = b;
+        Run().Ui.KeyPressed = b;
     }
 }
 

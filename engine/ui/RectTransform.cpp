@@ -11,7 +11,7 @@
 
 namespace engine {
 
-LayoutStamp LayoutStamp::Now() { return {UiLayoutVersion::Value, Transform::HierarchyVersion(), Camera::ScreenSize()}; }
+LayoutStamp LayoutStamp::Now() { return {UiLayoutVersion::Value(), Transform::HierarchyVersion(), Camera::ScreenSize()}; }
 
 Canvas* RectTransform::DrivingCanvas() const {
     Canvas* c = GetSceneObject().GetComponent<Canvas>();

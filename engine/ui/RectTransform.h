@@ -36,6 +36,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/RunContext.h"
 
 namespace engine {
 
@@ -56,8 +57,8 @@ struct RectF {
 
 // The layout version of the invalidation rule above.
 struct UiLayoutVersion {
-    static inline uint64_t Value = 1;
-    static void Bump() { ++Value; }
+    static uint64_t Value() { return Run().Objects.LayoutVersion; }
+    static void Bump() { ++Run().Objects.LayoutVersion; }
     // A member that bumps the version whenever its owner is made, copied or destroyed.
     struct Tracker {
         Tracker() { Bump(); }

@@ -14,15 +14,15 @@ float Clean(float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; }
 
 void SafeArea::SetInsets(glm::vec4 pixels) {
     glm::vec4 clean(Clean(pixels.x), Clean(pixels.y), Clean(pixels.z), Clean(pixels.w));
-    if (clean == s_Insets) return;
-    s_Insets = clean;
+    if (clean == Run().Ui.SafeAreaInsets) return;
+    Run().Ui.SafeAreaInsets = clean;
     UiLayoutVersion::Bump();  // every safe-area rect's rectangle depends on them
 }
 
 glm::vec4 SafeArea::InUnitsOf(const Canvas& canvas) {
     if (canvas.GetRenderMode() == RenderMode::WorldSpace) return glm::vec4(0);
     const float scale = canvas.ScaleFactor();
-    return scale > 0 && std::isfinite(scale) ? s_Insets / scale : glm::vec4(0);
+    return scale > 0 && std::isfinite(scale) ? Run().Ui.SafeAreaInsets / scale : glm::vec4(0);
 }
 
 void SafeArea::Shrink(RectF& rect, glm::vec4 insets) {

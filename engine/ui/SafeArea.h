@@ -7,6 +7,8 @@
 // controls and the top bar. Backgrounds, veils and the arena still fill the whole screen.
 #include <glm/glm.hpp>
 
+#include "engine/core/RunContext.h"
+
 namespace engine {
 
 class Canvas;
@@ -17,7 +19,7 @@ public:
     // Screen pixels covered at each edge: x left, y bottom, z right, w top. Negative or
     // non-finite values count as zero. A change re-lays out every canvas on its next query.
     static void SetInsets(glm::vec4 pixels);
-    static glm::vec4 Insets() { return s_Insets; }
+    static glm::vec4 Insets() { return Run().Ui.SafeAreaInsets; }
     // The insets in the canvas's units (pixels over its scale factor); zero for a world-space
     // canvas, which the screen's edges do not concern.
     static glm::vec4 InUnitsOf(const Canvas& canvas);
@@ -26,7 +28,6 @@ public:
     static void Shrink(RectF& rect, glm::vec4 insets);
 
 private:
-    static inline glm::vec4 s_Insets{0};
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // GameLog: the ordered record of the game's notable events (level flow, kills, pickups), kept
-// for the headless dump, replays and tests. One entry per raise.
+// for the headless dump, replays and tests. One entry per raise; the log is the run's
+// (GameContext).
 //
 // It grows with every event, some thirty a level, so a long session in the window that writes
 // no dump switches it off (SetKeeping(false)); nothing in the game reads it back.
@@ -18,15 +19,11 @@ struct GameLogEntry {
 class GameLog {
 public:
     static void Record(std::string name, std::string detail = {});
-    static const std::vector<GameLogEntry>& Entries() { return s_Entries; }
-    static void Clear() { s_Entries.clear(); }
-    // Whether Record keeps entries (on from the start).
-    static void SetKeeping(bool keep) { s_Keeping = keep; }
-    static bool Keeping() { return s_Keeping; }
-
-private:
-    static inline std::vector<GameLogEntry> s_Entries;
-    static inline bool s_Keeping = true;
+    static const std::vector<GameLogEntry>& Entries();
+    static void Clear();
+    // Whether Record keeps entries (on from the start of a run).
+    static void SetKeeping(bool keep);
+    static bool Keeping();
 };
 
 }  // namespace game

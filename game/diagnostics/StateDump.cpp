@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "game/core/GameContext.h"
 #include "game/core/GameController.h"
 #include "game/core/GameLog.h"
 #include "game/core/LevelsSystem.h"
@@ -10,10 +11,7 @@
 
 namespace game {
 
-std::vector<std::pair<std::string, StateDump::Writer>>& StateDump::Sections() {
-    static std::vector<std::pair<std::string, Writer>> s;
-    return s;
-}
+std::vector<std::pair<std::string, StateDump::Writer>>& StateDump::Sections() { return Game().DumpSections; }
 
 void StateDump::Clear() { Sections().clear(); }
 

@@ -3,13 +3,17 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Preferences.h"
+#include "game/core/GameContext.h"
 
 namespace game {
 
 bool Vibrator::IsSupported() {
-    if (m_IsSupported == -1) m_IsSupported = engine::Haptics::IsSupported() ? 1 : 0;
-    return m_IsSupported == 1;
+    int& supported = Game().Vibrator.IsSupported;
+    if (supported == -1) supported = engine::Haptics::IsSupported() ? 1 : 0;
+    return supported == 1;
 }
+
+void Vibrator::ResetRunState() { Game().Vibrator = {}; }
 
 void Vibrator::OnAwake() {
     m_VibratorActive = engine::Preferences::GetInt(VibratorActiveID, 1) != 0;
@@ -27,8 +31,9 @@ void Vibrator::VibratorActive(bool value) {
 void Vibrator::Vibrate(bool hard) {
     if (!IsSupported()) return;
     double now = engine::Time::Now();
-    if (now < m_LastVibrateTime + MinInterval) return;
-    m_LastVibrateTime = now;
+    double& last = Game().Vibrator.LastVibrateTime;
+    if (now < last + MinInterval) return;
+    last = now;
     engine::Haptics::Impact(hard ? engine::HapticImpact::Heavy : engine::HapticImpact::Medium);
 }
 

@@ -6,8 +6,8 @@
 //
 // The user's switch lives in the preferences store under "VibratorActive" (missing = on) and is
 // applied through the haptics layer's global switch; Vibrate itself does not look at it.
-// Support is asked once per run; the last impact time is per run too (statics), so at program
-// start an impact in the first 0.2 s of game time is dropped.
+// Support is asked once per run; the last impact time is per run too (GameContext), so at a
+// run's start an impact in the first 0.2 s of game time is dropped.
 #include <string>
 
 #include "game/core/Singleton.h"
@@ -23,8 +23,8 @@ public:
     void VibratorActive(bool value);
     void Vibrate(bool hard);
 
-    // A fresh run as far as the statics go (tests).
-    static void ResetRunState() { m_LastVibrateTime = 0; m_IsSupported = -1; }
+    // A fresh run as far as the vibration limits go (tests).
+    static void ResetRunState();
 
 protected:
     void OnAwake() override;
@@ -32,8 +32,6 @@ protected:
 private:
     static bool IsSupported();
 
-    static inline double m_LastVibrateTime = 0;
-    static inline int m_IsSupported = -1;  // -1 not asked yet, 1 supported, 0 not
     bool m_VibratorActive = true;
 };
 

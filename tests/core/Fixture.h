@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
-#include "engine/platform/RunState.h"
 #include "engine/input/Input.h"
 #include "engine/systems/DefaultSystems.h"
 

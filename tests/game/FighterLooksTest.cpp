@@ -11,7 +11,6 @@
 
 #include "content/art/EngineAdapters.h"
 #include "engine/core/Log.h"
-#include "engine/platform/RunState.h"
 #include "engine/core/Scene.h"
 #include "engine/systems/DefaultSystems.h"
 #include "game/diagnostics/RunReset.h"

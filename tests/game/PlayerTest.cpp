@@ -11,7 +11,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Haptics.h"
-#include "engine/platform/RunState.h"
 #include "engine/render/Renderers.h"
 #include "game/fighters/Joystick.h"
 #include "game/fighters/Player.h"

@@ -7,7 +7,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "engine/platform/RunState.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/slicing/Ragdoll.h"
 #include "engine/systems/DefaultSystems.h"

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/RunState.h"
 #include "game/core/Singleton.h"
 #include "engine/systems/DefaultSystems.h"
 #include "game/diagnostics/RunReset.h"
@@ -94,9 +93,8 @@ TEST_F(SingletonTest, SurviveMarkDependsOnHowTheServiceWasRegistered) {
     auto& svc = child.AddComponent<Counted>();
     scene->Load();
     EXPECT_FALSE(child.SurvivesSceneLoads()) << "registered by its creation hook on a non-root object";
-    Counted::Instance();
-    EXPECT_TRUE(child.SurvivesSceneLoads()) << "every Instance read marks it";
-    (void)svc;
+    EXPECT_EQ(Counted::Instance(), &svc);
+    EXPECT_FALSE(child.SurvivesSceneLoads()) << "the mark is made once, when the slot is filled, never by a later read";
 
     // A service first located by a read is marked even though it is not a root.
     scene.reset();

@@ -11,7 +11,6 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Preferences.h"
-#include "engine/platform/RunState.h"
 #include "game/services/Vibrator.h"
 #include "engine/systems/DefaultSystems.h"
 #include "game/diagnostics/RunReset.h"

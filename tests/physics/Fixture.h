@@ -11,7 +11,6 @@
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/platform/RunState.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -24,7 +24,6 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/RunState.h"
 #include "engine/systems/DefaultSystems.h"
 
 using namespace engine;

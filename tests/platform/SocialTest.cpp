@@ -8,7 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/platform/RunState.h"
 #include "engine/platform/Social.h"
 #include "engine/systems/DefaultSystems.h"
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
-#include "engine/platform/RunState.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
