@@ -8,6 +8,8 @@
 // Run state of the game is a member here with its starting value as the default, and nowhere
 // else: a static would outlive the reset and carry one run (a test, a game of the page) into the
 // next.
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,9 +18,12 @@
 #include "engine/core/Ref.h"
 #include "engine/core/RunContext.h"
 #include "game/core/GameLog.h"
-#include "game/core/StateDump.h"
 
 namespace game {
+
+// A section of the end-of-run dump: the function that fills it (StateDump, in diagnostics, keeps
+// the list here so that the reset clears it with the rest).
+using DumpWriter = std::function<nlohmann::ordered_json()>;
 
 struct GameContext {
     // GameLog: the run's events, and whether they are kept.
@@ -34,7 +39,7 @@ struct GameContext {
     };
 
     GameLogState Log;
-    std::vector<std::pair<std::string, StateDump::Writer>> DumpSections;  // in registration order
+    std::vector<std::pair<std::string, DumpWriter>> DumpSections;  // in registration order
     VibratorState Vibrator;
     // Singleton<T>'s slot of each service type, by the type's index (Singleton::SlotIndex).
     std::vector<engine::RefBase> Services;

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "game/core/GameContext.h"
+
 namespace game {
 
 class StateDump {
 public:
-    using Writer = std::function<nlohmann::ordered_json()>;
+    using Writer = DumpWriter;
     static void Register(std::string section, Writer writer);
     static nlohmann::ordered_json Build();
     static void Clear();  // every section gone (a fresh run)

@@ -30,9 +30,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
 #include "game/core/GameLog.h"
-#include "game/core/RunReset.h"
-#include "game/core/StateDump.h"
-#include "game/slicing/Vibrator.h"
+#include "game/diagnostics/RunReset.h"
+#include "game/diagnostics/StateDump.h"
+#include "game/services/Vibrator.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "app/Run.h"
 #include "content/BotContent.h"
 #include "engine/platform/Files.h"
-#include "game/core/RunReset.h"
+#include "game/diagnostics/RunReset.h"
 
 namespace {
 
