@@ -38,7 +38,9 @@
 #include "engine/platform/RunState.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/SafeArea.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/core/StateDump.h"
+#include "game/diagnostics/SimTrace.h"
 #include "game/core/RunReset.h"
 
 // One side of the page's safe area (0 left, 1 bottom, 2 right, 3 top), in CSS pixels: the page
@@ -73,6 +75,8 @@ struct WebRun {
     double PixelRatio = 0;  // 0: the device's
     long long Seed = -1;    // -1: a fresh one (scripted: the headless run's)
     std::vector<double> WorkMs;  // time spent in each frame, GL work included
+    std::optional<game::AutoPlayer> Autoplay;  // the built-in player, when asked for
+    bool Trace = false;  // a scripted run prints its simulation trace, a line per frame
 };
 
 WebRun* g_Run = nullptr;
@@ -196,8 +200,13 @@ void Tick(void* arg) {
         dt = std::min(static_cast<float>((now - r.Last) / 1000.0), engine::Scene::MaxDeltaTime);
         r.Last = now;
     }
+    if (r.Autoplay) r.Autoplay->Step(*r.Scene, dt);
     const double t0 = emscripten_get_now();
     r.Scene->Frame(dt);
+    if (r.Trace && r.Steps) {
+        std::printf("BUZZCUT_TRACE %s\n", game::SimTrace::Line(*r.Scene, r.Steps->Frame()).c_str());
+        std::fflush(stdout);
+    }
     if (r.Opt.Stats) glFinish();  // the frame's cost includes the rasteriser's work
     r.WorkMs.push_back(emscripten_get_now() - t0);
     if (r.Steps) r.Steps->End();
@@ -258,6 +267,9 @@ std::optional<int> ParseArguments(WebRun& run, int argc, char** argv) {
     cli.add_option("--screen", screen);
     cli.add_option("--input-text", input, "scripted input, the --input file's lines");
     cli.add_flag("--stats", o.Stats);
+    cli.add_flag("--autoplay", o.Autoplay, "a built-in player plays through touches");
+    cli.add_option("--autoplay-skill", o.AutoplaySkill, "its skill, 0 to 1")->check(CLI::Range(0.0, 1.0));
+    cli.add_flag("--trace", run.Trace, "scripted: print the simulation trace, one BUZZCUT_TRACE line per frame");
     cli.add_option("--pixel-ratio", run.PixelRatio, "canvas pixels per CSS pixel (default: the device's)")
         ->check(CLI::Range(0.05, 8.0));
     try {
@@ -312,7 +324,8 @@ bool StartGame(WebRun& run) {
     engine::Application::SetHeadless(false);
     // Like the native game: a scripted run has the headless run's fixed seed, play a fresh one.
     uint64_t fresh = static_cast<uint64_t>(emscripten_random() * 4294967296.0) ^ static_cast<uint64_t>(emscripten_get_now() * 1000.0);
-    engine::Random::Seed(run.Seed >= 0 ? static_cast<uint64_t>(run.Seed) : run.Script ? app::kScriptedSeed : fresh);
+    const uint64_t seed = run.Seed >= 0 ? static_cast<uint64_t>(run.Seed) : run.Script ? app::kScriptedSeed : fresh;
+    engine::Random::Seed(seed);
     if (run.Script) engine::Input::SetScreenSize({static_cast<float>(run.Opt.ScreenW), static_cast<float>(run.Opt.ScreenH)});
 
     auto renderer = std::make_unique<engine::GlRenderer>();
@@ -324,6 +337,7 @@ bool StartGame(WebRun& run) {
     }
     FollowCanvas(run);
     run.Scene = app::LoadGameScene([&](engine::Scene& s) { s.AddSystem(std::move(renderer)); });
+    if (run.Opt.Autoplay) run.Autoplay.emplace(app::AutoplaySettings(run.Opt, seed));  // as headless: after the scene
     run.Last = emscripten_get_now();
     // Game pads through the browser's Gamepad API; without them the game plays on as it is.
     if (!run.Script && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) run.Pads = std::make_unique<engine::GamePads>();
