@@ -77,6 +77,7 @@ struct WebRun {
     std::vector<double> WorkMs;  // time spent in each frame, GL work included
     std::optional<game::AutoPlayer> Autoplay;  // the built-in player, when asked for
     bool Trace = false;  // a scripted run prints its simulation trace, a line per frame
+    int StepsPerTick = 1;  // a scripted run's fixed steps per animation frame
 };
 
 WebRun* g_Run = nullptr;
@@ -177,13 +178,21 @@ void Finish(WebRun& r) {
     EM_ASM({ if (Module.buzzcutFinished) Module.buzzcutFinished(); });
 }
 
+void OneFrame(WebRun& r);
+
 void Tick(void* arg) {
     WebRun& r = *static_cast<WebRun*>(arg);
     if (r.Finished) return;  // the canvas keeps the last frame
     HandleEvents(r);
     FollowCanvas(r);
     if (r.Paused) return;
+    // A scripted run may take several of its fixed steps per animation frame (a long check at
+    // more than the display's rate); each is the same frame as ever, drawing included.
+    const int steps = r.Steps ? r.StepsPerTick : 1;
+    for (int i = 0; i < steps && !r.Finished; ++i) OneFrame(r);
+}
 
+void OneFrame(WebRun& r) {
     float dt = static_cast<float>(r.Opt.Dt);
     if (r.Steps) {
         if (!r.Steps->Begin(*r.Scene)) {  // the same frames as a headless run of the script
@@ -269,6 +278,8 @@ std::optional<int> ParseArguments(WebRun& run, int argc, char** argv) {
     cli.add_flag("--stats", o.Stats);
     cli.add_flag("--autoplay", o.Autoplay, "a built-in player plays through touches");
     cli.add_option("--autoplay-skill", o.AutoplaySkill, "its skill, 0 to 1")->check(CLI::Range(0.0, 1.0));
+    cli.add_option("--steps-per-frame", run.StepsPerTick, "scripted: fixed steps per animation frame (default 1)")
+        ->check(CLI::Range(1, 1000));
     cli.add_flag("--trace", run.Trace, "scripted: print the simulation trace, one BUZZCUT_TRACE line per frame");
     cli.add_option("--pixel-ratio", run.PixelRatio, "canvas pixels per CSS pixel (default: the device's)")
         ->check(CLI::Range(0.05, 8.0));
