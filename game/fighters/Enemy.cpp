@@ -17,6 +17,7 @@
 #include "game/services/AudioSystem.h"
 #include "game/shop/Skins.h"
 #include "game/slicing/SlicedObject.h"
+#include "engine/maths/Maths.h"
 
 namespace game {
 
@@ -100,7 +101,7 @@ void Enemy::FindTarget() {
 
     engine::Transform& t = GetTransform();
     glm::vec3 me = t.Position();
-    float yaw = glm::degrees(std::atan2(aim.x - me.x, aim.y - me.z));
+    float yaw = glm::degrees(engine::maths::Atan2(aim.x - me.x, aim.y - me.z));
     auto turn = engine::Tween::Rotate(t, engine::Transform::FromEuler({0, yaw, 0}), TurnTime);
     if (state == State::Attack) {
         // A turn outlives a cut (tweens run on switched-off objects): a bot cut mid-turn throws
