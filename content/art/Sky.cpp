@@ -37,7 +37,10 @@ engine::Mesh MakeCloudsMesh(uint32_t seed) {
         for (int p = 0; p < puffs; ++p) {
             float x = (float(p) - 0.5f * float(puffs - 1)) * 2.6f;
             float r = 2.0f + 1.6f * rnd() - 0.3f * std::abs(x);
-            glm::vec3 at = centre + face * glm::vec3(x, 0.6f * rnd(), 0.8f * rnd());
+            // Two draws in sequence (a call's arguments are evaluated in the compiler's order).
+            const float up = 0.6f * rnd();
+            const float out = 0.8f * rnd();
+            glm::vec3 at = centre + face * glm::vec3(x, up, out);
             mb.Ellipsoid(0, At(at, face), {r * 1.2f, r * 0.8f, r}, 10, 6);
         }
     }

@@ -26,8 +26,12 @@ namespace {
 // A uniform point inside the unit sphere.
 glm::vec3 InsideUnitSphere() {
     for (;;) {
-        glm::vec3 p(engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f),
-                    engine::Random::Range(-1.0f, 1.0f));
+        // One draw per statement: the order in which a call's arguments are evaluated is the
+        // compiler's choice (GCC right to left, clang left to right), and x and z would swap.
+        const float x = engine::Random::Range(-1.0f, 1.0f);
+        const float y = engine::Random::Range(-1.0f, 1.0f);
+        const float z = engine::Random::Range(-1.0f, 1.0f);
+        const glm::vec3 p(x, y, z);
         if (glm::dot(p, p) <= 1) return p;
     }
 }

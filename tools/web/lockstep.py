@@ -16,6 +16,8 @@ def load(path):
 
 def first_difference(a, b, path="$"):
     """The first place where two parsed dumps differ, as (path, value in a, value in b), or None."""
+    if path in ENVIRONMENT:
+        return None
     if isinstance(a, tuple) and isinstance(b, tuple):
         ka, kb = [k for k, _ in a[1]], [k for k, _ in b[1]]
         if ka != kb:
@@ -44,6 +46,11 @@ def first_difference(a, b, path="$"):
 def short(v):
     text = json.dumps(v if not isinstance(v, tuple) else dict(v[1]), default=str) if not isinstance(v, str) else v
     return text if len(text) < 120 else text[:117] + "..."
+
+
+# Readings of the machine, not of the simulation: the network's reachability now (the page asks
+# the browser, the native game the machine's interfaces).
+ENVIRONMENT = {"$.analytics.connection"}
 
 
 TRACE_FIELDS = ["px", "py", "pz", "qx", "qy", "qz", "qw", "vx", "vy", "vz", "wx", "wy", "wz"]
