@@ -4,7 +4,7 @@
 # btCos, btTan, btAsin, btAcos, btAtan, btAtan2, btExp, btLog and btPow call engine/maths, through
 # the buzzcut_* C names), builds LinearMath, BulletCollision and BulletDynamics with the same
 # options in BUILD, and installs the three libraries and the patched headers into PREFIX
-# (PREFIX/lib, PREFIX/include/bullet). PREFIX/.bullet then holds bullet_recipe_hash, by which a
+# (PREFIX/lib, PREFIX/include/bullet, and PREFIX/compile_commands.json). PREFIX/.bullet then holds bullet_recipe_hash, by which a
 # cache made by another recipe is told apart and rebuilt.
 BULLET_RECIPE_FILE=${BASH_SOURCE[0]}
 
@@ -51,7 +51,7 @@ PY
   # Exactly rounded operations only: no fused multiply-adds, no fast-math, in either compiler.
   "$@" -S "$build/src" -B "$build/b" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
     -DCMAKE_CXX_FLAGS="-ffp-contract=off -fno-fast-math" -DCMAKE_C_FLAGS="-ffp-contract=off -fno-fast-math" \
-    -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
+    -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
     -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
     -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
     -DINSTALL_LIBS=OFF >"$build.log" 2>&1 || { tail -30 "$build.log"; return 1; }
@@ -62,5 +62,7 @@ PY
   find "$build/b" -name 'libLinearMath.a' -o -name 'libBulletCollision.a' -o -name 'libBulletDynamics.a' \
     | xargs -I{} cp {} "$prefix/lib/"
   (cd "$build/src/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
+  # How each file was compiled, for the check that the flags stay so (tests/e2e/one_simulation_build.sh).
+  cp "$build/b/compile_commands.json" "$prefix/compile_commands.json"
   echo "$hash" > "$prefix/.bullet"
 }
