@@ -253,16 +253,15 @@ TEST(Maths, PowSpecialCases) {
 }
 
 // Huge arguments of sin and cos are reduced exactly: the results are the true ones, for doubles
-// up to the largest (whose reduction needs the bits of 2/pi far past the point) and for the
-// float closest to a multiple of pi/2 (where 2/pi's bits cancel the most).
+// up to the largest (whose reduction needs the bits of 2/pi far past the point) and for floats.
 TEST(Maths, HugeArgumentsAreReducedExactly) {
     for (double x : {0x1p1023 * 1.9999999999999998, 1e308, 1e200, 1e100, 1e40, 1e22, 1.0e6, 1.0e6 + 0.5, 1.7976931348623157e308}) {
         EXPECT_LE(UlpError<double>(m::Sin(x), std::sin(static_cast<long double>(x))), 1.5) << x;
         EXPECT_LE(UlpError<double>(m::Cos(x), std::cos(static_cast<long double>(x))), 1.5) << x;
         EXPECT_LE(UlpError<double>(m::Sin(-x), std::sin(static_cast<long double>(-x))), 1.5) << -x;
     }
-    // 2^120 * 0x1.c1e46c (a float) lies within 2^-28 or so of a multiple of pi/2... any large
-    // float works as a check: long double's reduction is exact too.
+    // Large floats, the largest among them; long double's own reduction is exact, so it is the
+    // reference here too.
     for (float x : {0x1.99bc5cp+27f, 0x1.fffffep+127f, 1e30f, 6.2831855e9f, 16777216.0f}) {
         EXPECT_LE(UlpError<float>(m::Sin(x), std::sin(static_cast<long double>(x))), 0.5001) << x;
         EXPECT_LE(UlpError<float>(m::Cos(x), std::cos(static_cast<long double>(x))), 0.5001) << x;
