@@ -13,6 +13,7 @@
 #include "content/sounds/Sounds.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/core/LevelsSystem.h"
+#include "game/diagnostics/SimTrace.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -165,12 +166,16 @@ int Run(const Options& o, const std::string& scriptText, std::optional<StopSigna
     const int firstLevel = levels ? levels->CurrentLevelIndex : 0;
     const long long frames = replay ? ReplayFrames(o, *script) : o.Frames;
     ScriptedSteps steps(*script, frames);
+    // The trace file was found writable before the run; a failure now only loses the trace.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(o.TraceFile.empty() ? nullptr : std::fopen(o.TraceFile.c_str(), "w"), &std::fclose);
+    if (!o.TraceFile.empty() && !trace) std::fprintf(stderr, "buzzcut: cannot write the trace to %s\n", o.TraceFile.c_str());
     while (steps.Begin(*scene)) {
         const long long f = steps.Frame();
         const float dt = replay ? script->DtAt(f).value_or(static_cast<float>(o.Dt)) : static_cast<float>(o.Dt);
         if (autoplay) autoplay->Step(*scene, dt);
         scene->Frame(dt);
         if (f == 0) PrintFirstFrame(o, std::chrono::steady_clock::now());
+        if (trace) std::fprintf(trace.get(), "%s\n", game::SimTrace::Line(*scene, f).c_str());
         steps.End();
         if (o.UntilWins > 0 && levels && levels->CurrentLevelIndex - firstLevel >= o.UntilWins) steps.Stop();
         if (signals && signals->Caught()) steps.Stop();

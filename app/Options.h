@@ -25,6 +25,7 @@ struct Options {
     bool ScreenGiven = false;  // --screen was on the command line (the window defaults to 540x960)
     std::string InputFile;
     std::string DumpFile;
+    std::string TraceFile;  // headless: one line per frame of the simulation's state (SimTrace)
     std::string Screenshot;
     bool Fullscreen = false;
     int Bots = 4;  // bots per level, one spawn point each around the rim

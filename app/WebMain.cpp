@@ -37,7 +37,9 @@
 #include "engine/platform/Files.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/SafeArea.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/diagnostics/StateDump.h"
+#include "game/diagnostics/SimTrace.h"
 #include "game/diagnostics/RunReset.h"
 
 // One side of the page's safe area (0 left, 1 bottom, 2 right, 3 top), in CSS pixels: the page
@@ -72,6 +74,9 @@ struct WebRun {
     double PixelRatio = 0;  // 0: the device's
     long long Seed = -1;    // -1: a fresh one (scripted: the headless run's)
     std::vector<double> WorkMs;  // time spent in each frame, GL work included
+    std::optional<game::AutoPlayer> Autoplay;  // the built-in player, when asked for
+    bool Trace = false;  // a scripted run prints its simulation trace, a line per frame
+    int StepsPerTick = 1;  // a scripted run's fixed steps per animation frame
 };
 
 WebRun* g_Run = nullptr;
@@ -172,13 +177,21 @@ void Finish(WebRun& r) {
     EM_ASM({ if (Module.buzzcutFinished) Module.buzzcutFinished(); });
 }
 
+void OneFrame(WebRun& r);
+
 void Tick(void* arg) {
     WebRun& r = *static_cast<WebRun*>(arg);
     if (r.Finished) return;  // the canvas keeps the last frame
     HandleEvents(r);
     FollowCanvas(r);
     if (r.Paused) return;
+    // A scripted run may take several of its fixed steps per animation frame (a long check at
+    // more than the display's rate); each is the same frame as ever, drawing included.
+    const int steps = r.Steps ? r.StepsPerTick : 1;
+    for (int i = 0; i < steps && !r.Finished; ++i) OneFrame(r);
+}
 
+void OneFrame(WebRun& r) {
     float dt = static_cast<float>(r.Opt.Dt);
     if (r.Steps) {
         if (!r.Steps->Begin(*r.Scene)) {  // the same frames as a headless run of the script
@@ -195,8 +208,13 @@ void Tick(void* arg) {
         dt = std::min(static_cast<float>((now - r.Last) / 1000.0), engine::Scene::MaxDeltaTime);
         r.Last = now;
     }
+    if (r.Autoplay) r.Autoplay->Step(*r.Scene, dt);
     const double t0 = emscripten_get_now();
     r.Scene->Frame(dt);
+    if (r.Trace && r.Steps) {
+        std::printf("BUZZCUT_TRACE %s\n", game::SimTrace::Line(*r.Scene, r.Steps->Frame()).c_str());
+        std::fflush(stdout);
+    }
     if (r.Opt.Stats) glFinish();  // the frame's cost includes the rasteriser's work
     r.WorkMs.push_back(emscripten_get_now() - t0);
     if (r.Steps) r.Steps->End();
@@ -257,6 +275,11 @@ std::optional<int> ParseArguments(WebRun& run, int argc, char** argv) {
     cli.add_option("--screen", screen);
     cli.add_option("--input-text", input, "scripted input, the --input file's lines");
     cli.add_flag("--stats", o.Stats);
+    cli.add_flag("--autoplay", o.Autoplay, "a built-in player plays through touches");
+    cli.add_option("--autoplay-skill", o.AutoplaySkill, "its skill, 0 to 1")->check(CLI::Range(0.0, 1.0));
+    cli.add_option("--steps-per-frame", run.StepsPerTick, "scripted: fixed steps per animation frame (default 1)")
+        ->check(CLI::Range(1, 1000));
+    cli.add_flag("--trace", run.Trace, "scripted: print the simulation trace, one BUZZCUT_TRACE line per frame");
     cli.add_option("--pixel-ratio", run.PixelRatio, "canvas pixels per CSS pixel (default: the device's)")
         ->check(CLI::Range(0.05, 8.0));
     try {
@@ -311,7 +334,8 @@ bool StartGame(WebRun& run) {
     engine::Application::SetHeadless(false);
     // Like the native game: a scripted run has the headless run's fixed seed, play a fresh one.
     uint64_t fresh = static_cast<uint64_t>(emscripten_random() * 4294967296.0) ^ static_cast<uint64_t>(emscripten_get_now() * 1000.0);
-    engine::Random::Seed(run.Seed >= 0 ? static_cast<uint64_t>(run.Seed) : run.Script ? app::kScriptedSeed : fresh);
+    const uint64_t seed = run.Seed >= 0 ? static_cast<uint64_t>(run.Seed) : run.Script ? app::kScriptedSeed : fresh;
+    engine::Random::Seed(seed);
     if (run.Script) engine::Input::SetScreenSize({static_cast<float>(run.Opt.ScreenW), static_cast<float>(run.Opt.ScreenH)});
 
     auto renderer = std::make_unique<engine::GlRenderer>();
@@ -323,6 +347,7 @@ bool StartGame(WebRun& run) {
     }
     FollowCanvas(run);
     run.Scene = app::LoadGameScene([&](engine::Scene& s) { s.AddSystem(std::move(renderer)); });
+    if (run.Opt.Autoplay) run.Autoplay.emplace(app::AutoplaySettings(run.Opt, seed));  // as headless: after the scene
     run.Last = emscripten_get_now();
     // Game pads through the browser's Gamepad API; without them the game plays on as it is.
     if (!run.Script && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) run.Pads = std::make_unique<engine::GamePads>();

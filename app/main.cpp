@@ -101,6 +101,7 @@ void DeclareOptions(CLI::App& cli, app::Options& o, Typed& t) {
     // FIFO that would block or a device that never ends, each refusal naming the file.
     cli.add_option("--input", o.InputFile, "scripted input file");
     cli.add_option("--dump", o.DumpFile, "write the game state as JSON here when the run ends");
+    cli.add_option("--trace", o.TraceFile, "headless: write one line per frame of the simulation's state (exact bits) here");
     t.ShotOpt = cli.add_option("--screenshot", o.Screenshot, "render the last frame and write it as a PNG, then exit");
     t.BotsOpt = cli.add_option("--bots", t.Bots, "bots per level, 1 to 1000, on as many spawn points around the rim (default 4)");
     cli.add_flag("--fullscreen", o.Fullscreen, "open the window full screen");
@@ -182,6 +183,9 @@ std::optional<int> CheckFiles(const Typed& t, app::Options& o) {
     if (ownDataDir && !engine::Files::CheckDirectoryUsable(engine::Files::DataDirectory(), &why))
         return Bad("data directory " + engine::Files::DataDirectory() + " cannot be used: " + why);
     if (!o.DumpFile.empty() && !WritableFilePath(o.DumpFile, why)) return Bad("cannot write the dump to " + o.DumpFile + ": " + why);
+    if (!o.TraceFile.empty() && !WritableFilePath(o.TraceFile, why)) return Bad("cannot write the trace to " + o.TraceFile + ": " + why);
+    if (!o.TraceFile.empty() && (!o.Headless || !o.Screenshot.empty()) && o.ReplayFile.empty())
+        return Bad("--trace traces a headless run");
     if (t.ShotOpt->count() > 0 && !WritableFilePath(o.Screenshot, why))
         return Bad("cannot write the screenshot to " + o.Screenshot + ": " + why);
     if (!o.RecordFile.empty() && (o.Headless || !o.Screenshot.empty()))

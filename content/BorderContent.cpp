@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "game/fighters/ArenaBorders.h"
+#include "engine/maths/Maths.h"
 
 namespace content {
 
@@ -27,7 +28,7 @@ void BuildBorders(Scene& scene) {
         for (float a : {a0, a1})
             for (float r : {Border::InnerRadius, Border::OuterRadius})
                 for (float y : {Border::Bottom, Border::Top})
-                    points.emplace_back(std::sin(a) * r, y, std::cos(a) * r);
+                    points.emplace_back(engine::maths::Sin(a) * r, y, engine::maths::Cos(a) * r);
         auto& piece = border.AddComponent<MeshCollider>();
         piece.SetConvexPoints(points);
         piece.SetTrigger(true);

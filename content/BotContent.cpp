@@ -27,6 +27,7 @@
 #include "game/saws/SawCollector.h"
 #include "game/fighters/Skins.h"
 #include "game/slicing/SlicedObject.h"
+#include "engine/maths/Maths.h"
 
 namespace content {
 
@@ -155,10 +156,10 @@ glm::vec3 RingPoint(float deg) {
     // Divided by degrees per radian rather than multiplied by glm::radians' factor: the two round
     // differently for some counts, and the spawn points must stay those recorded runs replay.
     const float a = deg / glm::degrees(1.0f);
-    return {Bots::SpawnRadius * std::sin(a), 0, Bots::SpawnRadius * std::cos(a)};
+    return {Bots::SpawnRadius * engine::maths::Sin(a), 0, Bots::SpawnRadius * engine::maths::Cos(a)};
 }
 
-float FacingTheMiddle(glm::vec3 p) { return glm::degrees(std::atan2(-p.x, -p.z)); }
+float FacingTheMiddle(glm::vec3 p) { return glm::degrees(engine::maths::Atan2(-p.x, -p.z)); }
 
 // The places of one size of bot, ring by ring in filling order. Each ring's places are a whole
 // number of equal steps round it, each chord at least `spacing`, and rings lie `spacing` apart,
@@ -188,13 +189,13 @@ std::vector<std::vector<glm::dvec2>> RingPlaces(double scale, const std::vector<
     for (double r : radii) {
         // A ring too small for two places holds one, at its own start.
         int steps = 1;
-        if (2 * r > spacing) steps = static_cast<int>(std::floor(glm::two_pi<double>() / (2 * std::asin(spacing / (2 * r)))));
+        if (2 * r > spacing) steps = static_cast<int>(std::floor(glm::two_pi<double>() / (2 * engine::maths::Asin(spacing / (2 * r)))));
         std::vector<glm::dvec2> ring;
         for (int k = 0; k < steps; ++k) {
             // Counted from the player's side round to it again, so the places the player's
             // clearance takes are the ring's two ends and an even spread stays away from them.
             const double a = glm::pi<double>() * (1 + 2.0 * k / steps);
-            const glm::dvec2 p(r * std::sin(a), r * std::cos(a));
+            const glm::dvec2 p(r * engine::maths::Sin(a), r * engine::maths::Cos(a));
             if (clear(p)) ring.push_back(p);
         }
         if (!ring.empty()) rings.push_back(std::move(ring));

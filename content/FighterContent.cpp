@@ -25,6 +25,7 @@
 #include "game/fighters/Skins.h"
 #include "game/slicing/SlicedObject.h"
 #include "game/services/Vibrator.h"
+#include "engine/maths/Maths.h"
 
 namespace content {
 
@@ -59,7 +60,7 @@ MeshPtr FlatRing(const std::string& name, float r0, float r1, float y, int segme
     m->SubMeshes.resize(1);
     for (int i = 0; i <= segments; ++i) {
         float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
-        glm::vec3 d(std::sin(a), 0, std::cos(a));
+        glm::vec3 d(engine::maths::Sin(a), 0, engine::maths::Cos(a));
         m->Positions.push_back(d * r0 + glm::vec3(0, y, 0));
         m->Positions.push_back(d * r1 + glm::vec3(0, y, 0));
         m->Normals.insert(m->Normals.end(), 2, glm::vec3(0, 1, 0));
@@ -351,7 +352,7 @@ game::Joystick& BuildFighterContent(Scene& scene, SceneObject& canvas, const Sce
         float a = 6.2831853f * (static_cast<float>(i) + 0.5f) / SawSpawnCount;
         SceneObject& p = spawns.AddChild("SawSpawn" + std::to_string(i));
         p.SetTag("SawSpawn");
-        p.GetTransform().SetPosition({SawSpawnRadius * std::sin(a), SawPickupHeight, SawSpawnRadius * std::cos(a)});
+        p.GetTransform().SetPosition({SawSpawnRadius * engine::maths::Sin(a), SawPickupHeight, SawSpawnRadius * engine::maths::Cos(a)});
         p.AddComponent<game::SawSpawnPoint>();
     }
     return stick;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/UiKit.h"  // the palette
+#include "engine/maths/Maths.h"
 
 namespace content {
 
@@ -15,7 +16,7 @@ glm::vec3 Arena::PropSpot(int i) {
     bool outer = i % 2 == 1;
     float r = Radius * (outer ? 0.75f : 0.45f);
     float a = (static_cast<float>(i) / PropSpotCount) * 6.2831853f + (outer ? 0.26f : 0.2618f);
-    return {r * std::sin(a), 0, r * std::cos(a)};
+    return {r * engine::maths::Sin(a), 0, r * engine::maths::Cos(a)};
 }
 
 SceneObject& MakeCanvas(Scene& scene, const std::string& name, int sortingOrder) {

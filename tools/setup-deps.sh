@@ -3,9 +3,10 @@
 # ./play and ./test work on a fresh Debian 12 machine and cost nothing afterwards.
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config
-      libsdl2-dev libepoxy-dev libbullet-dev libglm-dev nlohmann-json3-dev
+      libsdl2-dev libepoxy-dev libglm-dev nlohmann-json3-dev
       libssl-dev libstb-dev libfontconfig-dev fonts-dejavu-core libcli11-dev
       libgtest-dev libgmock-dev libbenchmark-dev
+      dpkg-dev debian-archive-keyring python3  # the physics library from its Debian source (tools/deps/bullet)
       xvfb xdotool)  # a real X server for the window test that hides and shows the window
 [ "${WITH_CGAL:-0}" = 1 ] && PKGS+=(libcgal-dev)
 # Fuzzing only (tools/fuzz): clang with libFuzzer and the sanitizer runtimes.

@@ -3,6 +3,7 @@
 #include "content/art/MeshBuilder.h"
 
 #include <cmath>
+#include "engine/maths/Maths.h"
 
 namespace content {
 
@@ -14,7 +15,7 @@ void Dome(MeshBuilder& mb, int sub, const glm::mat4& place, glm::vec3 radii, int
     std::vector<ProfilePoint> p{{0, 0}};
     for (int i = 0; i <= rings; ++i) {
         float a = kHalfPi * float(i) / float(rings);
-        p.push_back({radii.y * std::sin(a), i == rings ? 0.f : std::cos(a), i == 0});
+        p.push_back({radii.y * engine::maths::Sin(a), i == rings ? 0.f : engine::maths::Cos(a), i == 0});
     }
     mb.Lathe(sub, place, p, segments, {radii.x, radii.z});
 }
@@ -25,8 +26,8 @@ void Cone(MeshBuilder& mb, int sub, const glm::mat4& place, float radius, float 
     mb.Lathe(sub, place, p, segments, ellipse);
 }
 
-glm::quat Rx(float deg) { return glm::angleAxis(glm::radians(deg), glm::vec3(1, 0, 0)); }
-glm::quat Rz(float deg) { return glm::angleAxis(glm::radians(deg), glm::vec3(0, 0, 1)); }
+glm::quat Rx(float deg) { return engine::maths::AngleAxis(glm::radians(deg), glm::vec3(1, 0, 0)); }
+glm::quat Rz(float deg) { return engine::maths::AngleAxis(glm::radians(deg), glm::vec3(0, 0, 1)); }
 }  // namespace
 
 const char* AccessoryName(Accessory a) {
@@ -45,7 +46,7 @@ void ShapeCap(MeshBuilder& mb) {
     std::vector<glm::vec2> peak;
     for (int i = 0; i <= 10; ++i) {
         float t = 3.14159265f * float(i) / 10.f;
-        peak.push_back({0.14f * std::cos(t), 0.10f + 0.14f * std::sin(t)});
+        peak.push_back({0.14f * engine::maths::Cos(t), 0.10f + 0.14f * engine::maths::Sin(t)});
     }
     mb.Extrude(1, At({0, 0.135f, 0.02f}, Rx(10)), peak, {0, 0.14f}, -0.008f, 0.008f);
     mb.Ellipsoid(1, At({0, 0.245f, -0.03f}), glm::vec3(0.02f), 8, 4);
@@ -83,8 +84,8 @@ void ShapeMohawk(MeshBuilder& mb) {
     for (int i = 0; i < 5; ++i) {
         float u = float(i) / 4.f;  // front to back over the crown of the head
         float ang = -50.f + 115.f * u;
-        glm::vec3 base(0, 0.085f + 0.12f * std::cos(glm::radians(ang)), 0.01f + 0.12f * std::sin(glm::radians(ang)));
-        Cone(mb, i % 2, At(base, Rx(ang + 8)), 0.04f, 0.15f + 0.05f * std::sin(3.14159f * u), 5, {0.45f, 1});
+        glm::vec3 base(0, 0.085f + 0.12f * engine::maths::Cos(glm::radians(ang)), 0.01f + 0.12f * engine::maths::Sin(glm::radians(ang)));
+        Cone(mb, i % 2, At(base, Rx(ang + 8)), 0.04f, 0.15f + 0.05f * engine::maths::Sin(3.14159f * u), 5, {0.45f, 1});
     }
 }
 
@@ -105,7 +106,7 @@ void ShapeHalo(MeshBuilder& mb) {
     // Six sparkles set into the ring.
     for (int k = 0; k < 6; ++k) {
         float a = 6.2831853f * float(k) / 6.f;
-        mb.Ellipsoid(1, ring * At({0.13f * std::cos(a), 0, 0.13f * std::sin(a)}), glm::vec3(0.022f), 6, 4);
+        mb.Ellipsoid(1, ring * At({0.13f * engine::maths::Cos(a), 0, 0.13f * engine::maths::Sin(a)}), glm::vec3(0.022f), 6, 4);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "engine/maths/Maths.h"
 
 namespace content {
 
@@ -35,7 +36,7 @@ BonePose SamplePose(const SkeletonData& skel, const ClipData& clip, float time) 
         float span = tr.Times[hi] - tr.Times[lo];
         float u = span > 0 ? std::clamp((time - tr.Times[lo]) / span, 0.f, 1.f) : 0.f;
         size_t b = size_t(tr.Bone);
-        p.R[b] = glm::normalize(glm::slerp(tr.Rotations[lo], tr.Rotations[hi], u));
+        p.R[b] = glm::normalize(engine::maths::Slerp(tr.Rotations[lo], tr.Rotations[hi], u));
         if (!tr.Translations.empty()) p.T[b] = glm::mix(tr.Translations[lo], tr.Translations[hi], u);
     }
     return p;

@@ -4,6 +4,7 @@
 #include "content/art/Palette.h"
 
 #include <cmath>
+#include "engine/maths/Maths.h"
 
 namespace content {
 
@@ -18,10 +19,10 @@ engine::Mesh MakeCrownMesh() {
     mb.Lathe(gold, glm::mat4(1), ring, 30, {1, 1}, /*loop=*/true);
     for (int k = 0; k < kPoints; ++k) {
         float a = kTau * float(k) / float(kPoints);
-        glm::vec3 dir(std::sin(a), 0, std::cos(a));  // the first point faces forward (+Z)
+        glm::vec3 dir(engine::maths::Sin(a), 0, engine::maths::Cos(a));  // the first point faces forward (+Z)
         glm::vec3 base = dir * 0.15f + glm::vec3(0, band - 0.02f, 0);
         const ProfilePoint spike[] = {{0, 0}, {0, 0.045f, true}, {0.13f, 0}};
-        mb.Lathe(gold, At(base, glm::angleAxis(a, glm::vec3(0, 1, 0))), spike, 6, {1, 0.55f});
+        mb.Lathe(gold, At(base, engine::maths::AngleAxis(a, glm::vec3(0, 1, 0))), spike, 6, {1, 0.55f});
         mb.Ellipsoid(gold, At(base + glm::vec3(0, 0.13f, 0)), glm::vec3(0.022f), 8, 5);
         glm::quat face = RotationBetween(glm::vec3(0, 0, 1), dir);
         mb.Ellipsoid(gems, At(dir * (rOut + 0.004f) + glm::vec3(0, band * 0.5f, 0), face), {0.022f, 0.022f, 0.012f}, 8, 5);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "engine/maths/Maths.h"
 
 namespace content {
 
@@ -50,7 +51,7 @@ std::vector<ProfilePoint> Capsule(float len, float r0, float r1, int capRings = 
     std::vector<ProfilePoint> p;
     for (int i = 0; i <= capRings; ++i) {
         float a = kHalfPi * float(i) / float(capRings);
-        p.push_back({-r0 * std::cos(a), i == 0 ? 0.f : r0 * std::sin(a)});
+        p.push_back({-r0 * engine::maths::Cos(a), i == 0 ? 0.f : r0 * engine::maths::Sin(a)});
     }
     for (int i = 1; i < bodyRings; ++i) {
         float t = float(i) / float(bodyRings);
@@ -58,7 +59,7 @@ std::vector<ProfilePoint> Capsule(float len, float r0, float r1, int capRings = 
     }
     for (int i = capRings; i >= 0; --i) {
         float a = kHalfPi * float(i) / float(capRings);
-        p.push_back({len + r1 * std::cos(a), i == 0 ? 0.f : r1 * std::sin(a)});
+        p.push_back({len + r1 * engine::maths::Cos(a), i == 0 ? 0.f : r1 * engine::maths::Sin(a)});
     }
     return p;
 }

@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cmath>
+#include "engine/maths/Maths.h"
 
 namespace content {
 
@@ -24,7 +25,7 @@ glm::quat RotationBetween(glm::vec3 from, glm::vec3 to) {
         // Opposite: half a turn about any axis perpendicular to `from`.
         glm::vec3 axis = glm::cross(glm::vec3(1, 0, 0), from);
         if (glm::length(axis) < 1e-4f) axis = glm::cross(glm::vec3(0, 0, 1), from);
-        return glm::angleAxis(3.14159265f, glm::normalize(axis));
+        return engine::maths::AngleAxis(3.14159265f, glm::normalize(axis));
     }
     glm::vec3 c = glm::cross(from, to);
     return glm::normalize(glm::quat(1 + d, c.x, c.y, c.z));
@@ -98,7 +99,7 @@ void MeshBuilder::Lathe(int sub, const glm::mat4& place, std::span<const Profile
         uint32_t start = 0;
         for (int j = 0; j < segments; ++j) {
             float a = phase + kTau * float(j) / float(segments);
-            glm::vec3 local(p.Radius * std::cos(a) * ellipse.x, p.Axial, p.Radius * std::sin(a) * ellipse.y);
+            glm::vec3 local(p.Radius * engine::maths::Cos(a) * ellipse.x, p.Axial, p.Radius * engine::maths::Sin(a) * ellipse.y);
             uint32_t id = AddVertex(Apply(place, local), {0, 1, 0}, {float(j) / float(segments), v});
             if (j == 0) start = id;
         }
@@ -143,7 +144,7 @@ void MeshBuilder::Ellipsoid(int sub, const glm::mat4& place, glm::vec3 radii, in
     std::vector<ProfilePoint> prof;
     for (int i = 0; i <= rings; ++i) {
         float phi = kTau * 0.5f * float(i) / float(rings);
-        prof.push_back({-radii.y * std::cos(phi), (i == 0 || i == rings) ? 0.f : std::sin(phi)});
+        prof.push_back({-radii.y * engine::maths::Cos(phi), (i == 0 || i == rings) ? 0.f : engine::maths::Sin(phi)});
     }
     Lathe(sub, place, prof, segments, {radii.x, radii.z});
 }

@@ -4,6 +4,7 @@
 #include "content/art/Palette.h"
 
 #include <cmath>
+#include "engine/maths/Maths.h"
 
 namespace content {
 
@@ -19,11 +20,11 @@ engine::Mesh MakeSawMesh() {
     const float gullet = kSawRadius * 0.8f;
     for (int k = 0; k < kSawTeeth; ++k) {
         float a0 = kTau * float(k) / float(kSawTeeth), step = kTau / float(kSawTeeth);
-        outline.push_back(gullet * glm::vec2(std::cos(a0), std::sin(a0)));
+        outline.push_back(gullet * glm::vec2(engine::maths::Cos(a0), engine::maths::Sin(a0)));
         float mid = a0 + step * 0.45f;
-        outline.push_back(kSawRadius * 0.9f * glm::vec2(std::cos(mid), std::sin(mid)));
+        outline.push_back(kSawRadius * 0.9f * glm::vec2(engine::maths::Cos(mid), engine::maths::Sin(mid)));
         float tip = a0 + step * 0.82f;
-        outline.push_back(kSawRadius * glm::vec2(std::cos(tip), std::sin(tip)));
+        outline.push_back(kSawRadius * glm::vec2(engine::maths::Cos(tip), engine::maths::Sin(tip)));
     }
     const float h = kSawThickness * 0.5f;
     mb.Extrude(blade, glm::mat4(1), outline, {0, 0}, -h, h);
@@ -54,7 +55,7 @@ ClipData MakeSawRotateClip() {
     for (int k = 0; k <= 4; ++k) {
         t.Times.push_back(kSawTurnSeconds * float(k) / 4.f);
         // Seen from above the blade turns clockwise, teeth leading.
-        t.Rotations.push_back(glm::angleAxis(kTau * float(k) / 4.f, glm::vec3(0, 1, 0)));
+        t.Rotations.push_back(engine::maths::AngleAxis(kTau * float(k) / 4.f, glm::vec3(0, 1, 0)));
     }
     c.Tracks.push_back(t);
     return c;

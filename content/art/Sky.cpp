@@ -3,6 +3,7 @@
 #include "content/art/MeshBuilder.h"
 
 #include <cmath>
+#include "engine/maths/Maths.h"
 
 namespace content {
 
@@ -17,7 +18,7 @@ engine::Mesh MakeSkyDomeMesh(const SkyDesc& sky) {
     for (size_t i = 0; i < m.Positions.size(); ++i) {
         m.Normals[i] = -m.Normals[i];
         float h = m.Positions[i].y / sky.Radius;  // -1 .. 1
-        m.Colors[i] = h >= 0 ? glm::mix(sky.Horizon, sky.Top, std::pow(h, 0.6f)) : glm::mix(sky.Horizon, sky.Bottom, -h);
+        m.Colors[i] = h >= 0 ? glm::mix(sky.Horizon, sky.Top, engine::maths::Pow(h, 0.6f)) : glm::mix(sky.Horizon, sky.Bottom, -h);
     }
     return m;
 }
@@ -30,13 +31,16 @@ engine::Mesh MakeCloudsMesh(uint32_t seed) {
     constexpr int kClouds = 8;
     for (int c = 0; c < kClouds; ++c) {
         float a = 6.2831853f * (float(c) + 0.5f * rnd()) / float(kClouds);
-        glm::vec3 centre(45.f * std::sin(a), -6.f - 14.f * rnd(), 45.f * std::cos(a));
-        glm::quat face = glm::angleAxis(a, glm::vec3(0, 1, 0));
+        glm::vec3 centre(45.f * engine::maths::Sin(a), -6.f - 14.f * rnd(), 45.f * engine::maths::Cos(a));
+        glm::quat face = engine::maths::AngleAxis(a, glm::vec3(0, 1, 0));
         int puffs = 3 + int(rnd() * 3);
         for (int p = 0; p < puffs; ++p) {
             float x = (float(p) - 0.5f * float(puffs - 1)) * 2.6f;
             float r = 2.0f + 1.6f * rnd() - 0.3f * std::abs(x);
-            glm::vec3 at = centre + face * glm::vec3(x, 0.6f * rnd(), 0.8f * rnd());
+            // Two draws in sequence (a call's arguments are evaluated in the compiler's order).
+            const float up = 0.6f * rnd();
+            const float out = 0.8f * rnd();
+            glm::vec3 at = centre + face * glm::vec3(x, up, out);
             mb.Ellipsoid(0, At(at, face), {r * 1.2f, r * 0.8f, r}, 10, 6);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "engine/maths/Maths.h"
 
 namespace engine {
 
@@ -47,7 +48,7 @@ void Sample(const AnimationClip& clip, float time, Pose& pose) {
         const KeySpan k = Find(track.Times, t);
         const size_t n = track.Times.size();
         if (track.Translations.size() == n) b.Translation = glm::mix(track.Translations[k.A], track.Translations[k.B], k.F);
-        if (track.Rotations.size() == n) b.Rotation = glm::normalize(glm::slerp(track.Rotations[k.A], track.Rotations[k.B], k.F));
+        if (track.Rotations.size() == n) b.Rotation = glm::normalize(engine::maths::Slerp(track.Rotations[k.A], track.Rotations[k.B], k.F));
         if (track.Scales.size() == n) b.Scale = glm::mix(track.Scales[k.A], track.Scales[k.B], k.F);
     }
 }
@@ -57,7 +58,7 @@ void Blend(const Pose& a, const Pose& b, float w, Pose& out) {
     out.resize(n);
     for (size_t i = 0; i < n; ++i) {
         out[i].Translation = glm::mix(a[i].Translation, b[i].Translation, w);
-        out[i].Rotation = glm::normalize(glm::slerp(a[i].Rotation, b[i].Rotation, w));
+        out[i].Rotation = glm::normalize(engine::maths::Slerp(a[i].Rotation, b[i].Rotation, w));
         out[i].Scale = glm::mix(a[i].Scale, b[i].Scale, w);
     }
 }

@@ -19,6 +19,12 @@ public:
     static float Range(float min, float max);
     static float Value() { return Range(0.0f, 1.0f); }  // [0, 1]
     static uint64_t Bits() { return Run().Random.Engine(); }
+    // The value Bits() would give next, leaving the generator as it is: a fingerprint of its
+    // state for the simulation trace.
+    static uint64_t Peek() {
+        std::mt19937_64 copy = Run().Random.Engine;
+        return copy();
+    }
 
 private:
 };

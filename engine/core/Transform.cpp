@@ -5,13 +5,14 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/maths/Maths.h"
 
 namespace engine {
 
 glm::quat Transform::FromEuler(glm::vec3 d) {
     glm::vec3 r = glm::radians(d);
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return engine::maths::AngleAxis(r.y, glm::vec3(0, 1, 0)) * engine::maths::AngleAxis(r.x, glm::vec3(1, 0, 0)) *
+           engine::maths::AngleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
 static float Wrap360(float a) {
@@ -26,12 +27,12 @@ glm::vec3 Transform::ToEuler(glm::quat q) {
     glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     float sx = -m[2][1];  // row 1 of column 2
     sx = glm::clamp(sx, -1.0f, 1.0f);
-    float x = std::asin(sx), y, z;
+    float x = engine::maths::Asin(sx), y, z;
     if (std::abs(sx) < 0.99999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = engine::maths::Atan2(m[2][0], m[2][2]);
+        z = engine::maths::Atan2(m[0][1], m[1][1]);
     } else {  // gimbal lock: fold roll into yaw
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = engine::maths::Atan2(-m[0][2], m[0][0]);
         z = 0;
     }
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};

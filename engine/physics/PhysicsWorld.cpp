@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/maths/Maths.h"
 
 namespace engine {
 
@@ -30,7 +31,7 @@ uint64_t ChainOf(const SceneObject& o) {
 float DragToDamping(float drag) {
     if (drag <= 0) return 0;
     float perStep = 1.0f / (1.0f + drag * Time::FixedDeltaTime);
-    return std::clamp(1.0f - std::pow(perStep, 1.0f / Time::FixedDeltaTime), 0.0f, 1.0f);
+    return std::clamp(1.0f - engine::maths::Pow(perStep, 1.0f / Time::FixedDeltaTime), 0.0f, 1.0f);
 }
 
 btVector3 LinearFactor(RigidbodyConstraints c) {

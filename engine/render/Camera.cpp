@@ -7,6 +7,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/maths/Maths.h"
 
 namespace engine {
 
@@ -47,7 +48,7 @@ glm::mat4 Camera::ProjectionMatrix(float aspect) const {
 
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
     glm::vec3 v = glm::vec3(ViewMatrix() * glm::vec4(world, 1));
-    float tanHalf = std::tan(glm::radians(m_FieldOfView) * 0.5f);
+    float tanHalf = engine::maths::Tan(glm::radians(m_FieldOfView) * 0.5f);
     glm::vec2 size = ScreenSize();
     // A point in the camera's own plane has no projection; keep the sign and stay finite.
     float z = v.z;
@@ -58,7 +59,7 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
-    float tanHalf = std::tan(glm::radians(m_FieldOfView) * 0.5f);
+    float tanHalf = engine::maths::Tan(glm::radians(m_FieldOfView) * 0.5f);
     glm::vec2 ndc = glm::vec2(screen) / ScreenSize() * 2.0f - 1.0f;
     glm::vec3 v(ndc.x * tanHalf * Aspect() * screen.z, ndc.y * tanHalf * screen.z, screen.z);
     const Transform& t = GetTransform();
@@ -66,7 +67,7 @@ glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
 }
 
 Camera::Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
-    float tanHalf = std::tan(glm::radians(m_FieldOfView) * 0.5f);
+    float tanHalf = engine::maths::Tan(glm::radians(m_FieldOfView) * 0.5f);
     glm::vec2 ndc = screen / ScreenSize() * 2.0f - 1.0f;
     glm::vec3 v(ndc.x * tanHalf * Aspect(), ndc.y * tanHalf, 1.0f);  // at depth 1
     const Transform& t = GetTransform();

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/maths/Maths.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ glm::vec3 UnitSphere() {
     const float z = Random::Range(-1.0f, 1.0f);
     const float phi = Random::Range(0.0f, 2 * Pi);
     const float r = std::sqrt(std::max(0.0f, 1 - z * z));
-    return {r * std::cos(phi), z, r * std::sin(phi)};
+    return {r * engine::maths::Cos(phi), z, r * engine::maths::Sin(phi)};
 }
 }  // namespace
 
@@ -56,14 +57,14 @@ void ParticleSystem::Emit(int count) {
                 break;
             case ShapeType::Cone: {
                 // Uniform over the spherical cap of the cone's angle about +y.
-                const float cosMax = std::cos(glm::radians(std::clamp(ConeAngle, 0.0f, 180.0f)));
+                const float cosMax = engine::maths::Cos(glm::radians(std::clamp(ConeAngle, 0.0f, 180.0f)));
                 const float y = Random::Range(cosMax, 1.0f);
                 const float phi = Random::Range(0.0f, 2 * Pi);
                 const float r = std::sqrt(std::max(0.0f, 1 - y * y));
-                dir = {r * std::cos(phi), y, r * std::sin(phi)};
+                dir = {r * engine::maths::Cos(phi), y, r * engine::maths::Sin(phi)};
                 const float rr = Radius * std::sqrt(Random::Value());
                 const float a = Random::Range(0.0f, 2 * Pi);
-                pos = {rr * std::cos(a), 0, rr * std::sin(a)};
+                pos = {rr * engine::maths::Cos(a), 0, rr * engine::maths::Sin(a)};
                 break;
             }
         }

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/slicing/MeshSlicer.h"
+#include "engine/maths/Maths.h"
 
 namespace engine {
 
@@ -39,7 +40,7 @@ std::vector<glm::vec3> ConvexHullPoints(const Mesh& mesh, size_t maxPoints) {
     for (size_t k = 0; k < spiral; ++k) {
         float y = 1.0f - 2.0f * (float(k) + 0.5f) / float(spiral);
         float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
-        dirs.push_back(glm::vec3(r * std::cos(golden * float(k)), y, r * std::sin(golden * float(k))));
+        dirs.push_back(glm::vec3(r * engine::maths::Cos(golden * float(k)), y, r * engine::maths::Sin(golden * float(k))));
     }
     for (auto& d : dirs) {
         size_t best = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "engine/maths/Maths.h"
 
 namespace engine {
 
@@ -31,9 +32,9 @@ float ApplyEase(Ease ease, float t) {
         case Ease::InCubic: return t * t * t;
         case Ease::OutCubic: { float u = 1 - t; return 1 - u * u * u; }
         case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - 4 * (1 - t) * (1 - t) * (1 - t);
-        case Ease::InSine: return 1 - std::cos(t * Pi / 2);
-        case Ease::OutSine: return std::sin(t * Pi / 2);
-        case Ease::InOutSine: return 0.5f * (1 - std::cos(Pi * t));
+        case Ease::InSine: return 1 - engine::maths::Cos(t * Pi / 2);
+        case Ease::OutSine: return engine::maths::Sin(t * Pi / 2);
+        case Ease::InOutSine: return 0.5f * (1 - engine::maths::Cos(Pi * t));
         case Ease::InBack: return t * t * ((BackOvershoot + 1) * t - BackOvershoot);
         case Ease::OutBack: {
             float u = t - 1;
@@ -41,7 +42,7 @@ float ApplyEase(Ease ease, float t) {
         }
         case Ease::OutElastic: {
             const float period = 0.3f;
-            return std::pow(2.0f, -10 * t) * std::sin((t - period / 4) * (2 * Pi) / period) + 1;
+            return engine::maths::Pow(2.0f, -10 * t) * engine::maths::Sin((t - period / 4) * (2 * Pi) / period) + 1;
         }
         case Ease::OutBounce: return OutBounce(t);
     }

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/maths/Maths.h"
 
 namespace engine {
 
@@ -51,7 +52,7 @@ struct PunchTween final : detail::TweenCore {
         // vibrato swings a second, counted as half-swings so that a short punch still makes one
         // bump out; the amplitude falls linearly to zero at the end.
         const float halfSwings = std::max(1.0f, std::round(2.0f * static_cast<float>(Vibrato) * Duration));
-        float s = std::sin(Pi * halfSwings * e);
+        float s = engine::maths::Sin(Pi * halfSwings * e);
         if (s < 0) s *= std::clamp(Elasticity, 0.0f, 1.0f);
         T v = e >= 1.0f ? Start : Start + Strength * (s * (1 - e));
         if (Snapping) v = Snap(v);
@@ -76,7 +77,7 @@ struct RotateTween final : detail::TweenCore {
         if (Mode == RotateMode::Fast) {
             const glm::quat end = Relative ? StartQ * EndQ : EndQ;
             // slerp picks the short arc (it flips the end when the two lie more than 180° apart).
-            q = e == 1.0f ? end : glm::slerp(StartQ, end, e);
+            q = e == 1.0f ? end : engine::maths::Slerp(StartQ, end, e);
         } else {
             const glm::vec3 end = Relative ? StartEuler + EndEuler : EndEuler;
             q = Transform::FromEuler(StartEuler + (end - StartEuler) * e);

@@ -8,6 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/maths/Maths.h"
 
 namespace engine {
 
@@ -68,9 +69,9 @@ float Canvas::ScaleFactor() const {
     glm::vec2 ref = glm::max(m_ReferenceResolution, glm::vec2(1));
     if (m_MatchMode == ScreenMatchMode::Expand) return std::min(screen.x / ref.x, screen.y / ref.y);
     if (m_MatchMode == ScreenMatchMode::Shrink) return std::max(screen.x / ref.x, screen.y / ref.y);
-    float lw = std::log2(screen.x / ref.x);
-    float lh = std::log2(screen.y / ref.y);
-    return std::exp2(lw + (lh - lw) * m_Match);
+    float lw = engine::maths::Log2(screen.x / ref.x);
+    float lh = engine::maths::Log2(screen.y / ref.y);
+    return engine::maths::Exp2(lw + (lh - lw) * m_Match);
 }
 
 glm::vec2 Canvas::Size() const {
@@ -118,7 +119,7 @@ void Canvas::ApplyRootTransform() const {
     // 2 d tan(fov / 2) / height world units.
     const Transform& ct = cam->GetTransform();
     float d = m_PlaneDistance;
-    float pixel = 2.0f * d * std::tan(glm::radians(cam->FieldOfView()) * 0.5f) / screen.y;
+    float pixel = 2.0f * d * engine::maths::Tan(glm::radians(cam->FieldOfView()) * 0.5f) / screen.y;
     t.SetPosition(ct.Position() + ct.Forward() * d);
     t.SetRotation(ct.Rotation());
     t.SetLocalScale(glm::vec3(pixel * sf));

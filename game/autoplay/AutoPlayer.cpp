@@ -8,6 +8,7 @@
 #include "game/fighters/Enemy.h"
 #include "game/fighters/Player.h"
 #include "game/saws/Saw.h"
+#include "engine/maths/Maths.h"
 
 namespace game {
 
@@ -41,7 +42,7 @@ glm::vec2 Unit(glm::vec2 v) {
 
 glm::vec2 Turn(glm::vec2 v, float degrees) {
     float a = degrees * Pi / 180;
-    float c = std::cos(a), s = std::sin(a);
+    float c = engine::maths::Cos(a), s = engine::maths::Sin(a);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
@@ -66,7 +67,7 @@ double AutoPlayer::Uniform() { return static_cast<double>(m_Rng() >> 11) * 0x1.0
 
 double AutoPlayer::Gaussian() {  // Box-Muller, written out so every library draws the same
     double u = 1.0 - Uniform(), v = Uniform();
-    return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * 3.14159265358979 * v);
+    return std::sqrt(-2.0 * engine::maths::Log(u)) * engine::maths::Cos(2.0 * 3.14159265358979 * v);
 }
 
 void AutoPlayer::Apply(const Action& a) {
@@ -161,7 +162,7 @@ std::optional<glm::vec2> AutoPlayer::Threat(const Sight& s, float& passesIn) con
         glm::vec2 to = s.Me.Position - b.Position;
         float d = glm::length(to);
         if (d < 1e-3f || d > 9) continue;
-        if (glm::dot(to / d, b.Forward) < std::cos(20 * Pi / 180)) continue;
+        if (glm::dot(to / d, b.Forward) < engine::maths::Cos(20 * Pi / 180)) continue;
         lines.push_back({b.Position, b.Forward, Saw::BotSpeed, 0.8f * b.Scale});
     }
     std::optional<glm::vec2> best;

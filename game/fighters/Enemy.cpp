@@ -17,6 +17,7 @@
 #include "game/services/AudioSystem.h"
 #include "game/fighters/Skins.h"
 #include "game/slicing/SlicedObject.h"
+#include "engine/maths/Maths.h"
 
 namespace game {
 
@@ -25,8 +26,12 @@ namespace {
 // A uniform point inside the unit sphere.
 glm::vec3 InsideUnitSphere() {
     for (;;) {
-        glm::vec3 p(engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f),
-                    engine::Random::Range(-1.0f, 1.0f));
+        // One draw per statement: the order in which a call's arguments are evaluated is the
+        // compiler's choice (GCC right to left, clang left to right), and x and z would swap.
+        const float x = engine::Random::Range(-1.0f, 1.0f);
+        const float y = engine::Random::Range(-1.0f, 1.0f);
+        const float z = engine::Random::Range(-1.0f, 1.0f);
+        const glm::vec3 p(x, y, z);
         if (glm::dot(p, p) <= 1) return p;
     }
 }
@@ -100,7 +105,7 @@ void Enemy::FindTarget() {
 
     engine::Transform& t = GetTransform();
     glm::vec3 me = t.Position();
-    float yaw = glm::degrees(std::atan2(aim.x - me.x, aim.y - me.z));
+    float yaw = glm::degrees(engine::maths::Atan2(aim.x - me.x, aim.y - me.z));
     auto turn = engine::Tween::Rotate(t, engine::Transform::FromEuler({0, yaw, 0}), TurnTime);
     if (state == State::Attack) {
         // A turn outlives a cut (tweens run on switched-off objects): a bot cut mid-turn throws

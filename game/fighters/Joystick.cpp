@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "game/core/GameController.h"
+#include "engine/maths/Maths.h"
 
 namespace game {
 
@@ -108,7 +109,7 @@ void Joystick::MeasureFarPush(glm::vec2 finger, glm::vec2 centre, glm::vec2 radi
     if (axisOptions == AxisOptions::Horizontal) push.y = 0;
     else if (axisOptions == AxisOptions::Vertical) push.x = 0;
     // Doubles hold the quotient of any two floats, and hypot squares nothing.
-    const double length = std::hypot(push.x, push.y);
+    const double length = engine::maths::Hypot(push.x, push.y);
     normalised = length > 1e-5 ? glm::vec2(push / length) : glm::vec2(0);
     magnitude = static_cast<float>(std::min(length, static_cast<double>(std::numeric_limits<float>::max())));
     // Left as measured only when it is inside the rim, where it fits a float.
@@ -154,7 +155,7 @@ float Joystick::SnapFloat(float value, AxisOptions snapAxis) const {
     glm::vec2 up(0, 1);
     float lengths = glm::length(input) * glm::length(up);
     float angle = 0;
-    if (lengths >= 1e-15f) angle = glm::degrees(std::acos(glm::clamp(glm::dot(input, up) / lengths, -1.0f, 1.0f)));
+    if (lengths >= 1e-15f) angle = glm::degrees(engine::maths::Acos(glm::clamp(glm::dot(input, up) / lengths, -1.0f, 1.0f)));
     if (snapAxis == AxisOptions::Horizontal) return (angle < 22.5f || angle > 157.5f) ? 0.0f : sign;
     if (snapAxis == AxisOptions::Vertical) return (angle > 67.5f && angle < 112.5f) ? 0.0f : sign;
     return value;

@@ -18,6 +18,7 @@
 #include "game/fighters/Skins.h"
 #include "game/slicing/SlicedObject.h"
 #include "game/services/Vibrator.h"
+#include "engine/maths/Maths.h"
 
 namespace game {
 
@@ -80,7 +81,7 @@ void Player::MoveStep() {
     m_WasInput = true;
     if (Saw* saw = m_SawCollector->Saw()) saw->SetMoved(true);
     // No smoothing: the fighter faces the stick at once (stick right = world +x, up = +z).
-    float yaw = glm::degrees(std::atan2(d.x, d.y));
+    float yaw = glm::degrees(engine::maths::Atan2(d.x, d.y));
     engine::Transform& t = GetTransform();
     t.SetRotation(engine::Transform::FromEuler({0, yaw, 0}));
     m_RB->SetVelocity(t.Forward() * Speed);
@@ -95,7 +96,7 @@ void Player::ShowFall() {
     if (engine::Animator* a = m_Animator.Get()) {
         a->Play("Idle", 0, 0);  // legs still, not running on air
         engine::Transform& model = a->GetTransform();
-        engine::Tween::LocalRotate(model, model.LocalRotation() * glm::angleAxis(glm::radians(FallPitch), glm::vec3(1, 0, 0)),
+        engine::Tween::LocalRotate(model, model.LocalRotation() * engine::maths::AngleAxis(glm::radians(FallPitch), glm::vec3(1, 0, 0)),
                                    FallTumble);
     }
 }

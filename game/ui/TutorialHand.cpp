@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/maths/Maths.h"
 
 namespace game {
 
@@ -20,8 +21,8 @@ glm::vec2 TutorialHand::PositionAt(float t) const {
     const float u = std::fmod(std::max(t, 0.0f), m_Period) / m_Period;
     // The drag runs over the middle of the loop, eased in and out so the thumb slows at the turns.
     const float d = std::clamp((u - PressPart) / (1 - 2 * PressPart), 0.0f, 1.0f);
-    const float a = TwoPi * (0.5f - 0.5f * std::cos(3.1415927f * d));
-    return m_Centre + glm::vec2(m_Reach.x * std::sin(a), m_Reach.y * std::sin(2 * a));
+    const float a = TwoPi * (0.5f - 0.5f * engine::maths::Cos(3.1415927f * d));
+    return m_Centre + glm::vec2(m_Reach.x * engine::maths::Sin(a), m_Reach.y * engine::maths::Sin(2 * a));
 }
 
 float TutorialHand::PressAt(float t) const {

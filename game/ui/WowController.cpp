@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/CollectionsExtensions.h"
 #include "game/core/GameController.h"
+#include "engine/maths/Maths.h"
 
 namespace game {
 
@@ -51,7 +52,7 @@ void WowController::Wow() {
     }
     text.SetColor(CollectionsExtensions::Random(m_Colors));
     float tilt = engine::Random::Range(-MaxTilt, MaxTilt);
-    t.SetLocalRotation(glm::angleAxis(glm::radians(tilt), glm::vec3(0, 0, 1)));
+    t.SetLocalRotation(engine::maths::AngleAxis(glm::radians(tilt), glm::vec3(0, 0, 1)));
     t.SetLocalScale(glm::vec3(1));
     m_TimeToHide = engine::Time::Now() + ShowTime;
     engine::Tween::PunchScale(t, glm::vec3(1), PunchTime, 10, 1);

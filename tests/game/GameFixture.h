@@ -32,7 +32,7 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         engine::Files::SetDataDirectory(dir.string());
-        engine::Random::Seed(1234);
+        engine::Random::Seed(13);
     }
     void TearDown() override {
         scene.reset();
