@@ -20,6 +20,7 @@
 #include "app/GlWindow.h"
 #include "app/LiveLoop.h"
 #include "app/Options.h"
+#include "app/Recorder.h"
 #include "app/Run.h"
 #include "content/ShopContent.h"
 #include "content/sounds/Sounds.h"
@@ -109,7 +110,7 @@ public:
         // The screen size is handed to the input only now: the build may still be reading it.
         std::unique_ptr<engine::Scene> scene = built.get();
         FollowWindowSize();
-        if (!m_Capture) m_Recorder = std::make_unique<Recorder>(m_O.RecordFile, m_Seed, m_Size);
+        if (!m_Capture) m_Recorder = std::make_unique<Recorder>(m_Seed, m_Size);
         m_Scene = LoadBuiltScene(std::move(scene), GiveRenderer());
         // The shop's icons are drawn on a worker from now on: the start screen shows one in its
         // first frame, which would otherwise stop to draw it.

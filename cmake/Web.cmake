@@ -65,7 +65,7 @@ set(BUZZCUT_WEB_FONT_FILE "${BUZZCUT_WEB_FONTS}" CACHE FILEPATH "the font file p
 # The page: buzzcut.js, buzzcut.wasm and buzzcut.data (the font at the path the renderer looks
 # in), with index.html made from the shell.
 function(buzzcut_web_app)
-  add_executable(buzzcut app/WebMain.cpp app/Headless.cpp app/Run.cpp app/SdlInput.cpp)
+  add_executable(buzzcut app/WebMain.cpp app/Headless.cpp app/Run.cpp app/SdlInput.cpp app/Recorder.cpp)
   target_link_libraries(buzzcut PRIVATE content engine_gl engine_pad buzzcut::sdl)
   buzzcut_warnings(buzzcut)
   set(_pre " --preload-file ${BUZZCUT_WEB_FONT_FILE}@${BUZZCUT_WEB_FONTS}")
