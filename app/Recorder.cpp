@@ -80,6 +80,14 @@ void Recorder::Stop() {
     m_Text.resize(m_FrameStart);
 }
 
+std::string Recorder::FileName(std::time_t when) {
+    std::tm t{};
+    localtime_r(&when, &t);
+    char b[64];
+    std::strftime(b, sizeof b, "buzzcut-%Y%m%d-%H%M%S.rec", &t);
+    return b;
+}
+
 std::string Recorder::Text(long long frames) const {
     if (!m_Usable) return {};
     engine::ScriptEvent quit;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "engine/platform/Files.h"
@@ -39,8 +40,13 @@ public:
     bool Usable() const { return m_Usable; }
     // The recording with its quit line: at `frames` (the frames run so far), or where it stopped.
     std::string Text(long long frames) const;
+    // The frames stepped so far (where a recording taken now quits).
+    long long Frames() const { return m_NextFrame; }
     // The frame at which Text(frames) quits.
     long long EndFrame(long long frames) const { return m_Stopped ? m_NextFrame : frames; }
+
+    // The name a saved replay gets: buzzcut-YYYYMMDD-HHMMSS.rec, in local time.
+    static std::string FileName(std::time_t when);
 
 private:
     void Append(const std::string& line);

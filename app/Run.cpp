@@ -15,6 +15,8 @@
 #include "engine/platform/Files.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/core/StateDump.h"
+#include "game/services/Settings.h"
+#include "engine/ui/Button.h"
 
 namespace app {
 
@@ -87,6 +89,11 @@ void ScriptedSteps::End() {
     engine::Input::EndFrame();
     ++m_Frame;
     if (engine::Application::QuitRequested()) m_Over = true;
+}
+
+void OnSaveReplay(engine::Scene& scene, std::function<void()> save) {
+    game::Settings* settings = scene.FindObjectOfType<game::Settings>();
+    if (settings && settings->m_SaveReplayButton) settings->m_SaveReplayButton->OnClick().AddListener(std::move(save));
 }
 
 void EndRun(engine::Scene& scene) {

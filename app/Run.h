@@ -75,6 +75,10 @@ private:
     bool m_Over = false;
 };
 
+// Calls `save` whenever the settings panel's "Save replay" is pressed in `scene` (a loaded game
+// scene); the front end decides what saving is.
+void OnSaveReplay(engine::Scene& scene, std::function<void()> save);
+
 // The end of a run: the scene is told to quit (which saves) and every analytics event reported
 // reaches the disk before the process ends.
 void EndRun(engine::Scene& scene);
