@@ -73,7 +73,7 @@ function(buzzcut_web_app)
   target_link_options(buzzcut PRIVATE
     -sUSE_WEBGL2=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
-    -sEXPORTED_FUNCTIONS=_main,_buzzcut_back,_buzzcut_set_paused,_buzzcut_audio_unlock,_buzzcut_print_dump,_buzzcut_print_stats
+    -sEXPORTED_FUNCTIONS=_main,_buzzcut_back,_buzzcut_set_paused,_buzzcut_audio_unlock,_buzzcut_print_dump,_buzzcut_print_stats,_buzzcut_replay_file
     -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
     # SDL's audio calls these from its JavaScript; emscripten leaves them out unless asked.
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/library-funcs.json"
