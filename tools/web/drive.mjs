@@ -7,6 +7,7 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { replayChecks } from './replays.mjs';
 
 const [url, outDir, scriptFile, saveFile, saveName] = process.argv.slice(2);
 const tapScript = readFileSync(scriptFile, 'utf8');
@@ -81,7 +82,7 @@ listeners.push((m) => {
   }
   if (text === null) return;
   consoleLines.push(text);
-  if (!text.startsWith('BUZZCUT_DUMP ')) allLines.push({ phase, text });
+  if (!text.startsWith('BUZZCUT_DUMP ') && !text.startsWith('BUZZCUT_RECORDING ')) allLines.push({ phase, text });
 });
 await send('Runtime.enable');
 await send('Page.enable');
@@ -358,6 +359,14 @@ try {
   await evaluate('Module._buzzcut_print_stats(), true');
   await sleep(200);
   results.frames.stats = consoleLines.find((l) => l.startsWith('render: ')) || null;
+
+  // 6b. Recordings: saved in the page by touch, replayed in the page and natively; a native
+  //     window's replayed in the page; bad ones refused (tools/web/replays.mjs).
+  if (process.env.BUZZCUT_WEB_SITE) {
+    results.replays = await replayChecks({ send, evaluate, waitFor, pause, sleep, url, outDir, log,
+      lines: () => consoleLines, setPhase: (p) => { phase = p; }, onEvent: (f) => listeners.push(f),
+      native: process.env.BUZZCUT_WEB_NATIVE, nativeDir: process.env.BUZZCUT_WEB_NATIVE_DIR, siteDir: process.env.BUZZCUT_WEB_SITE });
+  }
 
   // 7. Offline: the network is off and the server is gone; a fresh load starts from what the
   //    worker kept and plays the tap-and-throw script.
