@@ -287,7 +287,7 @@ private:
         if (!mkdtemp(tmpl)) return;
         m_DemoDir = tmpl;
         // The demo is not the person's game: a replay saved later keeps the game up to here.
-        m_Recorder->Stop();
+        if (m_Recorder) m_Recorder->Stop();
         m_Scene->Quit();  // saves: the person's progress is on disk before the copy is taken
         std::error_code ec;
         std::filesystem::copy(m_OwnDataDir, m_DemoDir, std::filesystem::copy_options::recursive, ec);

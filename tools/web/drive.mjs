@@ -190,6 +190,14 @@ try {
   results.vibrationOff = { pulses: quiet.timing.pulses, events: quiet.dump.events };
   await storeFile('preferences.json', null);
 
+  // 2c. Recordings: saved in the page by touch, replayed in the page and natively; a native
+  //     window's replayed in the page; bad ones refused (tools/web/replays.mjs).
+  if (process.env.BUZZCUT_WEB_SITE) {
+    results.replays = await replayChecks({ send, evaluate, waitFor, pause, sleep, url, outDir, log,
+      lines: () => consoleLines, setPhase: (p) => { phase = p; }, onEvent: (f) => listeners.push(f),
+      native: process.env.BUZZCUT_WEB_NATIVE, nativeDir: process.env.BUZZCUT_WEB_NATIVE_DIR, siteDir: process.env.BUZZCUT_WEB_SITE });
+  }
+
   // 3. Play as a player would: no script, the real clock; frame times from the page.
   consoleLines = [];
   phase = 'play';
@@ -359,14 +367,6 @@ try {
   await evaluate('Module._buzzcut_print_stats(), true');
   await sleep(200);
   results.frames.stats = consoleLines.find((l) => l.startsWith('render: ')) || null;
-
-  // 6b. Recordings: saved in the page by touch, replayed in the page and natively; a native
-  //     window's replayed in the page; bad ones refused (tools/web/replays.mjs).
-  if (process.env.BUZZCUT_WEB_SITE) {
-    results.replays = await replayChecks({ send, evaluate, waitFor, pause, sleep, url, outDir, log,
-      lines: () => consoleLines, setPhase: (p) => { phase = p; }, onEvent: (f) => listeners.push(f),
-      native: process.env.BUZZCUT_WEB_NATIVE, nativeDir: process.env.BUZZCUT_WEB_NATIVE_DIR, siteDir: process.env.BUZZCUT_WEB_SITE });
-  }
 
   // 7. Offline: the network is off and the server is gone; a fresh load starts from what the
   //    worker kept and plays the tap-and-throw script.

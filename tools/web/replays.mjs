@@ -134,11 +134,35 @@ export async function replayChecks(t) {
   await pause(400);
   await touch('touchEnd', []);
   await pause(300);
-  // The cog, then "Save replay" in the panel it opens.
-  await tap(60, 68);
-  await pause(400);
-  await tap(162, 388);
-  await waitFor('window.buzzcutDone === true', 60, 'the recording page to end at the saved replay');
+  // The cog, then "Save replay" in the panel it opens. The end of a level closes the panel (the
+  // bots may cut the player at any moment of the real clock): then it is opened again.
+  const panelOpen = async () => {
+    await evaluate('Module._buzzcut_print_dump(), true');
+    await sleep(200);
+    const shown = lines().filter((l) => l.startsWith(DUMP)).pop();
+    return shown ? JSON.parse(shown.slice(DUMP.length)).shell.settings : false;
+  };
+  for (let attempt = 0; attempt < 4 && !(await evaluate('window.buzzcutDone === true')); ++attempt) {
+    if (!(await panelOpen())) {
+      await tap(60, 68);
+      await pause(400);
+    }
+    lines().length = 0;  // the dump that counts is the one printed at the end
+    await tap(162, 388);
+    await pause(600);
+  }
+  try {
+    await waitFor('window.buzzcutDone === true', 60, 'the recording page to end at the saved replay');
+  } catch (e) {
+    // What the page shows and holds, for the failure's reader.
+    const shot = await send('Page.captureScreenshot', { format: 'png' });
+    writeFileSync(join(dir, 'record-timeout.png'), Buffer.from(shot.data, 'base64'));
+    await evaluate('Module._buzzcut_print_dump(), true');
+    await sleep(300);
+    writeFileSync(join(dir, 'record-timeout.json'), (lineOf(DUMP) || '').slice(DUMP.length));
+    writeFileSync(join(dir, 'record-timeout.console.txt'), lines().filter((l) => !l.startsWith(DUMP)).join('\n'));
+    throw e;
+  }
   for (const until = Date.now() + 30000; Date.now() < until && ![...guids.values()].some((g) => g.state === 'completed');) await sleep(100);
   const saved = [...guids.values()].find((g) => g.state === 'completed');
   const ownDump = (lineOf(DUMP) || '').slice(DUMP.length);
