@@ -114,7 +114,7 @@ private:
             m_Rec.Add(pe);
             if (pe.Type == K::Pause || pe.Type == K::Resume) engine::AudioDevice::SetPaused(pe.Type == K::Pause);
             if (pe.Type == K::Screen) continue;  // the window size is set already
-            if (engine::InputScript::Apply(pe, m_Host.CurrentScene())) m_Running = false;
+            if (ApplyEvent(pe, m_Host.CurrentScene())) m_Running = false;
         }
         m_Pending.clear();
         return m_Running;

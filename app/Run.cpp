@@ -17,6 +17,7 @@
 #include "game/core/StateDump.h"
 #include "game/services/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/SafeArea.h"
 
 namespace app {
 
@@ -75,10 +76,15 @@ std::unique_ptr<engine::Scene> LoadGameScene(const std::function<void(engine::Sc
     return LoadBuiltScene(BuildGameScene(), addSystems);
 }
 
+bool ApplyEvent(const engine::ScriptEvent& e, engine::Scene& scene) {
+    if (e.Type == engine::ScriptEvent::Kind::SafeArea) engine::SafeArea::SetInsets(e.Insets);
+    return engine::InputScript::Apply(e, scene);
+}
+
 bool ScriptedSteps::Begin(engine::Scene& scene) {
     if (m_Over || (m_Frames >= 0 && m_Frame >= m_Frames)) return false;
     for (const auto& e : m_Script.EventsAt(m_Frame))
-        if (engine::InputScript::Apply(e, scene)) {
+        if (ApplyEvent(e, scene)) {
             m_Over = true;  // a quit line: this frame does not run
             return false;
         }

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-namespace engine { class InputScript; class Scene; }
+namespace engine { class InputScript; class Scene; struct ScriptEvent; }
 namespace game { struct AutoPlaySettings; }
 
 namespace app {
@@ -55,6 +55,10 @@ std::unique_ptr<engine::Scene> LoadGameScene(const std::function<void(engine::Sc
 std::unique_ptr<engine::Scene> BuildGameScene();
 std::unique_ptr<engine::Scene> LoadBuiltScene(std::unique_ptr<engine::Scene> scene,
                                               const std::function<void(engine::Scene&)>& addSystems = nullptr);
+
+// Applies one scripted or recorded event as InputScript::Apply does, and the safe area's lines
+// too (the UI layer's, which the input layer below it cannot reach); true for quit.
+bool ApplyEvent(const engine::ScriptEvent& e, engine::Scene& scene);
 
 // A scripted run, one fixed step at a time: Begin applies the frame's scripted events and says
 // whether the frame runs (not past the frame count, not a frame at which the script quits, not

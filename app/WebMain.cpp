@@ -107,6 +107,7 @@ struct WebRun {
     std::optional<app::Recorder> Recording;
     long long Frame = 0;
     bool RecordTest = false;  // `record=1`: the run ends at a saved replay, printing it
+    glm::vec4 RecordedInsets{0};  // the safe area as the recording last gave it
     bool EndAfterFrame = false;
     // Replay: the recording's name (for messages); the script is Script, its frames Steps.
     bool Replay = false;
@@ -152,6 +153,18 @@ void FollowSafeArea(const WebRun& r, double ratio) {
                                  side(3, perCanvasPixel.y)});
 }
 
+// The insets as the game has them, recorded when they change (the first frame's too), so that
+// a replay lays the corner controls out where the player saw them.
+void RecordSafeArea(WebRun& r) {
+    const glm::vec4 insets = engine::SafeArea::Insets();
+    if (!r.Recording || insets == r.RecordedInsets) return;
+    r.RecordedInsets = insets;
+    engine::ScriptEvent e = Event(engine::ScriptEvent::Kind::SafeArea);
+    e.Insets = insets;
+    e.Frame = r.Frame;
+    r.Recording->Add(e);
+}
+
 // The canvas follows the page: its pixel size is its CSS size at the device's pixel ratio.
 void FollowCanvas(WebRun& r) {
     double cssW = 0, cssH = 0;
@@ -172,7 +185,9 @@ void FollowCanvas(WebRun& r) {
             r.Recording->Add(e);
         }
     }
-    FollowSafeArea(r, ratio);
+    // A replay keeps the safe area its recording gives.
+    if (!r.Replay) FollowSafeArea(r, ratio);
+    RecordSafeArea(r);
 }
 
 // The browser's input as the events a script holds, applied like the window's: touches with
@@ -197,7 +212,7 @@ bool ApplyPending(WebRun& r) {
     for (auto& pe : r.Pending) {
         pe.Frame = r.Frame;
         if (r.Recording) r.Recording->Add(pe);
-        if (engine::InputScript::Apply(pe, *r.Scene)) quit = true;
+        if (app::ApplyEvent(pe, *r.Scene)) quit = true;
     }
     r.Pending.clear();
     return quit;
@@ -510,6 +525,7 @@ EMSCRIPTEN_KEEPALIVE int buzzcut_replay_file(const char* path, const char* name)
     r.Size = {0, 0};
     r.Frame = 0;
     r.Finished = r.Paused = r.EndAfterFrame = false;
+    r.RecordedInsets = glm::vec4(0);
     r.ReplayName = name;
     ResetPageRun();
     if (!PrepareReplayFolder(*script)) {

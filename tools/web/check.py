@@ -238,6 +238,8 @@ if rp is not None:
           and rec.get("touches", 0) >= 4 and rec.get("quit") is not None,
           f"a touch on Save replay downloads the game played with touches ({dl}, {rec.get('bytes')} bytes, "
           f"{rec.get('touches')} touch lines, quit at {rec.get('quit')})")
+    check(rec.get("safeArea") and rec["safeArea"][-1].split()[2:] == ["12", "0", "0", "16"],
+          f"the recording carries the screen's safe area in canvas pixels ({rec.get('safeArea')}, 6 and 8 CSS pixels at 2)")
     check(rec.get("printedRecordingMatches") is True and rec.get("ownDump") is True,
           "record=1 ends the run at the saved replay and prints the same recording and the page's dump there")
     pr = rp.get("pageReplay", {})

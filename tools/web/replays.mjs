@@ -121,6 +121,10 @@ export async function replayChecks(t) {
   setPhase('record');
   await send('Page.navigate', { url: `${url}/index.html?record=1&seed=20261225` });
   await waitFor('window.buzzcutFirstFrameMs !== undefined', 120, 'the recording page\'s first frame');
+  // A screen with a small notch at the top left (CSS pixels): the recording carries the insets,
+  // and the corner controls stay under the touches below.
+  await evaluate(`(() => { const s = document.documentElement.style;
+      s.setProperty('--safe-left', '6px'); s.setProperty('--safe-top', '8px'); return true; })()`);
   await pause(300);
   // The start screen's tap, a run towards the saw on the left and a lift (a throw), in CSS pixels
   // of the 540x960 screen.
@@ -181,6 +185,7 @@ export async function replayChecks(t) {
     results.record.printedRecordingMatches = printed ? JSON.parse(printed.slice(RECORDING.length)) === bytes : false;
     results.record.quit = (bytes.match(/^(\d+) quit$/m) || [])[1] || null;
     results.record.touches = (bytes.match(/^\d+ (down|up|move) /mg) || []).length;
+    results.record.safeArea = (bytes.match(/^\d+ safe-area .*$/mg) || []);
 
     // 2. The page's recording replayed in the page, from the server and dropped on a playing page.
     const again = await pageReplay('page-replay', { replay: `downloads/${saved.name}`, 'pixel-ratio': '0.5' });
