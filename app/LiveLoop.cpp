@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "app/Options.h"
+#include "app/Recorder.h"
 #include "app/Run.h"
 #include "app/SdlInput.h"
 #include "app/SdlKeys.h"
@@ -18,64 +18,10 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/sdl/GamePads.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Analytics.h"
-#include "engine/platform/Crypto.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
 
 namespace app {
-
-namespace {
-
-bool IsOutboxFile(const std::string& name) {
-    if (name == engine::Analytics::OutboxFileName) return true;
-    for (int n = 1; n <= engine::Analytics::KeptRotations; ++n)
-        if (name == engine::Analytics::RotatedFileName(n)) return true;
-    return false;
-}
-
-}  // namespace
-
-Recorder::Recorder(std::string file, uint64_t seed, glm::ivec2 screen) : m_File(std::move(file)) {
-    if (m_File.empty()) return;
-    m_Text = "# buzzcut recording: replay with --replay FILE\nseed " + std::to_string(seed) + "\nscreen " +
-             std::to_string(screen.x) + "x" + std::to_string(screen.y) + "\n";
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(engine::Files::DataDirectory(), ec)) {
-        const std::string name = entry.path().filename().string();
-        // Small plain files only: the save and the preferences, not whatever else lies there.
-        // The analytics outbox is only ever appended to, never read back by the game, so a
-        // replay needs none of it (and with its set-aside files it would be megabytes).
-        if (IsOutboxFile(name)) continue;
-        if (entry.is_regular_file(ec) && entry.file_size(ec) <= MaxFileBytes && engine::InputScript::PlainFileName(name))
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    for (const auto& name : names)
-        if (auto bytes = engine::Files::Read(engine::Files::PathIn(name), MaxFileBytes); bytes && !bytes->empty())
-            m_Text += "file " + name + " " + engine::Crypto::Base64Encode(*bytes) + "\n";
-}
-
-void Recorder::Add(const engine::ScriptEvent& e) {
-    if (!m_File.empty()) m_Text += engine::InputScript::Format(e) + "\n";
-}
-
-void Recorder::Step(long long frame, float dt) {
-    if (m_File.empty()) return;
-    char b[64];
-    std::snprintf(b, sizeof b, "%lld dt %.9g\n", frame, static_cast<double>(dt));
-    m_Text += b;
-}
-
-bool Recorder::Finish(long long frames) {
-    if (m_File.empty()) return true;
-    engine::ScriptEvent quit = Event(engine::ScriptEvent::Kind::Quit);
-    quit.Frame = frames;  // the replay stops where the window did
-    Add(quit);
-    return engine::Files::WriteAtomic(m_File, m_Text);
-}
 
 namespace {
 
@@ -168,7 +114,7 @@ private:
             m_Rec.Add(pe);
             if (pe.Type == K::Pause || pe.Type == K::Resume) engine::AudioDevice::SetPaused(pe.Type == K::Pause);
             if (pe.Type == K::Screen) continue;  // the window size is set already
-            if (engine::InputScript::Apply(pe, m_Host.CurrentScene())) m_Running = false;
+            if (ApplyEvent(pe, m_Host.CurrentScene())) m_Running = false;
         }
         m_Pending.clear();
         return m_Running;
@@ -222,7 +168,7 @@ private:
                         seconds > 0 ? static_cast<double>(m_Frame) / seconds : 0.0);
             std::fflush(stdout);
         }
-        if (!m_Rec.Finish(m_Frame)) {
+        if (!m_O.RecordFile.empty() && !engine::Files::WriteAtomic(m_O.RecordFile, m_Rec.Text(m_Frame))) {
             std::fprintf(stderr, "buzzcut: could not write the recording to %s\n", m_O.RecordFile.c_str());
             return 1;
         }

@@ -1,13 +1,11 @@
 #pragma once
-// The window's live frame loop and its recorder. Real input (mouse, touch, keys, pads) and any
-// scripted input become the same events a script holds, applied at the start of the frame they
-// belong to and recorded as such; frames take the time that passed (capped), paced to the
+// The window's live frame loop. Real input (mouse, touch, keys, pads) and any scripted input
+// become the same events a script holds, applied at the start of the frame they belong to and
+// recorded as such (app/Recorder.h); frames take the time that passed (capped), paced to the
 // target frame rate. Minimised or hidden, nothing is simulated or drawn until the window is back.
 #include <SDL2/SDL.h>
 #include <glm/glm.hpp>
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
 namespace engine { class InputScript; class Scene; struct ScriptEvent; }
@@ -15,24 +13,7 @@ namespace engine { class InputScript; class Scene; struct ScriptEvent; }
 namespace app {
 
 struct Options;
-
-// The session as a replayable script: the seed, the screen and the data directory's files as
-// the session found them, then per frame its input events and its time step, and a quit after
-// the last frame. Made before the scene loads, so the files are those the game starts from
-// (empty ones are left out: a file line always carries contents). With no file it records
-// nothing.
-class Recorder {
-public:
-    Recorder(std::string file, uint64_t seed, glm::ivec2 screen);
-    void Add(const engine::ScriptEvent& e);
-    void Step(long long frame, float dt);
-    bool Finish(long long frames);
-
-private:
-    static constexpr uintmax_t MaxFileBytes = 1 << 20;
-    std::string m_File;
-    std::string m_Text;
-};
+class Recorder;
 
 // What the live loop needs of the window's run.
 class LiveHost {
@@ -53,7 +34,7 @@ public:
 };
 
 // Runs until the window closes, the game or the script quits, or --frames have run; writes the
-// recording and returns the exit code.
+// recording to --record's file, if there is one, and returns the exit code.
 int RunLive(const Options& o, const engine::InputScript& script, SDL_Window* window, LiveHost& host, bool vsync, Recorder& rec);
 
 }  // namespace app

@@ -15,6 +15,9 @@
 #include "engine/platform/Files.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/diagnostics/StateDump.h"
+#include "game/services/Settings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/SafeArea.h"
 
 namespace app {
 
@@ -73,10 +76,15 @@ std::unique_ptr<engine::Scene> LoadGameScene(const std::function<void(engine::Sc
     return LoadBuiltScene(BuildGameScene(), addSystems);
 }
 
+bool ApplyEvent(const engine::ScriptEvent& e, engine::Scene& scene) {
+    if (e.Type == engine::ScriptEvent::Kind::SafeArea) engine::SafeArea::SetInsets(e.Insets);
+    return engine::InputScript::Apply(e, scene);
+}
+
 bool ScriptedSteps::Begin(engine::Scene& scene) {
     if (m_Over || (m_Frames >= 0 && m_Frame >= m_Frames)) return false;
     for (const auto& e : m_Script.EventsAt(m_Frame))
-        if (engine::InputScript::Apply(e, scene)) {
+        if (ApplyEvent(e, scene)) {
             m_Over = true;  // a quit line: this frame does not run
             return false;
         }
@@ -87,6 +95,11 @@ void ScriptedSteps::End() {
     engine::Input::EndFrame();
     ++m_Frame;
     if (engine::Application::QuitRequested()) m_Over = true;
+}
+
+void OnSaveReplay(engine::Scene& scene, std::function<void()> save) {
+    game::Settings* settings = scene.FindObjectOfType<game::Settings>();
+    if (settings && settings->m_SaveReplayButton) settings->m_SaveReplayButton->OnClick().AddListener(std::move(save));
 }
 
 void EndRun(engine::Scene& scene) {

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-namespace engine { class InputScript; class Scene; }
+namespace engine { class InputScript; class Scene; struct ScriptEvent; }
 namespace game { struct AutoPlaySettings; }
 
 namespace app {
@@ -56,6 +56,10 @@ std::unique_ptr<engine::Scene> BuildGameScene();
 std::unique_ptr<engine::Scene> LoadBuiltScene(std::unique_ptr<engine::Scene> scene,
                                               const std::function<void(engine::Scene&)>& addSystems = nullptr);
 
+// Applies one scripted or recorded event as InputScript::Apply does, and the safe area's lines
+// too (the UI layer's, which the input layer below it cannot reach); true for quit.
+bool ApplyEvent(const engine::ScriptEvent& e, engine::Scene& scene);
+
 // A scripted run, one fixed step at a time: Begin applies the frame's scripted events and says
 // whether the frame runs (not past the frame count, not a frame at which the script quits, not
 // after the game quit); the front end then runs the frame and calls End.
@@ -74,6 +78,10 @@ private:
     long long m_Frame = 0;
     bool m_Over = false;
 };
+
+// Calls `save` whenever the settings panel's "Save replay" is pressed in `scene` (a loaded game
+// scene); the front end decides what saving is.
+void OnSaveReplay(engine::Scene& scene, std::function<void()> save);
 
 // The end of a run: the scene is told to quit (which saves) and every analytics event reported
 // reaches the disk before the process ends.

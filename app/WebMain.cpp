@@ -8,7 +8,12 @@
 // - scripted (an `input` in the URL): the same fixed-step frames, seed and screen as a
 //   headless run of that script, one step per animation frame; at the end the state dump is
 //   printed to the console as one line starting with "BUZZCUT_DUMP ", so a browser test can
-//   hold it against a native run.
+//   hold it against a native run;
+// - replay (a recording from `replay` in the URL, or a file dropped on the page): played like
+//   --replay, with its seed, screen and time steps to its last frame, in a throw-away folder
+//   holding its files, then its dump is printed the same way.
+// While playing, the game is recorded (app/Recorder) and the settings' "Save replay" downloads
+// the recording so far.
 #include <CLI/CLI.hpp>
 #include <SDL2/SDL.h>
 #include <emscripten.h>
@@ -17,11 +22,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/Options.h"
+#include "app/Recorder.h"
 #include "app/Run.h"
 #include "app/SdlInput.h"
 #include "app/SdlKeys.h"
@@ -35,6 +43,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Preferences.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/SafeArea.h"
 #include "game/autoplay/AutoPlayer.h"
@@ -50,9 +59,30 @@ EM_JS(double, buzzcut_safe_side, (int side), {
     return (typeof v === 'number' && isFinite(v) && v > 0) ? v : 0;
 });
 
+// Hands the browser a file to keep (a Blob behind a download link), as the page's downloads go.
+EM_JS(void, buzzcut_download, (const char* name, const char* data, int size), {
+    var fileName = UTF8ToString(name);
+    var blob = new Blob([HEAPU8.slice(data, data + size)], { type: 'application/octet-stream' });
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = fileName;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
+    if (Module.buzzcutReplaySaved) Module.buzzcutReplaySaved(fileName, size);
+});
+
+// A message for the person at the page (a refused replay), besides the console's line.
+EM_JS(void, buzzcut_tell, (const char* text), {
+    if (Module.buzzcutTell) Module.buzzcutTell(UTF8ToString(text));
+});
+
 namespace {
 
 using app::Event;
+
+constexpr const char* ReplayFolder = "/replay-data";  // a replay's files: in memory, never kept
 
 constexpr const char* SaveFolder = "/save";  // mounted on IndexedDB by the page
 
@@ -77,6 +107,16 @@ struct WebRun {
     std::optional<game::AutoPlayer> Autoplay;  // the built-in player, when asked for
     bool Trace = false;  // a scripted run prints its simulation trace, a line per frame
     int StepsPerTick = 1;  // a scripted run's fixed steps per animation frame
+    // Play: the game as it is played, and the frames run so far.
+    std::optional<app::Recorder> Recording;
+    long long Frame = 0;
+    bool RecordTest = false;  // `record=1`: the run ends at a saved replay, printing it
+    glm::vec4 RecordedInsets{0};  // the safe area as the recording last gave it
+    bool EndAfterFrame = false;
+    // Replay: the recording's name (for messages); the script is Script, its frames Steps.
+    bool Replay = false;
+    std::string ReplayPath, ReplayName;
+    std::optional<uint64_t> ReplaySeed;
 };
 
 WebRun* g_Run = nullptr;
@@ -89,6 +129,12 @@ void PersistSaveFolder() {
 void SetPaused(WebRun& r, bool p) {
     if (p == r.Paused) return;
     r.Paused = p;
+    // Between frames: a replay applies it at the start of the next one, as the game heard it.
+    if (r.Recording) {
+        engine::ScriptEvent e = Event(p ? engine::ScriptEvent::Kind::Pause : engine::ScriptEvent::Kind::Resume);
+        e.Frame = r.Frame;
+        r.Recording->Add(e);
+    }
     engine::AudioDevice::SetPaused(p);
     r.Scene->Pause(p);
     r.Last = emscripten_get_now();  // the time away is not game time
@@ -111,6 +157,18 @@ void FollowSafeArea(const WebRun& r, double ratio) {
                                  side(3, perCanvasPixel.y)});
 }
 
+// The insets as the game has them, recorded when they change (the first frame's too), so that
+// a replay lays the corner controls out where the player saw them.
+void RecordSafeArea(WebRun& r) {
+    const glm::vec4 insets = engine::SafeArea::Insets();
+    if (!r.Recording || insets == r.RecordedInsets) return;
+    r.RecordedInsets = insets;
+    engine::ScriptEvent e = Event(engine::ScriptEvent::Kind::SafeArea);
+    e.Insets = insets;
+    e.Frame = r.Frame;
+    r.Recording->Add(e);
+}
+
 // The canvas follows the page: its pixel size is its CSS size at the device's pixel ratio.
 void FollowCanvas(WebRun& r) {
     double cssW = 0, cssH = 0;
@@ -125,8 +183,15 @@ void FollowCanvas(WebRun& r) {
         r.Renderer->SetFramebufferSize(want);
         // A scripted run keeps the screen its script was written for, as headless does.
         if (!r.Script) engine::Input::SetScreenSize(glm::vec2(want));
+        if (r.Recording) {
+            engine::ScriptEvent e = Event(engine::ScriptEvent::Kind::Screen, glm::vec2(want));
+            e.Frame = r.Frame;
+            r.Recording->Add(e);
+        }
     }
-    FollowSafeArea(r, ratio);
+    // A replay keeps the safe area its recording gives.
+    if (!r.Replay) FollowSafeArea(r, ratio);
+    RecordSafeArea(r);
 }
 
 // The browser's input as the events a script holds, applied like the window's: touches with
@@ -148,8 +213,11 @@ void HandleEvents(WebRun& r) {
 // Everything that happened since the last frame belongs to the next one; true on quit.
 bool ApplyPending(WebRun& r) {
     bool quit = false;
-    for (auto& pe : r.Pending)
-        if (engine::InputScript::Apply(pe, *r.Scene)) quit = true;
+    for (auto& pe : r.Pending) {
+        pe.Frame = r.Frame;
+        if (r.Recording) r.Recording->Add(pe);
+        if (app::ApplyEvent(pe, *r.Scene)) quit = true;
+    }
     r.Pending.clear();
     return quit;
 }
@@ -167,7 +235,14 @@ void PrintStats(const WebRun& r) {
 void Finish(WebRun& r) {
     r.Finished = true;
     app::EndRun(*r.Scene);  // the scene's quit, then the outbox's last lines
-    if (r.Script) {
+    if (r.Replay && r.Steps && !r.Script->QuitFrame() && r.Steps->Frame() == r.Script->LastFrame() + 1)
+        std::fprintf(stderr, "buzzcut: replay %s: the recording ends after frame %lld without its quit line; the replay stops there\n",
+                     r.ReplayName.c_str(), r.Script->LastFrame());
+    if (r.RecordTest && r.Recording) {
+        std::printf("BUZZCUT_RECORDING %s\n", nlohmann::json(r.Recording->Text(r.Frame)).dump().c_str());
+        std::fflush(stdout);
+    }
+    if (r.Script || r.RecordTest) {
         const std::string line = game::StateDump::Build().dump();
         std::printf("BUZZCUT_DUMP %s\n", line.c_str());
         std::fflush(stdout);
@@ -198,6 +273,7 @@ void OneFrame(WebRun& r) {
             Finish(r);
             return;
         }
+        if (r.Replay) dt = r.Script->DtAt(r.Steps->Frame()).value_or(dt);
     } else {
         if (ApplyPending(r)) {
             Finish(r);
@@ -205,8 +281,10 @@ void OneFrame(WebRun& r) {
             return;
         }
         const double now = emscripten_get_now();
-        dt = std::min(static_cast<float>((now - r.Last) / 1000.0), engine::Scene::MaxDeltaTime);
+        // At least the shortest step a replay takes, so that every recorded step replays.
+        dt = std::clamp(static_cast<float>((now - r.Last) / 1000.0), engine::InputScript::kMinDt, engine::Scene::MaxDeltaTime);
         r.Last = now;
+        if (r.Recording) r.Recording->Step(r.Frame, dt);
     }
     if (r.Autoplay) r.Autoplay->Step(*r.Scene, dt);
     const double t0 = emscripten_get_now();
@@ -219,13 +297,30 @@ void OneFrame(WebRun& r) {
     r.WorkMs.push_back(emscripten_get_now() - t0);
     if (r.Steps) r.Steps->End();
     else engine::Input::EndFrame();
+    if (!r.Steps) ++r.Frame;
     if (r.WorkMs.size() == 1) {  // the first frame is shown
         EM_ASM({ if (Module.buzzcutFirstFrame) Module.buzzcutFirstFrame(); });
     }
     if (engine::Application::QuitRequested()) {
         Finish(r);
         EM_ASM({ if (Module.buzzcutQuit) Module.buzzcutQuit(); });  // the page leaves
+    } else if (r.EndAfterFrame) {
+        Finish(r);  // where the saved replay quits: its replay's dump is this one
     }
+}
+
+// The settings' "Save replay": the game so far, to the frame that ran the press, as a download.
+void SaveReplay(WebRun& r) {
+    if (!r.Recording || !r.Recording->Usable()) {
+        std::fprintf(stderr, "buzzcut: there is no replay to save (the game's files did not fit in a recording)\n");
+        return;
+    }
+    const std::string text = r.Recording->Text(r.Recording->Frames());
+    const std::string name = app::Recorder::FileName(std::time(nullptr));
+    buzzcut_download(name.c_str(), text.data(), static_cast<int>(text.size()));
+    std::printf("buzzcut: replay saved as %s (%zu bytes, %lld frames)\n", name.c_str(), text.size(), r.Recording->Frames());
+    std::fflush(stdout);
+    if (r.RecordTest) r.EndAfterFrame = true;
 }
 
 }  // namespace
@@ -269,11 +364,14 @@ std::optional<int> ParseArguments(WebRun& run, int argc, char** argv) {
     app::Options& o = run.Opt;
     std::string screen = "1080x1920", input;
     CLI::App cli{"buzzcut in the browser"};
+    auto* replay = cli.add_option("--replay", run.ReplayPath, "a recording to replay (the page fetched it into a file)");
+    cli.add_option("--replay-name", run.ReplayName, "the recording's name, for messages");
+    cli.add_flag("--record-test", run.RecordTest, "print the recording and the dump at the end; a saved replay ends the run");
     cli.add_option("--frames", o.Frames)->check(CLI::NonNegativeNumber);
     cli.add_option("--dt", o.Dt)->check(CLI::Range(app::kMinDt, app::kMaxDt));
     cli.add_option("--seed", run.Seed)->check(CLI::NonNegativeNumber);
     cli.add_option("--screen", screen);
-    cli.add_option("--input-text", input, "scripted input, the --input file's lines");
+    cli.add_option("--input-text", input, "scripted input, the --input file's lines")->excludes(replay);
     cli.add_flag("--stats", o.Stats);
     cli.add_flag("--autoplay", o.Autoplay, "a built-in player plays through touches");
     cli.add_option("--autoplay-skill", o.AutoplaySkill, "its skill, 0 to 1")->check(CLI::Range(0.0, 1.0));
@@ -334,7 +432,7 @@ bool StartGame(WebRun& run) {
     engine::Application::SetHeadless(false);
     // Like the native game: a scripted run has the headless run's fixed seed, play a fresh one.
     uint64_t fresh = static_cast<uint64_t>(emscripten_random() * 4294967296.0) ^ static_cast<uint64_t>(emscripten_get_now() * 1000.0);
-    const uint64_t seed = run.Seed >= 0 ? static_cast<uint64_t>(run.Seed) : run.Script ? app::kScriptedSeed : fresh;
+    const uint64_t seed = run.ReplaySeed ? *run.ReplaySeed : run.Seed >= 0 ? static_cast<uint64_t>(run.Seed) : run.Script ? app::kScriptedSeed : fresh;
     engine::Random::Seed(seed);
     if (run.Script) engine::Input::SetScreenSize({static_cast<float>(run.Opt.ScreenW), static_cast<float>(run.Opt.ScreenH)});
 
@@ -346,8 +444,14 @@ bool StartGame(WebRun& run) {
         return false;
     }
     FollowCanvas(run);
+    // Play is recorded from the files the game starts from, so the recorder comes before the scene.
+    if (!run.Script) run.Recording.emplace(seed, run.Size);
     run.Scene = app::LoadGameScene([&](engine::Scene& s) { s.AddSystem(std::move(renderer)); });
     if (run.Opt.Autoplay) run.Autoplay.emplace(app::AutoplaySettings(run.Opt, seed));  // as headless: after the scene
+    if (run.Recording) {
+        WebRun* r = &run;
+        app::OnSaveReplay(*run.Scene, [r] { SaveReplay(*r); });
+    }
     run.Last = emscripten_get_now();
     // Game pads through the browser's Gamepad API; without them the game plays on as it is.
     if (!run.Script && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) run.Pads = std::make_unique<engine::GamePads>();
@@ -358,21 +462,123 @@ bool StartGame(WebRun& run) {
     return true;
 }
 
-}  // namespace
+// A recording read and parsed as --replay reads it (the same size limit, the same parser);
+// nothing, after saying why on the console and on the page.
+std::optional<engine::InputScript> ReadReplay(const std::string& path, const std::string& name) {
+    std::string why, error;
+    std::optional<engine::InputScript> script;
+    if (auto text = engine::Files::Read(path, engine::Files::kScriptLimit, &why)) {
+        script = engine::InputScript::Parse(*text, error);
+        if (script) return script;
+        error = "the replay " + name + " cannot be played: " + error;
+    } else {
+        error = "the replay " + name + " cannot be read: " + why;
+    }
+    // A damaged line may be megabytes long: the message shows its start.
+    if (error.size() > 300) error = error.substr(0, 300) + "...";
+    std::fprintf(stderr, "buzzcut: %s\n", error.c_str());
+    buzzcut_tell(("buzzcut: " + error).c_str());
+    return std::nullopt;
+}
 
-int main(int argc, char** argv) {
-    auto run = std::make_unique<WebRun>();
-    if (auto refused = ParseArguments(*run, argc, argv)) return *refused;
+// A replay plays in a folder of its own holding the recorded files (emptied first, in memory
+// only): the player's save folder and IndexedDB are never touched. False after saying why.
+bool PrepareReplayFolder(const engine::InputScript& script) {
+    std::error_code ec;
+    std::filesystem::remove_all(ReplayFolder, ec);
+    engine::Files::SetDataDirectory(ReplayFolder);
+    engine::Files::SetChangeListener(nullptr);
+    engine::Preferences::Reload();
+    std::string why;
+    bool ok = engine::Files::EnsureWritableDirectory(ReplayFolder, &why);
+    for (const auto& f : script.Files())
+        if (ok) ok = engine::Files::WriteAtomic(engine::Files::PathIn(f.Name), f.Bytes, &why);
+    if (ok) return true;
+    std::fprintf(stderr, "buzzcut: the replay's files cannot be written: %s\n", why.c_str());
+    buzzcut_tell("buzzcut: the replay's files cannot be written");
+    return false;
+}
 
+// The run becomes the replay of `script`: its seed and screen (the URL's give way to them), its
+// time steps, every frame it names and no more (a --frames cuts it shorter).
+void UseReplay(WebRun& run, engine::InputScript script) {
+    run.Steps.reset();
+    run.Script = std::move(script);
+    run.Replay = true;
+    run.ReplaySeed = run.Script->Seed().value_or(app::kScriptedSeed);
+    if (auto screen = run.Script->Screen()) {
+        run.Opt.ScreenW = screen->x;
+        run.Opt.ScreenH = screen->y;
+    }
+    const long long recorded = run.Script->LastFrame() + 1;
+    run.Steps.emplace(*run.Script, run.Opt.Frames >= 0 ? std::min(run.Opt.Frames, recorded) : recorded);
+}
+
+// What every run of the page starts from: a fresh run's state, the page's save folder.
+void ResetPageRun() {
     game::ResetRun();  // before the run is set up: seed, data directory, screen
     engine::Files::SetApplicationName(app::kApplicationName);
     engine::Files::SetDataDirectory(SaveFolder);
     engine::Files::SetChangeListener(PersistSaveFolder);
     engine::Analytics::WriteWithoutThread();  // the page has no threads
+}
+
+}  // namespace
+
+extern "C" {
+
+// A recording dropped on the page (written by the page into `path`): once it is found good, the
+// game on show ends as at a quit (saved) and the replay takes its place; 0 when it is refused,
+// and the game goes on.
+EMSCRIPTEN_KEEPALIVE int buzzcut_replay_file(const char* path, const char* name) {
+    if (!g_Run) return 0;
+    auto script = ReadReplay(path, name);
+    if (!script) return 0;
+    WebRun& r = *g_Run;
+    if (!r.Finished) app::EndRun(*r.Scene);
+    engine::AudioDevice::Close();
+    engine::Haptics::SetBackend(nullptr);
+    r.Scene.reset();  // its renderer with it
+    r.Renderer = nullptr;
+    r.Pads.reset();
+    r.Vibration.reset();
+    r.Pending.clear();
+    r.Recording.reset();
+    r.WorkMs.clear();
+    r.Size = {0, 0};
+    r.Frame = 0;
+    r.Finished = r.Paused = r.EndAfterFrame = false;
+    r.RecordedInsets = glm::vec4(0);
+    r.ReplayName = name;
+    ResetPageRun();
+    if (!PrepareReplayFolder(*script)) {
+        r.Finished = true;  // nothing left to show: the message says why
+        return 0;
+    }
+    UseReplay(r, std::move(*script));
+    if (!StartGame(r)) {
+        r.Finished = true;
+        return 0;
+    }
+    return 1;
+}
+}
+
+int main(int argc, char** argv) {
+    auto run = std::make_unique<WebRun>();
+    if (auto refused = ParseArguments(*run, argc, argv)) return *refused;
+
+    ResetPageRun();
     std::string why;
     if (!engine::Files::EnsureWritableDirectory(SaveFolder, &why)) {
         std::fprintf(stderr, "buzzcut: the save folder cannot be used: %s\n", why.c_str());
         return 2;
+    }
+    if (!run->ReplayPath.empty()) {
+        auto script = ReadReplay(run->ReplayPath, run->ReplayName.empty() ? run->ReplayPath : run->ReplayName);
+        if (!script || !PrepareReplayFolder(*script)) return 2;
+        if (run->ReplayName.empty()) run->ReplayName = run->ReplayPath;
+        UseReplay(*run, std::move(*script));
     }
     if (!OpenCanvas(*run) || !StartGame(*run)) return 1;
     g_Run = run.release();  // lives as long as the page

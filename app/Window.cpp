@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -20,6 +21,7 @@
 #include "app/GlWindow.h"
 #include "app/LiveLoop.h"
 #include "app/Options.h"
+#include "app/Recorder.h"
 #include "app/Run.h"
 #include "content/ShopContent.h"
 #include "content/sounds/Sounds.h"
@@ -109,8 +111,9 @@ public:
         // The screen size is handed to the input only now: the build may still be reading it.
         std::unique_ptr<engine::Scene> scene = built.get();
         FollowWindowSize();
-        if (!m_Capture) m_Recorder = std::make_unique<Recorder>(m_O.RecordFile, m_Seed, m_Size);
+        if (!m_Capture) m_Recorder = std::make_unique<Recorder>(m_Seed, m_Size);
         m_Scene = LoadBuiltScene(std::move(scene), GiveRenderer());
+        if (m_Recorder) OnSaveReplay(*m_Scene, [this] { SaveReplay(); });
         // The shop's icons are drawn on a worker from now on: the start screen shows one in its
         // first frame, which would otherwise stop to draw it.
         m_IconsAhead = content::DrawShopIconsAhead();
@@ -248,6 +251,28 @@ private:
         }
         BeforeBuild();
         m_Scene = LoadGameScene(GiveRenderer());
+        if (m_Recorder) OnSaveReplay(*m_Scene, [this] { SaveReplay(); });
+    }
+
+    // The settings' "Save replay": the game played so far (up to the frame that ran the press)
+    // goes into the data directory's replays folder, and the line printed says where. The
+    // window has no download folder of its own to put it in, and the data directory is the one
+    // place the game already writes to.
+    void SaveReplay() const {
+        if (!m_Recorder->Usable()) {
+            std::fprintf(stderr, "buzzcut: there is no replay to save (the game's files did not fit in a recording)\n");
+            return;
+        }
+        const std::string folder = m_OwnDataDir + "/replays";
+        const std::string path = folder + "/" + Recorder::FileName(std::time(nullptr));
+        std::string why;
+        if (!engine::Files::EnsureWritableDirectory(folder, &why) || !engine::Files::ReplaceableFile(path, &why) ||
+            !engine::Files::WriteAtomic(path, m_Recorder->Text(m_Recorder->Frames()), &why)) {
+            std::fprintf(stderr, "buzzcut: could not save the replay to %s: %s\n", path.c_str(), why.c_str());
+            return;
+        }
+        std::printf("buzzcut: replay saved to %s (play it with --replay %s)\n", path.c_str(), path.c_str());
+        std::fflush(stdout);
     }
 
     // A new scene starts from no touches, the settings on disk and an empty log.
@@ -261,6 +286,8 @@ private:
         char tmpl[] = "/tmp/buzzcut-demo-XXXXXX";
         if (!mkdtemp(tmpl)) return;
         m_DemoDir = tmpl;
+        // The demo is not the person's game: a replay saved later keeps the game up to here.
+        if (m_Recorder) m_Recorder->Stop();
         m_Scene->Quit();  // saves: the person's progress is on disk before the copy is taken
         std::error_code ec;
         std::filesystem::copy(m_OwnDataDir, m_DemoDir, std::filesystem::copy_options::recursive, ec);

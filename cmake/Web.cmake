@@ -65,7 +65,7 @@ set(BUZZCUT_WEB_FONT_FILE "${BUZZCUT_WEB_FONTS}" CACHE FILEPATH "the font file p
 # The page: buzzcut.js, buzzcut.wasm and buzzcut.data (the font at the path the renderer looks
 # in), with index.html made from the shell.
 function(buzzcut_web_app)
-  add_executable(buzzcut app/WebMain.cpp app/Headless.cpp app/Run.cpp app/SdlInput.cpp)
+  add_executable(buzzcut app/WebMain.cpp app/Headless.cpp app/Run.cpp app/SdlInput.cpp app/Recorder.cpp)
   target_link_libraries(buzzcut PRIVATE content engine_gl engine_pad buzzcut::sdl)
   buzzcut_warnings(buzzcut)
   set(_pre " --preload-file ${BUZZCUT_WEB_FONT_FILE}@${BUZZCUT_WEB_FONTS}")
@@ -73,7 +73,7 @@ function(buzzcut_web_app)
   target_link_options(buzzcut PRIVATE
     -sUSE_WEBGL2=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
-    -sEXPORTED_FUNCTIONS=_main,_buzzcut_back,_buzzcut_set_paused,_buzzcut_audio_unlock,_buzzcut_print_dump,_buzzcut_print_stats
+    -sEXPORTED_FUNCTIONS=_main,_buzzcut_back,_buzzcut_set_paused,_buzzcut_audio_unlock,_buzzcut_print_dump,_buzzcut_print_stats,_buzzcut_replay_file
     -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
     # SDL's audio calls these from its JavaScript; emscripten leaves them out unless asked.
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/library-funcs.json"

@@ -69,7 +69,7 @@ struct ShellArt {
 
 constexpr glm::vec2 SettingsButtonSize{150, 150};
 constexpr glm::vec2 SettingsButtonCentre{120, -130};  // from the canvas's top-left corner
-constexpr glm::vec2 PanelSize{560, 480};
+constexpr glm::vec2 PanelSize{560, 600};
 
 // The panel opens out of the button's corner: a one-bone rig whose bone is the panel's body,
 // scaled 0 in "Hidden" and 1 in "Shown", with the cross-fade as the opening motion.
@@ -168,9 +168,19 @@ game::Settings& BuildSettings(SceneObject& canvas) {
         *rows[i].ButtonSlot = &button;
         *rows[i].BackSlot = &picture;
     }
-    // Keys and pads: the three switches, while the panel is open.
+    // Under the switches, a button that keeps the game played so far as a replay file; what
+    // keeping means is the front end's (the page downloads it, the window writes it into the
+    // data directory), the panel only offers it.
+    SceneObject& replayRow = MakeRect(body, "Replay", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -150.0f - 106 * 3 - 14}, {-60, 110}});
+    Paint(MakeRect(replayRow, "Divider", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 3}}), art.Solid, Palette::Divider);
+    SceneObject* face = nullptr;
+    settings.m_SaveReplayButton = &ChunkyButton(replayRow, "SaveReplay", Anchored({0.5f, 0.5f}, {380, 80}, {0, -6}), art.Pill,
+                                                Palette::Violet, Palette::VioletLip, face);
+    Label(*face, "Label", Inset({0, 3}, {30, 0}), "Save replay", 44).SetShrinkToFit(true);
+    // Keys and pads: the three switches and the replay button, while the panel is open.
     FocusScope& order = FocusOrder(panel, "settings");
     for (const Row& r : rows) order.Add(*r.ButtonSlot->Get(), nullptr, r.Name);
+    order.Add(*settings.m_SaveReplayButton, nullptr, "SaveReplay");
     order.SetOpen(false);
     settings.m_Focus = &order;
     return settings;

@@ -198,6 +198,15 @@ bool ReadEvent(const std::string& verb, LineReader& r, ScriptEvent& e, Parsed& p
         if (!ReadScreen(text, size, r, p)) return false;
         e.Type = K::Screen;
         e.Position = glm::vec2(size);
+    } else if (verb == "safe-area") {
+        // Whole screens at most: a damaged file's huge insets would only squash the layout.
+        e.Type = K::SafeArea;
+        for (int i = 0; i < 4; ++i) {
+            float v;
+            if (!(r.In >> v) || !std::isfinite(v) || v < 0 || v > static_cast<float>(InputScript::kMaxScreenSide))
+                return r.Fail("expected the left, bottom, right and top insets in pixels, 0 to 16384 each");
+            e.Insets[i] = v;
+        }
     } else if (auto it = bare.find(verb); it != bare.end()) {
         e.Type = it->second;
     } else {
@@ -307,6 +316,7 @@ bool InputScript::Apply(const ScriptEvent& e, Scene& scene) {
         case K::Pause: scene.Pause(true); break;
         case K::Resume: scene.Pause(false); break;
         case K::Screen: Input::SetScreenSize(e.Position); break;
+        case K::SafeArea: break;  // the UI layer's (see the header)
         case K::Quit: return true;
     }
     return false;
@@ -329,6 +339,8 @@ std::string InputScript::Format(const ScriptEvent& e) {
         case K::Pause: return f + "pause";
         case K::Resume: return f + "resume";
         case K::Quit: return f + "quit";
+        case K::SafeArea:
+            return f + "safe-area " + Exact(e.Insets.x) + " " + Exact(e.Insets.y) + " " + Exact(e.Insets.z) + " " + Exact(e.Insets.w);
         case K::Screen:
             return f + "screen " + std::to_string(static_cast<int>(e.Position.x)) + "x" + std::to_string(static_cast<int>(e.Position.y));
     }

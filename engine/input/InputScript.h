@@ -11,6 +11,10 @@
 //   F dt S                                            frame F's time step in seconds, 0.0001 to
 //                                                     1 like --dt (recordings)
 //   F screen WxH                                      the screen is resized (recordings)
+//   F safe-area L B R T                               the screen's safe area changed: the
+//                                                     pixels covered at the left, bottom,
+//                                                     right and top edges, 0 to 16384 each
+//                                                     (recordings; the front end applies it)
 //   seed N | screen WxH                               the run's seed and screen (recordings)
 //   file NAME BASE64                                  a file of the data directory as the
 //                                                     session found it (recordings); NAME is a
@@ -36,12 +40,13 @@ namespace engine {
 class Scene;
 
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Back, Pause, Resume, Quit, KeyDown, KeyUp, Pad, Tap, Screen };
+    enum class Kind { Down, Move, Up, Back, Pause, Resume, Quit, KeyDown, KeyUp, Pad, Tap, Screen, SafeArea };
     long long Frame = 0;
     Kind Type = Kind::Down;
     glm::vec2 Position{0};  // finger position, the pad's stick, or the new screen size
     int Finger = 0;
     Key KeyCode = Key::Space;
+    glm::vec4 Insets{0};  // SafeArea: the pixels covered at the left, bottom, right and top edges
 };
 
 class InputScript {
@@ -76,7 +81,8 @@ public:
     // Whether a recorded name is a plain file name (letters, digits, '.', '_', '-'; not hidden).
     static bool PlainFileName(const std::string& name);
     // Feeds one event to the input layer (pause and resume to the scene); true for quit. Screen
-    // sets the input layer's screen size only: a window resizes its own framebuffer.
+    // sets the input layer's screen size only: a window resizes its own framebuffer. SafeArea is
+    // the UI layer's, above this one: the front end applies it (app::ApplyEvent).
     static bool Apply(const ScriptEvent& e, Scene& scene);
     // The line that reproduces an event (the inverse of Parse for one line).
     static std::string Format(const ScriptEvent& e);

@@ -16,6 +16,8 @@
 #include "game/persistence/CoinsSystem.h"
 #include "game/persistence/ShopData.h"
 #include "game/services/AudioSystem.h"
+#include "game/services/Settings.h"
+#include "engine/ui/Button.h"
 #include "game/services/Vibrator.h"
 #include "tests/game/GameFixture.h"
 
@@ -156,6 +158,8 @@ struct Journey {
 
 GameController& Gc() { return *GameController::Instance(); }
 
+int savedReplays = 0;  // presses of the settings' Save replay heard by the journey's listener
+
 const std::vector<Journey>& Journeys() {
     static const std::vector<Journey> all = {
         {"play starts the level", false, nullptr, {{Act::Press, "-"}},
@@ -195,6 +199,26 @@ const std::vector<Journey>& Journeys() {
              EXPECT_FALSE(StateDump::Build()["shell"]["settings"].get<bool>());
              EXPECT_FALSE(Gc().CanPlayPlayer()) << "no press went through the panel to the start screen";
          }},
+        {"Save replay, under the switches", false,
+         [](NavigationTest&) {
+             auto* settings = engine::FindObjectOfType<Settings>();
+             ASSERT_TRUE(settings && settings->m_SaveReplayButton);
+             savedReplays = 0;
+             settings->m_SaveReplayButton->OnClick().AddListener([] { ++savedReplays; });
+         },
+         {{Act::Up, "start/SettingsButton"}, {Act::Press, "settings/Music"}, {Act::Down, "settings/Sounds"},
+          {Act::Down, "settings/Vibration"}, {Act::Down, "settings/SaveReplay"}, {Act::Press, "settings/SaveReplay"},
+          {Act::Up, "settings/Vibration"}},
+         [](NavigationTest&) {
+             EXPECT_EQ(savedReplays, 1) << "the press reached the front end's listener once";
+             EXPECT_TRUE(AudioSystem::Instance()->MusicActive()) << "walking past the switches flips none";
+             EXPECT_TRUE(StateDump::Build()["shell"]["settings"].get<bool>()) << "saving keeps the panel open";
+         }},
+        {"Tab walks the settings panel to Save replay and round", true, nullptr,
+         {{Act::Up, "start/SettingsButton"}, {Act::Press, "settings/Music"}, {Act::Next, "settings/Sounds"},
+          {Act::Next, "settings/Vibration"}, {Act::Next, "settings/SaveReplay"}, {Act::Next, "settings/Music"},
+          {Act::Previous, "settings/SaveReplay"}},
+         nullptr},
         {"Exit in the exit dialog", false, nullptr, {{Act::Back, "exit/Cancel"}, {Act::Left, "exit/Exit"}, {Act::Press, "-"}},
          [](NavigationTest&) { EXPECT_TRUE(engine::Application::QuitRequested()); }},
         {"Cancel in the exit dialog", false, nullptr,

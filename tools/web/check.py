@@ -228,6 +228,47 @@ for name in ("settingsButton", "coins", "progress"):
         and r[1] + r[3] <= h - want[3] + 0.5
     check(inside and r != before.get(name), f"with insets the {name} rect lies inside them ({before.get(name)} -> {r} on {w}x{h})")
 
+# Recordings (tools/web/replays.mjs): saved in the page by a touch on "Save replay", replayed in
+# the page and natively; a native window's replayed in the page; bad ones refused.
+rp = results.get("replays")
+if rp is not None:
+    rec = rp.get("record", {})
+    dl = rec.get("download") or {}
+    check(dl.get("state") == "completed" and re.fullmatch(r"buzzcut-\d{8}-\d{6}\.rec", dl.get("name", "")) is not None
+          and rec.get("touches", 0) >= 4 and rec.get("quit") is not None,
+          f"a touch on Save replay downloads the game played with touches ({dl}, {rec.get('bytes')} bytes, "
+          f"{rec.get('touches')} touch lines, quit at {rec.get('quit')})")
+    check(rec.get("safeArea") and rec["safeArea"][-1].split()[2:] == ["12", "0", "0", "16"],
+          f"the recording carries the screen's safe area in canvas pixels ({rec.get('safeArea')}, 6 and 8 CSS pixels at 2)")
+    check(rec.get("printedRecordingMatches") is True and rec.get("ownDump") is True,
+          "record=1 ends the run at the saved replay and prints the same recording and the page's dump there")
+    pr = rp.get("pageReplay", {})
+    check(pr.get("same") is True, f"the page's recording replays in the page (replay=) to the page's own dump, byte for byte ({pr})")
+    dg = rp.get("dropGood", {})
+    check(dg.get("same") is True, f"dropped on a playing page, it replays to the same dump, byte for byte ({dg})")
+    dd, dh = rp.get("dropDamaged", {}), rp.get("dropHuge", {})
+    check("cannot be played: line 2" in (dd.get("message") or "") and dd.get("playsOn") is True,
+          f"a damaged file dropped on the page is refused with a message and the game plays on ({dd})")
+    check("larger than 67108864 bytes" in (dh.get("message") or ""), f"a dropped file past 64 MiB is refused unread ({dh})")
+
+    def parting(p):
+        if not p:
+            return "no probe"
+        b, g = p.get("bytes"), p.get("game")
+        say = lambda r: f"after {r['frames']} frames (frame {r['frame']}) in {', '.join(r['sections'])}" if r else "nowhere"
+        return f"bytes first part {say(b)}; the game's state {say(g)}"
+    pn = rp.get("pageNative", {})
+    check(pn.get("same") is True, "the page's recording replays natively to the page's dump, byte for byte"
+          + ("" if pn.get("same") else f" ({pn.get('error') or parting(pn.get('firstParting'))})"))
+    wr = rp.get("windowReplay", {})
+    check(wr.get("same") is True, "a native window's recording replays in the page to the native replay's dump, byte for byte"
+          + ("" if wr.get("same") else f" ({wr.get('message') or parting(wr.get('firstParting'))})"))
+    want = {"damaged.rec": "cannot be played: line 5", "huge.rec": "larger than 67108864 bytes", "missing.rec": "answered 404"}
+    for name, words in want.items():
+        r = (rp.get("refused") or {}).get(name, {})
+        check(words in (r.get("message") or "") and r.get("dump") is False and not r.get("errors"),
+              f"replay={name} is refused with a message and no dump ({r.get('message')!r})")
+
 # Figures.
 print("figures:")
 total, total_gz = 0, 0

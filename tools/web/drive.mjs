@@ -7,6 +7,7 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { replayChecks } from './replays.mjs';
 
 const [url, outDir, scriptFile, saveFile, saveName] = process.argv.slice(2);
 const tapScript = readFileSync(scriptFile, 'utf8');
@@ -81,7 +82,7 @@ listeners.push((m) => {
   }
   if (text === null) return;
   consoleLines.push(text);
-  if (!text.startsWith('BUZZCUT_DUMP ')) allLines.push({ phase, text });
+  if (!text.startsWith('BUZZCUT_DUMP ') && !text.startsWith('BUZZCUT_RECORDING ')) allLines.push({ phase, text });
 });
 await send('Runtime.enable');
 await send('Page.enable');
@@ -188,6 +189,14 @@ try {
   const quiet = await scriptedRun('vibration-off', { frames: 200, input: cutScript, 'pixel-ratio': '0.5' }, 600);
   results.vibrationOff = { pulses: quiet.timing.pulses, events: quiet.dump.events };
   await storeFile('preferences.json', null);
+
+  // 2c. Recordings: saved in the page by touch, replayed in the page and natively; a native
+  //     window's replayed in the page; bad ones refused (tools/web/replays.mjs).
+  if (process.env.BUZZCUT_WEB_SITE) {
+    results.replays = await replayChecks({ send, evaluate, waitFor, pause, sleep, url, outDir, log,
+      lines: () => consoleLines, setPhase: (p) => { phase = p; }, onEvent: (f) => listeners.push(f),
+      native: process.env.BUZZCUT_WEB_NATIVE, nativeDir: process.env.BUZZCUT_WEB_NATIVE_DIR, siteDir: process.env.BUZZCUT_WEB_SITE });
+  }
 
   // 3. Play as a player would: no script, the real clock; frame times from the page.
   consoleLines = [];
