@@ -1,5 +1,8 @@
 #include "engine/platform/Network.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
@@ -19,11 +22,17 @@ bool Network::AnyReachable(const ifaddrs* list) {
 }
 
 bool Network::IsReachable() {
+#ifdef __EMSCRIPTEN__
+    // The page has no interfaces of its own to list: the browser's own reading of the same rule
+    // (an interface up with an address, loopback aside) is navigator.onLine.
+    return EM_ASM_INT({ return (typeof navigator !== 'undefined' && navigator.onLine) ? 1 : 0; }) != 0;
+#else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;  // cannot tell: report no network rather than guess
     const bool reachable = AnyReachable(list);
     freeifaddrs(list);
     return reachable;
+#endif
 }
 
 }  // namespace engine

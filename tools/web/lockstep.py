@@ -48,9 +48,10 @@ def short(v):
     return text if len(text) < 120 else text[:117] + "..."
 
 
-# Readings of the machine, not of the simulation: the network's reachability now (the page asks
-# the browser, the native game the machine's interfaces).
-ENVIRONMENT = {"$.analytics.connection"}
+# Readings of the machine rather than of the simulation, left out of the comparison: none. The
+# network's reachability is in the dump, and the page (navigator.onLine) and the native game (the
+# machine's interfaces) read it by the same rule, so on one machine they agree.
+ENVIRONMENT = set()
 
 
 TRACE_FIELDS = ["px", "py", "pz", "qx", "qy", "qz", "qw", "vx", "vy", "vz", "wx", "wy", "wz"]
