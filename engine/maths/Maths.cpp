@@ -397,13 +397,142 @@ double Hypot(double x, double y) {
     return Scale(std::sqrt(a * a + b * b), scale);
 }
 
-float Sin(float x) { return static_cast<float>(Sin(static_cast<double>(x))); }
-float Cos(float x) { return static_cast<float>(Cos(static_cast<double>(x))); }
-float Tan(float x) { return static_cast<float>(Tan(static_cast<double>(x))); }
-float Asin(float x) { return static_cast<float>(Asin(static_cast<double>(x))); }
-float Acos(float x) { return static_cast<float>(Acos(static_cast<double>(x))); }
-float Atan(float x) { return static_cast<float>(Atan(static_cast<double>(x))); }
-float Atan2(float y, float x) { return static_cast<float>(Atan2(static_cast<double>(y), static_cast<double>(x))); }
+namespace {
+
+// The float functions need only float accuracy, so their kernels are shorter: polynomials of
+// near-least maximum error (Chebyshev fits, done once to 60 digits and rounded to doubles) with
+// a relative error below 2^-45 in double, far enough under half a float ulp (2^-25 at the least)
+// that rounding the double to float gives the nearest float but for arguments within 2^-20 ulp
+// of a rounding boundary. Arguments so small that the first correction term of the series is
+// below half an ulp give themselves.
+
+// sin(x) for |x| <= pi/4 (a little more): x + x^3 S(x^2), relative error below 2^-45.
+double SinKernelF(double x) {
+    const double z = x * x;
+    const double p = -0x1.5555555555152p-3 + z * (0x1.1111110fcd507p-7 + z * (-0x1.a019fd8b699b4p-13 +
+                     z * (0x1.71d99e08ace7ap-19 + z * -0x1.aa22d5e89078ap-26)));
+    return x + x * z * p;
+}
+// cos(x) for |x| <= pi/4: 1 - x^2/2 + x^4 C(x^2), relative error below 2^-49.
+double CosKernelF(double x) {
+    const double z = x * x;
+    const double p = 0x1.555555555542fp-5 + z * (-0x1.6c16c16b5d95bp-10 + z * (0x1.a019ff4a9ce45p-16 +
+                     z * (-0x1.27e25879f69bap-22 + z * 0x1.1c7e9cdc05222p-29)));
+    const double hz = 0.5 * z;
+    const double w = 1.0 - hz;
+    return w + (((1.0 - w) - hz) + z * z * p);
+}
+
+// x reduced modulo pi/2 to float accuracy for a finite x: r = x - k pi/2 with the nearest k (ties
+// to even: adding and taking away 1.5 * 2^52 rounds to an integer), |r| <= pi/4 (a little more).
+// Below 2^19, k pi/2 in three parts: the first two products and x minus the first are exact, so
+// r has a relative error near 2^-52; larger arguments take the exact reduction.
+Reduced ReduceHalfPiF(double x) {
+    if (!(Abs(x) < 0x1p19)) return ReduceHalfPi(x);
+    const double k = (x * kTwoOverPi + 0x1.8p52) - 0x1.8p52;
+    const double r = ((x - k * kPio2_1) - k * kPio2_2) - k * kPio2_3;
+    return {static_cast<int>(static_cast<long long>(k) & 3), r, 0.0};
+}
+
+// sin and cos of a finite double to float accuracy, sharing one reduction; the quadrant picks
+// and signs the two kernels without a branch on it.
+void SinCosF(double x, double* s, double* c) {
+    const Reduced r = Abs(x) <= kPio4Hi ? Reduced{0, x, 0.0} : ReduceHalfPiF(x);
+    const double sk = SinKernelF(r.hi), ck = CosKernelF(r.hi);
+    const double a = (r.q & 1) ? ck : sk, b = (r.q & 1) ? -sk : ck;
+    *s = (r.q & 2) ? -a : a;
+    *c = (r.q & 2) ? -b : b;
+}
+double SinF(double x) {
+    if (Abs(x) <= kPio4Hi) return SinKernelF(x);
+    double s, c;
+    SinCosF(x, &s, &c);
+    return s;
+}
+// sin(x) for 0 <= x <= pi/2 (the angles of a short-way slerp): the sine or the cosine of the
+// complement.
+double SinQuarterTurnF(double x) {
+    return x <= kPio4Hi ? SinKernelF(x) : CosKernelF((kPio2Hi - x) + kPio2Lo);
+}
+
+// atan(y / x) for 0 <= y <= x, x > 0 finite, with one division: atan(c) + atan((y - c x) /
+// (x + c y)) with c the eighth nearest y / x, found by comparisons (exact for float arguments,
+// where (2i + 1) x and 16 y are exact in double), so |u| <= 1/16. The series of atan(u) is
+// replaced by a fit over that interval: relative error below 2^-50.
+double AtanOctantF(double y, double x) {
+    const double y16 = 16 * y;
+    const int i = (y16 > x) + (y16 > 3 * x) + (y16 > 5 * x) + (y16 > 7 * x) + (y16 > 9 * x) + (y16 > 11 * x) +
+                  (y16 > 13 * x) + (y16 > 15 * x);
+    const double c = i * 0.125;
+    const double u = (y - c * x) / (x + c * y);
+    const double z = u * u;
+    const double p = -0x1.55555555549c6p-2 + z * (0x1.9999996b5b253p-3 + z * (-0x1.249161cb4959bp-3 +
+                     z * 0x1.c437169a96138p-4));
+    return kAtanHi[i] + (u + (u * z * p + kAtanLo[i]));
+}
+// atan2 of finite non-negative y, x, not both zero, to float accuracy.
+double AtanQuadrantF(double y, double x) {
+    if (y <= x) return AtanOctantF(y, x);
+    return kPio2Hi - (AtanOctantF(x, y) - kPio2Lo);
+}
+
+}  // namespace
+
+float Sin(float xf) {
+    const double x = xf;
+    if (Abs(x) < 0x1p-12) return xf;  // x^3/6 is below half an ulp; also the zeros and subnormals
+    if (!(Abs(x) < kInf)) return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(SinF(x));
+}
+float Cos(float xf) {
+    const double x = xf;
+    if (Abs(x) < 0x1p-12) return 1.0f;  // x^2/2 is below half an ulp of 1
+    if (!(Abs(x) < kInf)) return std::numeric_limits<float>::quiet_NaN();
+    if (Abs(x) <= kPio4Hi) return static_cast<float>(CosKernelF(x));
+    double s, c;
+    SinCosF(x, &s, &c);
+    return static_cast<float>(c);
+}
+float Tan(float xf) {
+    const double x = xf;
+    if (Abs(x) < 0x1p-12) return xf;  // x^3/3 is below half an ulp
+    if (!(Abs(x) < kInf)) return std::numeric_limits<float>::quiet_NaN();
+    const Reduced r = ReduceHalfPiF(x);
+    const double s = SinKernelF(r.hi), c = CosKernelF(r.hi);
+    return static_cast<float>((r.q & 1) ? -c / s : s / c);
+}
+float Atan(float xf) {
+    const double x = xf;
+    if (IsNaN(x)) return xf;
+    const double ax = Abs(x);
+    if (ax < 0x1p-12) return xf;  // x^3/3 is below half an ulp
+    const double a = ax == kInf ? kPio2Hi + kPio2Lo : AtanQuadrantF(ax, 1.0);
+    return static_cast<float>(SignBit(x) ? -a : a);
+}
+float Atan2(float yf, float xf) {
+    const double y = yf, x = xf;
+    const double ay = Abs(y), ax = Abs(x);
+    // NaNs, zeros and infinities as the double version has them.
+    if (!(ay < kInf && ax < kInf) || ay == 0 || ax == 0) return static_cast<float>(Atan2(y, x));
+    double a = AtanQuadrantF(ay, ax);
+    if (SignBit(x)) a = kPiHi - (a - kPiLo);
+    return static_cast<float>(SignBit(y) ? -a : a);
+}
+float Asin(float xf) {
+    const double x = xf;
+    if (IsNaN(x) || Abs(x) > 1) return std::numeric_limits<float>::quiet_NaN();
+    if (Abs(x) < 0x1p-12) return xf;  // x^3/6 is below half an ulp
+    // (1 - x)(1 + x) is exact in double for a float x.
+    const double a = AtanQuadrantF(Abs(x), std::sqrt((1 - x) * (1 + x)));
+    return static_cast<float>(SignBit(x) ? -a : a);
+}
+float Acos(float xf) {
+    const double x = xf;
+    if (IsNaN(x) || Abs(x) > 1) return std::numeric_limits<float>::quiet_NaN();
+    double a = AtanQuadrantF(std::sqrt((1 - x) * (1 + x)), Abs(x));
+    if (SignBit(x)) a = kPiHi - (a - kPiLo);
+    return static_cast<float>(a);
+}
 float Exp(float x) { return static_cast<float>(Exp(static_cast<double>(x))); }
 float Exp2(float x) {
     const double d = x;
@@ -463,8 +592,15 @@ float Pow(float xf, float yf) {
 
 glm::quat AngleAxis(float angle, glm::vec3 axis) {
     const float half = angle * 0.5f;
-    const float s = Sin(half);
-    return glm::quat(Cos(half), axis * s);
+    if (!(Abs(half) < kInf)) return glm::quat(Cos(half), axis * Sin(half));
+    double s, c;  // one reduction for both
+    if (Abs(half) < 0x1p-12) {
+        s = half;
+        c = 1.0;
+    } else {
+        SinCosF(half, &s, &c);
+    }
+    return glm::quat(static_cast<float>(c), axis * static_cast<float>(s));
 }
 
 glm::quat Slerp(glm::quat a, glm::quat b, float t) {
@@ -474,10 +610,26 @@ glm::quat Slerp(glm::quat a, glm::quat b, float t) {
         z = -b;
         cosTheta = -cosTheta;
     }
-    if (cosTheta > 1 - std::numeric_limits<float>::epsilon())
+    // Nearly equal (and a NaN dot, which the mix carries on): linear.
+    if (!(cosTheta <= 1 - std::numeric_limits<float>::epsilon()))
         return glm::quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t), glm::mix(a.z, z.z, t));
-    const float angle = Acos(cosTheta);
-    return (Sin((1 - t) * angle) * a + Sin(t * angle) * z) / Sin(angle);
+    if (!(Abs(t) < kInf)) {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        return glm::quat(nan, nan, nan, nan);
+    }
+    // The angle from its cosine and sine (no second transcendental for sin(angle)), then the two
+    // weights, all in double and rounded once each.
+    const double c = cosTheta;
+    const double sinAngle = std::sqrt((1 - c) * (1 + c));  // exact product for a float c
+    const double angle = AtanQuadrantF(sinAngle, c);
+    const double td = t;
+    const double inv = 1 / sinAngle;
+    const bool inTurn = td >= 0 && td <= 1;  // both angles within [0, pi/2]
+    const double sa = inTurn ? SinQuarterTurnF((1 - td) * angle) : SinF((1 - td) * angle);
+    const double sb = inTurn ? SinQuarterTurnF(td * angle) : SinF(td * angle);
+    const float wa = static_cast<float>(sa * inv);
+    const float wb = static_cast<float>(sb * inv);
+    return wa * a + wb * z;
 }
 
 }  // namespace engine::maths

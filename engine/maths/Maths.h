@@ -6,7 +6,8 @@
 // and one bit in a bot's yaw is a different fight a few hundred frames later.
 //
 // The float versions are computed in double and rounded once: within half a float ulp but for
-// arguments within 2^-29 ulp of a rounding boundary. The double versions are within a few double
+// arguments within 2^-29 ulp of a rounding boundary (2^-20 for sin, cos, tan, asin, acos, atan
+// and atan2, whose shorter float kernels are good to 2^-45 in double). The double versions are within a few double
 // ulps (the measured bounds are in tests/maths). Special values follow the C standard's annex F
 // (signed zeros, infinities, NaN). Sin, Cos and Tan reduce any finite argument exactly (2/pi to
 // 1,344 bits), so huge arguments give the true result, not noise.
