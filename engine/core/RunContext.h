@@ -124,6 +124,10 @@ struct RunContext {
         uint64_t HierarchyVersion = 1;  // re-parentings (Transform)
         uint64_t LayoutVersion = 1;     // UI layout (UiLayoutVersion)
         uint64_t FocusOpenings = 0;     // focus scopes shown, in order (FocusScope)
+        // Every button that is a screen's main button and has been enabled or made one (the
+        // keys' tap looks among them for one on show: Button::AnySubmitTargetShowing). No
+        // repeats; a destroyed one reads as none.
+        std::vector<Ref<Button>> SubmitTargets;
     };
     // Tweens: ids are never reused within a run, so an old handle stays inert.
     struct TweenState {

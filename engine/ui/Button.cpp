@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/RunContext.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -92,7 +93,33 @@ void Button::OnPointerExit(const PointerEventData& e) {
     if (std::find(m_Down.begin(), m_Down.end(), e.PointerId) != m_Down.end()) EvaluateAndTransition();
 }
 
+void Button::SetSubmitTarget(bool v) {
+    m_SubmitTarget = v;
+    NoteSubmitTarget();
+}
+
+// Every button that is a main button and has been enabled, or was made one, is on the run's
+// list (a copy made by cloning comes in at its first enable): AnySubmitTargetShowing then sees
+// every button the search in EventSystem::SubmitPoint could find.
+void Button::NoteSubmitTarget() {
+    if (!m_SubmitTarget) return;
+    auto& list = Run().Objects.SubmitTargets;
+    const Ref<Button> self(this);
+    for (const Ref<Button>& r : list)
+        if (r == self) return;
+    // Destroyed ones are dropped here rather than kept for ever across restarts.
+    std::erase_if(list, [](const Ref<Button>& r) { return !r; });
+    list.push_back(self);
+}
+
+bool Button::AnySubmitTargetShowing() {
+    for (const Ref<Button>& r : Run().Objects.SubmitTargets)
+        if (const Button* b = r.Get(); b && b->IsSubmitTarget() && b->IsActiveAndEnabled() && b->IsInteractable()) return true;
+    return false;
+}
+
 void Button::OnEnable() {
+    NoteSubmitTarget();
     m_LastInteractable = IsInteractable();
     DoStateTransition(CurrentSelectionState(), true);
 }

@@ -92,7 +92,10 @@ public:
     // The main button of its screen: Space, Enter and a pad's A tap the topmost one showing
     // (see Input.h and EventSystem.h).
     bool IsSubmitTarget() const { return m_SubmitTarget; }
-    void SetSubmitTarget(bool v) { m_SubmitTarget = v; }
+    void SetSubmitTarget(bool v);
+    // Whether a main button is on show and can be pressed now. None: the keys' tap needs no
+    // search of the screen (most frames of play, when the canvases hold a marker per fighter).
+    static bool AnySubmitTargetShowing();
     // A canvas group above changed; re-evaluates Disabled.
     void OnCanvasGroupChanged();
 
@@ -110,6 +113,7 @@ protected:
 
 private:
     void EvaluateAndTransition();
+    void NoteSubmitTarget();
     void Remember(std::vector<int>& ids, int id, bool on);
 
     ButtonClickedEvent m_OnClick;

@@ -85,6 +85,9 @@ EventSystem::RaycastResult EventSystem::Raycast(glm::vec2 screen) {
 
 std::optional<glm::vec2> EventSystem::SubmitPoint() {
     std::optional<glm::vec2> point;
+    // The search below answers only with a main button on show; with none there is nothing to
+    // find, and the walk over every graphic is the larger part of a crowded frame's UI.
+    if (!Button::AnySubmitTargetShowing()) return point;
     TopmostFirst([&](Graphic& g) {
         Button* b = nullptr;
         for (SceneObject* a = &g.GetSceneObject(); a && !b; a = a->Parent()) b = a->GetComponent<Button>();
