@@ -3,65 +3,18 @@
 //   node --experimental-websocket tools/web/drive.mjs URL OUTDIR TAP_SCRIPT SAVE_FILE SAVE_NAME
 // URL serves build-web/; TAP_SCRIPT is an input script (the headless game's format); SAVE_FILE
 // is a save made natively that is placed in the page's storage before the reload checks.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { consoleText, openBrowser } from './devtools.mjs';
 import { replayChecks } from './replays.mjs';
 
 const [url, outDir, scriptFile, saveFile, saveName] = process.argv.slice(2);
 const tapScript = readFileSync(scriptFile, 'utf8');
-const profile = mkdtempSync(join(tmpdir(), 'buzzcut-chromium-'));
 const log = (...a) => console.error('web test:', ...a);
 
-const chromiumArgs = [
-  '--headless=new', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  '--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-extensions',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--remote-debugging-address=127.0.0.1', '--remote-debugging-port=0', `--user-data-dir=${profile}`,
-  '--window-size=540,960', '--hide-scrollbars',
-  '--autoplay-policy=user-gesture-required', 'about:blank',
-];
-const browser = spawn(process.env.CHROMIUM || 'chromium', chromiumArgs, { stdio: ['ignore', 'ignore', 'pipe'] });
-let browserLog = '';
-const endpoint = await new Promise((resolve, reject) => {
-  const timer = setTimeout(() => reject(new Error('chromium did not start:\n' + browserLog)), 30000);
-  browser.stderr.on('data', (d) => {
-    browserLog += d;
-    const m = /DevTools listening on (ws:\/\/\S+)/.exec(browserLog);
-    if (m) { clearTimeout(timer); resolve(m[1]); }
-  });
-  browser.on('exit', (c) => reject(new Error(`chromium exited (${c}):\n` + browserLog)));
-});
-function cleanup() {
-  try { browser.kill('SIGKILL'); } catch {}
-  try { rmSync(profile, { recursive: true, force: true }); } catch {}
-}
-process.on('exit', cleanup);
-
-// The page's own target, found through the browser's list.
-const port = new URL(endpoint).port;
-const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-const page = targets.find((t) => t.type === 'page');
-const ws = new WebSocket(page.webSocketDebuggerUrl);
-await new Promise((r, j) => { ws.onopen = r; ws.onerror = j; });
-let nextId = 1;
-const pending = new Map();
-const listeners = [];
-ws.onmessage = (m) => {
-  const msg = JSON.parse(m.data);
-  if (msg.id && pending.has(msg.id)) {
-    const { resolve, reject } = pending.get(msg.id);
-    pending.delete(msg.id);
-    if (msg.error) reject(new Error(JSON.stringify(msg.error))); else resolve(msg.result);
-  } else if (msg.method) {
-    for (const l of listeners) l(msg);
-  }
-};
-const send = (method, params = {}) => new Promise((resolve, reject) => {
-  const id = nextId++;
-  pending.set(id, { resolve, reject });
-  ws.send(JSON.stringify({ id, method, params }));
+const { send, listeners, cleanup } = await openBrowser({
+  profilePrefix: 'buzzcut-chromium-',
+  extraArgs: ['--hide-scrollbars', '--autoplay-policy=user-gesture-required'],
 });
 const evaluate = async (expression, userGesture = false) => {
   const r = await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true, userGesture });
@@ -74,12 +27,7 @@ let consoleLines = [];
 const allLines = [];
 let phase = 'start';
 listeners.push((m) => {
-  let text = null;
-  if (m.method === 'Runtime.consoleAPICalled') {
-    text = m.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
-  } else if (m.method === 'Runtime.exceptionThrown') {
-    text = 'EXCEPTION ' + JSON.stringify(m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text);
-  }
+  const text = consoleText(m);
   if (text === null) return;
   consoleLines.push(text);
   if (!text.startsWith('BUZZCUT_DUMP ') && !text.startsWith('BUZZCUT_RECORDING ')) allLines.push({ phase, text });
@@ -395,6 +343,5 @@ try {
 }
 results.lines = allLines;
 writeFileSync(join(outDir, 'results.json'), JSON.stringify(results, null, 1));
-ws.close();
 cleanup();
 process.exit(0);

@@ -4,63 +4,22 @@
 //   node --experimental-websocket tools/web/lockstep.mjs URL OUTDIR JOBS_JSON
 // JOBS_JSON is a file holding [{"name": ..., "query": {URL options}}, ...]; OUTDIR gets
 // NAME.json (the dump) and, for a run with trace=1, NAME.trace (one line per frame).
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { consoleText, openBrowser } from './devtools.mjs';
 
 const [url, outDir, jobsFile] = process.argv.slice(2);
 const jobs = JSON.parse(readFileSync(jobsFile, 'utf8'));
-const profile = mkdtempSync(join(tmpdir(), 'buzzcut-lockstep-'));
 const log = (...a) => console.error('lockstep:', ...a);
 
-const browser = spawn(process.env.CHROMIUM || 'chromium', [
-  '--headless=new', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  '--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-extensions',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-  '--remote-debugging-address=127.0.0.1', '--remote-debugging-port=0', `--user-data-dir=${profile}`,
-  '--window-size=540,960', 'about:blank',
-], { stdio: ['ignore', 'ignore', 'pipe'] });
-let browserLog = '';
-const endpoint = await new Promise((resolve, reject) => {
-  const timer = setTimeout(() => reject(new Error('chromium did not start:\n' + browserLog)), 30000);
-  browser.stderr.on('data', (d) => {
-    browserLog += d;
-    const m = /DevTools listening on (ws:\/\/\S+)/.exec(browserLog);
-    if (m) { clearTimeout(timer); resolve(m[1]); }
-  });
-  browser.on('exit', (c) => reject(new Error(`chromium exited (${c}):\n` + browserLog)));
+const { send, listeners, cleanup } = await openBrowser({
+  profilePrefix: 'buzzcut-lockstep-',
+  extraArgs: ['--disable-background-timer-throttling', '--disable-renderer-backgrounding'],
 });
-function cleanup() {
-  try { browser.kill('SIGKILL'); } catch {}
-  try { rmSync(profile, { recursive: true, force: true }); } catch {}
-}
-process.on('exit', cleanup);
-
-const port = new URL(endpoint).port;
-const page = (await (await fetch(`http://127.0.0.1:${port}/json/list`)).json()).find((t) => t.type === 'page');
-const ws = new WebSocket(page.webSocketDebuggerUrl);
-await new Promise((r, j) => { ws.onopen = r; ws.onerror = j; });
-let nextId = 1;
-const pending = new Map();
 let lines = [];
-ws.onmessage = (m) => {
-  const msg = JSON.parse(m.data);
-  if (msg.id && pending.has(msg.id)) {
-    const { resolve, reject } = pending.get(msg.id);
-    pending.delete(msg.id);
-    if (msg.error) reject(new Error(JSON.stringify(msg.error))); else resolve(msg.result);
-  } else if (msg.method === 'Runtime.consoleAPICalled') {
-    lines.push(msg.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' '));
-  } else if (msg.method === 'Runtime.exceptionThrown') {
-    lines.push('EXCEPTION ' + JSON.stringify(msg.params.exceptionDetails.exception?.description || msg.params.exceptionDetails.text));
-  }
-};
-const send = (method, params = {}) => new Promise((resolve, reject) => {
-  const id = nextId++;
-  pending.set(id, { resolve, reject });
-  ws.send(JSON.stringify({ id, method, params }));
+listeners.push((m) => {
+  const text = consoleText(m);
+  if (text !== null) lines.push(text);
 });
 const done = async () => {
   const r = await send('Runtime.evaluate', { expression: 'window.buzzcutDone === true', returnByValue: true });
@@ -97,6 +56,5 @@ try {
   cleanup();
   process.exit(1);
 }
-ws.close();
 cleanup();
 process.exit(0);
