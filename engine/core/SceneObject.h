@@ -2,6 +2,7 @@
 // SceneObject: a named, tagged node of the scene tree. It owns its components (the Transform
 // first) and its children. Active-in-hierarchy is its own flag and all its parents'.
 // Objects outside the scene (templates) are inert: no hook runs on them until instantiated.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ class Scene;
 namespace detail {
 // One address per type: the key of a type's entry in an object's lookup cache.
 template <class T> inline const char TypeKey = 0;
+template <class T> inline const char CountKey = 0;  // ComponentCount's answers
 }  // namespace detail
 
 class SceneObject final : public Object {
@@ -69,6 +71,16 @@ public:
         m_Lookup.push_back({key, static_cast<void*>(found)});
         return found;
     }
+    // How many components are a T, remembered as GetComponent's answers are.
+    template <class T> size_t ComponentCount() const {
+        const void* key = &detail::CountKey<T>;
+        for (const Lookup& e : m_Lookup)
+            if (e.Key == key) return reinterpret_cast<uintptr_t>(e.Found);
+        size_t n = 0;
+        for (auto& c : m_Components) n += dynamic_cast<T*>(c.get()) != nullptr;
+        m_Lookup.push_back({key, reinterpret_cast<void*>(static_cast<uintptr_t>(n))});
+        return n;
+    }
     template <class T> void GetComponents(std::vector<T*>& out) const {
         for (auto& c : m_Components)
             if (auto t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -120,7 +132,7 @@ private:
     Transform* m_Transform = nullptr;
     struct Lookup {
         const void* Key;
-        void* Found;  // the T* of the type keyed, or null: the object has none
+        void* Found;  // the T* of the type keyed, or null: the object has none (a count for CountKey)
     };
     mutable std::vector<Lookup> m_Lookup;
     std::vector<std::unique_ptr<Component>> m_Components;

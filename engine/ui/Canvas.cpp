@@ -176,16 +176,27 @@ void Canvas::RootCanvases(std::vector<Canvas*>& out) {
     });
 }
 
-void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& out) const {
-    out.clear();
-    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
-        if (!o.ActiveInHierarchy()) return;
-        if (o.GetComponent<Graphic>())
+namespace {
+// Depth first, in component order. Nearly every object with a graphic has just the one, which
+// the object's remembered lookups give without a cast per component; this walk runs for every
+// raycast of a finger, over every marker a crowd of fighters carries.
+void CollectGraphics(const SceneObject& o, std::vector<Graphic*>& out) {
+    if (!o.ActiveInHierarchy()) return;
+    if (Graphic* first = o.GetComponent<Graphic>()) {
+        if (o.ComponentCount<Graphic>() == 1) {
+            if (first->Enabled()) out.push_back(first);
+        } else {
             for (auto& c : o.Components())
                 if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) out.push_back(g);
-        for (auto& ch : o.Children()) walk(*ch);
-    };
-    walk(GetSceneObject());
+        }
+    }
+    for (auto& ch : o.Children()) CollectGraphics(*ch, out);
+}
+}  // namespace
+
+void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& out) const {
+    out.clear();
+    CollectGraphics(GetSceneObject(), out);
 }
 
 }  // namespace engine
